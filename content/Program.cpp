@@ -1,0 +1,34 @@
+#include "content/Program.h"
+
+#include "content/LaunchTable.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Statics.h"
+#include "engine/resources/Resources.h"
+#include "engine/save/SaveStore.h"
+#include "framework/core/CorvelCore.h"
+
+namespace Kestrun::Content {
+
+void RegisterGameScene();
+
+void Program::RegisterContent() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    RegisterGameScene();
+}
+
+void Program::Boot(const std::string& dataDirectory) {
+    RegisterContent();
+    engine::SaveStore::OpenDefault(dataDirectory.empty() ? engine::SaveStore::DefaultDirectory() : dataDirectory);
+    Corvel::Scripts::Core::CorvelCore::Initialize(LaunchInitialisers());
+}
+
+void Program::EnterGameScene() { engine::SceneManager::Load(GameScene); }
+
+void Program::ResetServices() {
+    engine::Statics::ResetAll();
+    engine::Resources::ClearCache();
+}
+
+} // namespace Kestrun::Content

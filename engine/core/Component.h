@@ -1,0 +1,76 @@
+#pragma once
+#include <cstddef>
+
+#include "engine/core/Object.h"
+#include "engine/core/SceneObject.h"
+
+namespace engine {
+
+class Routine;
+class RoutineHandle;
+class Collider;
+struct TriggerContact;
+
+/// Behaviour attached to a scene object. The engine calls the hooks in its order:
+/// created (the object's first activation), enabled, scene start (before the first frame),
+/// physics step, per frame, after all per-frame work, trigger contacts, application pause and
+/// focus, disabled, destroyed.
+class Component : public Object {
+public:
+    Component() = default;
+    ~Component() override;
+
+    SceneObject& Owner() const { return *owner_; }
+    Transform& GetTransform() const { return owner_->GetTransform(); }
+    template <class T>
+    T* GetComponent() const { return owner_->GetComponent<T>(); }
+
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    bool IsActiveAndEnabled() const { return enabled_ && owner_ && owner_->ActiveInHierarchy() && awoken_; }
+
+    /// Starts a resumable routine owned by this component; its first step runs at once.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(const RoutineHandle& handle);
+    void StopAllRoutines();
+
+protected:
+    virtual void OnCreated() {}
+    virtual void OnEnabled() {}
+    virtual void OnDisabled() {}
+    virtual void OnSceneStart() {}
+    virtual void OnPhysicsStep() {}
+    virtual void OnFrame() {}
+    virtual void OnLateFrame() {}
+    virtual void OnTriggerEnter(const TriggerContact&) {}
+    virtual void OnTriggerStay(const TriggerContact&) {}
+    virtual void OnTriggerExit(const TriggerContact&) {}
+    virtual void OnApplicationPause(bool) {}
+    virtual void OnApplicationFocus(bool) {}
+    virtual void OnDestroyed() {}
+
+private:
+    friend class SceneObject;
+    friend class Engine;
+    friend class ComponentHooks;
+    void DoEnable();
+    void DoDisable();
+
+    SceneObject* owner_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enabledCalled_ = false;
+    bool destroyed_ = false;
+    std::size_t engineIndex_ = 0;
+};
+
+/// Lets engine subsystems (physics, UI) call the protected hooks.
+class ComponentHooks {
+public:
+    static void TriggerEnter(Component& c, const TriggerContact& t) { c.OnTriggerEnter(t); }
+    static void TriggerStay(Component& c, const TriggerContact& t) { c.OnTriggerStay(t); }
+    static void TriggerExit(Component& c, const TriggerContact& t) { c.OnTriggerExit(t); }
+};
+
+} // namespace engine

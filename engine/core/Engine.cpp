@@ -1,0 +1,214 @@
+#include "engine/core/Engine.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/core/Component.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/Clock.h"
+#include "engine/tween/TweenManager.h"
+
+namespace engine {
+namespace {
+Engine* current = nullptr;
+} // namespace
+
+Engine::Engine(EngineOptions options)
+    : options_(options),
+      clock_(options.simulatedClock ? std::unique_ptr<Clock>(new ManualClock()) : std::make_unique<SystemClock>()),
+      tweens_(std::make_unique<TweenManager>()),
+      physics_(std::make_unique<PhysicsWorld>()),
+      activeScene_(std::make_unique<Scene>("Untitled")),
+      persistentScene_(std::make_unique<Scene>("DontDestroyOnLoad")),
+      fixedDeltaTime_(options.fixedDeltaTime),
+      previous_(current) {
+    current = this;
+    realtimeStart_ = clock_->MonotonicSeconds();
+    objects_.reserve(1024);
+    components_.reserve(4096);
+}
+
+Engine::~Engine() {
+    Shutdown();
+    current = previous_;
+}
+
+Engine& Engine::Current() {
+    assert(current && "no engine is running");
+    return *current;
+}
+
+Engine* Engine::TryCurrent() { return current; }
+
+double Engine::Realtime() const { return clock_->MonotonicSeconds() - realtimeStart_; }
+
+void Engine::SetClock(std::unique_ptr<Clock> clock) {
+    const double elapsed = Realtime();
+    clock_ = std::move(clock);
+    realtimeStart_ = clock_->MonotonicSeconds() - elapsed;
+}
+
+void Engine::AddObject(std::unique_ptr<SceneObject> object) {
+    object->engineIndex_ = objects_.size();
+    objects_.push_back(std::move(object));
+}
+
+void Engine::RemoveObject(SceneObject& object) {
+    const std::size_t i = object.engineIndex_;
+    if (i >= objects_.size() || objects_[i].get() != &object) return;
+    std::unique_ptr<SceneObject> doomed = std::move(objects_[i]);
+    if (i + 1 != objects_.size()) {
+        objects_[i] = std::move(objects_.back());
+        objects_[i]->engineIndex_ = i;
+    }
+    objects_.pop_back();
+    doomed.reset();
+}
+
+void Engine::RegisterComponent(Component& component) {
+    component.engineIndex_ = components_.size();
+    components_.push_back(&component);
+}
+
+void Engine::UnregisterComponent(Component& component) {
+    const std::size_t i = component.engineIndex_;
+    if (i < components_.size() && components_[i] == &component) {
+        components_[i] = nullptr;
+        componentsNeedCompaction_ = true;
+    }
+}
+
+void Engine::QueueStart(Component& component) { pendingStart_.emplace_back(&component); }
+
+void Engine::QueueDestroy(SceneObject& object, double atTime) { pendingDestroy_.push_back({Ref<SceneObject>(&object), atTime}); }
+
+void Engine::RunPendingStarts() {
+    // Scene-start hooks may enable further components; those start in this same pass.
+    for (std::size_t i = 0; i < pendingStart_.size(); ++i) {
+        Component* c = pendingStart_[i].Get();
+        if (!c || c->started_ || !c->IsActiveAndEnabled()) continue;
+        c->started_ = true;
+        c->OnSceneStart();
+    }
+    pendingStart_.clear();
+}
+
+void Engine::RunDestroys(bool all) {
+    if (pendingDestroy_.empty()) return;
+    destroyBatch_.clear();
+    auto keep = pendingDestroy_.begin();
+    for (auto it = pendingDestroy_.begin(); it != pendingDestroy_.end(); ++it) {
+        if (!it->object) continue;
+        if (all || it->at <= time_ || it->object->destroyPending_)
+            destroyBatch_.push_back(it->object);
+        else
+            *keep++ = *it;
+    }
+    pendingDestroy_.erase(keep, pendingDestroy_.end());
+    for (auto& ref : destroyBatch_) SceneObject::DestroyImmediate(ref.Get());
+    destroyBatch_.clear();
+}
+
+void Engine::Compact() {
+    if (!componentsNeedCompaction_) return;
+    std::size_t w = 0;
+    for (std::size_t r = 0; r < components_.size(); ++r) {
+        if (!components_[r]) continue;
+        components_[r]->engineIndex_ = w;
+        components_[w++] = components_[r];
+    }
+    components_.resize(w);
+    componentsNeedCompaction_ = false;
+}
+
+void Engine::Step(float unscaledDeltaTime) {
+    if (unscaledDeltaTime < 0) unscaledDeltaTime = 0;
+    if (unscaledDeltaTime > options_.maximumDeltaTime) unscaledDeltaTime = options_.maximumDeltaTime;
+    inFrame_ = true;
+    ++frame_;
+    unscaledDeltaTime_ = unscaledDeltaTime;
+    deltaTime_ = unscaledDeltaTime * timeScale_;
+    unscaledTime_ += unscaledDeltaTime;
+    time_ += deltaTime_;
+    clock_->Advance(unscaledDeltaTime);
+
+    OnPlatformEvents.Invoke();
+    RunPendingStarts();
+
+    while (physicsTime_ + fixedDeltaTime_ <= time_ + 1e-9) {
+        physicsTime_ += fixedDeltaTime_;
+        inPhysics_ = true;
+        for (std::size_t i = 0; i < components_.size(); ++i) {
+            Component* c = components_[i];
+            if (c && c->started_ && c->IsActiveAndEnabled()) c->OnPhysicsStep();
+        }
+        physics_->Step(fixedDeltaTime_);
+        inPhysics_ = false;
+    }
+
+    RunPendingStarts();
+    for (std::size_t i = 0, n = components_.size(); i < n && i < components_.size(); ++i) {
+        Component* c = components_[i];
+        if (c && c->started_ && c->IsActiveAndEnabled()) c->OnFrame();
+    }
+    routines_.Tick(frame_, time_, Realtime());
+    tweens_->Update(deltaTime_, unscaledDeltaTime_);
+    for (std::size_t i = 0, n = components_.size(); i < n && i < components_.size(); ++i) {
+        Component* c = components_[i];
+        if (c && c->started_ && c->IsActiveAndEnabled()) c->OnLateFrame();
+    }
+    RunDestroys(false);
+    LoadPendingScene();
+    Compact();
+    inFrame_ = false;
+    OnRender.Invoke();
+}
+
+void Engine::RunFrames(int count, float deltaTime) {
+    for (int i = 0; i < count; ++i) Step(deltaTime);
+}
+
+void Engine::RunSeconds(double seconds, float deltaTime) {
+    const double end = unscaledTime_ + seconds - 1e-9;
+    while (unscaledTime_ < end) Step(deltaTime);
+}
+
+void Engine::SendApplicationPause(bool paused) {
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i];
+        if (c && c->IsActiveAndEnabled()) c->OnApplicationPause(paused);
+    }
+}
+
+void Engine::SendApplicationFocus(bool focused) {
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i];
+        if (c && c->IsActiveAndEnabled()) c->OnApplicationFocus(focused);
+    }
+}
+
+void Engine::Shutdown() {
+    // Roots first; each takes its subtree with it.
+    for (int guard = 0; !objects_.empty() && guard < 1000000; ++guard) {
+        SceneObject* o = objects_.back().get();
+        SceneObject::DestroyImmediate(o->GetTransform().Root()->Object().IsAlive() ? &o->GetTransform().Root()->Object()
+                                                                                  : o);
+    }
+    pendingDestroy_.clear();
+    pendingStart_.clear();
+    tweens_->Clear();
+    physics_->Clear();
+    Compact();
+}
+
+void Engine::LoadPendingScene() {
+    if (pendingScene_.empty()) return;
+    std::string name = std::move(pendingScene_);
+    pendingScene_.clear();
+    SceneManager::Load(name);
+}
+
+} // namespace engine

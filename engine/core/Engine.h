@@ -1,0 +1,136 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Event.h"
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+
+namespace engine {
+
+class Clock;
+class Component;
+class PhysicsWorld;
+class Scene;
+class SceneObject;
+class TweenManager;
+
+struct EngineOptions {
+    /// Headless runs use a simulated clock moved by the frame loop, so they are repeatable.
+    bool simulatedClock = true;
+    float fixedDeltaTime = 0.02f;
+    /// Longest frame time honoured; longer gaps are clamped (as after a breakpoint or a stall).
+    float maximumDeltaTime = 0.3333333f;
+};
+
+/// The runtime: owns every scene object, the routines, tweens, physics and time, and runs the
+/// frame loop in a fixed order: platform events, due physics steps, per-frame hooks, routines,
+/// tweens and delayed calls, after-all hooks, deferred destroys, render.
+class Engine {
+public:
+    explicit Engine(EngineOptions options = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& Current();
+    static Engine* TryCurrent();
+
+    /// Runs one frame of `unscaledDeltaTime` seconds.
+    void Step(float unscaledDeltaTime);
+    /// Runs `count` frames of `deltaTime` seconds.
+    void RunFrames(int count, float deltaTime = 1.0f / 60.0f);
+    /// Runs frames of `deltaTime` until at least `seconds` of unscaled time passed.
+    void RunSeconds(double seconds, float deltaTime = 1.0f / 60.0f);
+
+    /// Delivers the application pause or focus notice to every active component.
+    void SendApplicationPause(bool paused);
+    void SendApplicationFocus(bool focused);
+    /// Destroys every object, persistent ones included (end of the process).
+    void Shutdown();
+
+    bool InFrame() const { return inFrame_; }
+    bool InPhysicsStep() const { return inPhysics_; }
+    float DeltaTime() const { return inPhysics_ ? fixedDeltaTime_ : deltaTime_; }
+    float UnscaledDeltaTime() const { return unscaledDeltaTime_; }
+    float FixedDeltaTime() const { return fixedDeltaTime_; }
+    float TimeScale() const { return timeScale_; }
+    void SetTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
+    double Now() const { return time_; }
+    double UnscaledNow() const { return unscaledTime_; }
+    double Realtime() const;
+    long long FrameCount() const { return frame_; }
+
+    Clock& GetClock() { return *clock_; }
+    void SetClock(std::unique_ptr<Clock> clock);
+    TweenManager& Tweens() { return *tweens_; }
+    PhysicsWorld& Physics() { return *physics_; }
+    RoutineScheduler& Routines() { return routines_; }
+
+    /// Raised at the start of each frame; the platform layer delivers input here.
+    Event<> OnPlatformEvents;
+    /// Raised at the end of each frame in window mode.
+    Event<> OnRender;
+
+    std::size_t ObjectCount() const { return objects_.size(); }
+    const std::vector<std::unique_ptr<SceneObject>>& Objects() const { return objects_; }
+
+private:
+    friend class SceneObject;
+    friend class Component;
+    friend class ConstructionScope;
+    friend class SceneManager;
+    friend class Template;
+
+    void AddObject(std::unique_ptr<SceneObject> object);
+    void RemoveObject(SceneObject& object);
+    void RegisterComponent(Component& component);
+    void UnregisterComponent(Component& component);
+    void QueueStart(Component& component);
+    void QueueDestroy(SceneObject& object, double atTime);
+    void RunPendingStarts();
+    void RunDestroys(bool all);
+    void Compact();
+    void LoadPendingScene();
+    void EndConstruction();
+
+    EngineOptions options_;
+    std::unique_ptr<Clock> clock_;
+    std::unique_ptr<TweenManager> tweens_;
+    std::unique_ptr<PhysicsWorld> physics_;
+    RoutineScheduler routines_;
+
+    std::vector<std::unique_ptr<SceneObject>> objects_;
+    std::vector<Component*> components_;
+    std::vector<Ref<Component>> pendingStart_;
+    struct PendingDestroy {
+        Ref<SceneObject> object;
+        double at;
+    };
+    std::vector<PendingDestroy> pendingDestroy_;
+    std::vector<Ref<SceneObject>> destroyBatch_;
+    bool componentsNeedCompaction_ = false;
+
+    int constructionDepth_ = 0;
+    std::vector<Ref<SceneObject>> constructed_;
+
+    std::unique_ptr<Scene> activeScene_;
+    std::unique_ptr<Scene> persistentScene_;
+    std::string pendingScene_;
+
+    bool inFrame_ = false;
+    bool inPhysics_ = false;
+    float deltaTime_ = 0;
+    float unscaledDeltaTime_ = 0;
+    float fixedDeltaTime_ = 0.02f;
+    float timeScale_ = 1;
+    double time_ = 0;
+    double unscaledTime_ = 0;
+    double physicsTime_ = 0;
+    double realtimeStart_ = 0;
+    long long frame_ = 0;
+    Engine* previous_ = nullptr;
+};
+
+} // namespace engine

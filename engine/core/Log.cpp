@@ -1,0 +1,46 @@
+#include "engine/core/Log.h"
+
+#include <cstdio>
+
+namespace engine {
+namespace {
+#ifdef NDEBUG
+bool enabled = false;
+#else
+bool enabled = true;
+#endif
+LogCapture* capture = nullptr;
+} // namespace
+
+void Log::Info(std::string_view message) { Write(LogLevel::Info, message); }
+void Log::Warning(std::string_view message) { Write(LogLevel::Warning, message); }
+void Log::Error(std::string_view message) { Write(LogLevel::Error, message); }
+
+void Log::Write(LogLevel level, std::string_view message) {
+    if (capture) capture->entries_.push_back({level, std::string(message)});
+    if (!enabled) return;
+    const char* prefix = level == LogLevel::Error ? "error" : level == LogLevel::Warning ? "warning" : "info";
+    std::fprintf(stderr, "[%s] %.*s\n", prefix, static_cast<int>(message.size()), message.data());
+}
+
+bool Log::IsEnabled() { return enabled; }
+void Log::SetEnabled(bool value) { enabled = value; }
+
+LogCapture::LogCapture() : previous_(capture) { capture = this; }
+LogCapture::~LogCapture() { capture = previous_; }
+
+std::vector<std::string> LogCapture::Messages(LogLevel level) const {
+    std::vector<std::string> out;
+    for (const auto& e : entries_)
+        if (e.level == level) out.push_back(e.message);
+    return out;
+}
+
+int LogCapture::Count(std::string_view containing) const {
+    int n = 0;
+    for (const auto& e : entries_)
+        if (e.message.find(containing) != std::string::npos) ++n;
+    return n;
+}
+
+} // namespace engine

@@ -1,0 +1,50 @@
+#include "engine/core/Scene.h"
+
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Template.h"
+
+namespace engine {
+namespace {
+std::map<std::string, SceneManager::Builder>& Builders() {
+    static std::map<std::string, SceneManager::Builder> builders;
+    return builders;
+}
+} // namespace
+
+void SceneManager::Register(const std::string& name, Builder builder) { Builders()[name] = std::move(builder); }
+
+void SceneManager::Load(const std::string& name) {
+    Engine& engine = Engine::Current();
+    auto it = Builders().find(name);
+    if (it == Builders().end()) {
+        Log::Error("Scene '" + name + "' couldn't be loaded because it is not registered");
+        return;
+    }
+    if (engine.InFrame()) {
+        engine.pendingScene_ = name;
+        return;
+    }
+    std::vector<Ref<SceneObject>> doomed;
+    for (auto& o : engine.Objects())
+        if (!o->GetTransform().Parent() && o->GetScene() == engine.activeScene_.get()) doomed.emplace_back(o.get());
+    for (auto& ref : doomed) SceneObject::DestroyImmediate(ref.Get());
+    engine.activeScene_ = std::make_unique<Scene>(name);
+    ConstructionScope scope;
+    it->second();
+}
+
+Scene* SceneManager::Active() {
+    Engine* engine = Engine::TryCurrent();
+    return engine ? engine->activeScene_.get() : nullptr;
+}
+
+Scene* SceneManager::Persistent() {
+    Engine* engine = Engine::TryCurrent();
+    return engine ? engine->persistentScene_.get() : nullptr;
+}
+
+} // namespace engine

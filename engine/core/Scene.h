@@ -1,0 +1,30 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <string>
+
+namespace engine {
+
+/// A loaded scene: it owns the root objects created while it was active.
+class Scene {
+public:
+    explicit Scene(std::string name) : name_(std::move(name)) {}
+    const std::string& Name() const { return name_; }
+
+private:
+    std::string name_;
+};
+
+/// Loads and unloads scenes. Loading destroys every object of the current scene except those
+/// marked persistent, then runs the new scene's builder.
+class SceneManager {
+public:
+    using Builder = std::function<void()>;
+    static void Register(const std::string& name, Builder builder);
+    /// Loads at once outside a frame; inside a frame the load happens at the end of it.
+    static void Load(const std::string& name);
+    static Scene* Active();
+    static Scene* Persistent();
+};
+
+} // namespace engine

@@ -1,0 +1,175 @@
+#include "engine/core/SceneObject.h"
+
+#include "engine/core/Component.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
+
+namespace engine {
+
+SceneObject::SceneObject(std::string name) : name_(std::move(name)) {}
+
+SceneObject::~SceneObject() = default;
+
+SceneObject* SceneObject::Create(std::string name, Transform* parent) {
+    Engine& engine = Engine::Current();
+    auto object = std::unique_ptr<SceneObject>(new SceneObject(std::move(name)));
+    SceneObject* raw = object.get();
+    raw->scene_ = SceneManager::Active();
+    engine.AddObject(std::move(object));
+    if (engine.constructionDepth_ > 0) {
+        raw->constructing_ = true;
+        engine.constructed_.emplace_back(raw);
+    }
+    if (parent) {
+        raw->transform_.SetParent(parent, false);
+    }
+    return raw;
+}
+
+void SceneObject::Destroy(SceneObject* object) {
+    if (!object || !object->IsAlive() || object->destroyPending_) return;
+    object->destroyPending_ = true;
+    Engine::Current().QueueDestroy(*object, -1.0);
+}
+
+void SceneObject::Destroy(SceneObject* object, float seconds) {
+    if (!object || !object->IsAlive() || object->destroyPending_) return;
+    Engine& engine = Engine::Current();
+    engine.QueueDestroy(*object, engine.Now() + seconds);
+}
+
+SceneObject* SceneObject::Find(const std::string& name) {
+    for (auto& o : Engine::Current().Objects())
+        if (o->Name() == name && !o->destroyPending_) return o.get();
+    return nullptr;
+}
+
+namespace {
+void CollectSubtree(SceneObject& o, std::vector<SceneObject*>& out) {
+    out.push_back(&o);
+    for (auto* child : o.GetTransform().Children()) CollectSubtree(child->Object(), out);
+}
+} // namespace
+
+void SceneObject::DestroyImmediate(SceneObject* object) {
+    if (!object || !object->IsAlive()) return;
+    Engine& engine = Engine::Current();
+    std::vector<SceneObject*> raw;
+    CollectSubtree(*object, raw);
+    std::vector<Ref<SceneObject>> subtree(raw.begin(), raw.end());
+
+    // Disabled hooks first (while everything still exists), then destroyed hooks.
+    for (auto& ref : subtree) {
+        SceneObject* o = ref.Get();
+        if (!o) continue;
+        for (std::size_t i = 0; i < o->components_.size(); ++i) {
+            Component* c = o->components_[i].get();
+            if (c->enabledCalled_) c->DoDisable();
+        }
+        o->activeInHierarchy_ = false;
+    }
+    for (auto& ref : subtree) {
+        SceneObject* o = ref.Get();
+        if (!o) continue;
+        for (std::size_t i = 0; i < o->components_.size(); ++i) {
+            Component* c = o->components_[i].get();
+            if (c->destroyed_) continue;
+            c->destroyed_ = true;
+            engine.routines_.StopAll(c);
+            if (c->awoken_) c->OnDestroyed();
+        }
+    }
+    if (!object->IsAlive()) return;
+    object->transform_.DetachFromParent();
+    // Free leaves first so no parent outlives a child pointer.
+    for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
+        SceneObject* o = it->Get();
+        if (!o) continue;
+        o->transform_.parent_ = nullptr;
+        o->transform_.children_.clear();
+        for (auto& c : o->components_) {
+            engine.UnregisterComponent(*c);
+            c->ExpireLifeToken();
+        }
+        o->ExpireLifeToken();
+        engine.RemoveObject(*o);
+    }
+}
+
+void SceneObject::SetActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    RefreshActiveInHierarchy();
+}
+
+void SceneObject::RefreshActiveInHierarchy() {
+    const Transform* parent = transform_.Parent();
+    const bool now = activeSelf_ && (parent ? parent->Object().activeInHierarchy_ : true);
+    if (now == activeInHierarchy_) return;
+    activeInHierarchy_ = now;
+    if (now)
+        ActivateSubtree();
+    else
+        DeactivateSubtree();
+}
+
+void SceneObject::ActivateSubtree() {
+    if (!constructing_) {
+        for (std::size_t i = 0; i < components_.size() && activeInHierarchy_; ++i) {
+            Component* c = components_[i].get();
+            if (!c->awoken_) {
+                c->awoken_ = true;
+                c->OnCreated();
+            }
+            if (c->enabled_ && !c->enabledCalled_ && activeInHierarchy_ && !c->destroyed_) c->DoEnable();
+        }
+    }
+    for (std::size_t i = 0; i < transform_.children_.size(); ++i) {
+        SceneObject& child = transform_.children_[i]->Object();
+        const bool childNow = child.activeSelf_ && activeInHierarchy_;
+        if (childNow != child.activeInHierarchy_) {
+            child.activeInHierarchy_ = childNow;
+            if (childNow) child.ActivateSubtree();
+        }
+    }
+}
+
+void SceneObject::DeactivateSubtree() {
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i].get();
+        if (c->enabledCalled_) c->DoDisable();
+    }
+    for (std::size_t i = 0; i < transform_.children_.size(); ++i) {
+        SceneObject& child = transform_.children_[i]->Object();
+        if (child.activeInHierarchy_) {
+            child.activeInHierarchy_ = false;
+            child.DeactivateSubtree();
+        }
+    }
+}
+
+void SceneObject::Attach(std::unique_ptr<Component> component) {
+    Component* c = component.get();
+    c->owner_ = this;
+    components_.push_back(std::move(component));
+    Engine::Current().RegisterComponent(*c);
+    if (constructing_ || !activeInHierarchy_) return;
+    c->awoken_ = true;
+    c->OnCreated();
+    if (c->enabled_ && !c->enabledCalled_ && activeInHierarchy_ && !c->destroyed_) c->DoEnable();
+}
+
+void SceneObject::MarkPersistent() {
+    Transform* root = transform_.Root();
+    root->Object().scene_ = SceneManager::Persistent();
+}
+
+bool SceneObject::IsPersistent() const { return GetScene() == SceneManager::Persistent(); }
+
+Scene* SceneObject::GetScene() const {
+    const Transform* t = &transform_;
+    while (t->Parent()) t = t->Parent();
+    return t->Object().scene_;
+}
+
+} // namespace engine

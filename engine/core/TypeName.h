@@ -1,0 +1,15 @@
+#pragma once
+#include <string>
+#include <typeinfo>
+
+namespace engine {
+
+/// The short class name of a type (without namespaces or template arguments), as written in code.
+std::string ShortTypeName(const std::type_info& type);
+
+template <class T>
+std::string ShortTypeName() {
+    return ShortTypeName(typeid(T));
+}
+
+} // namespace engine

@@ -1,0 +1,42 @@
+#pragma once
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+
+#include "engine/resources/SettingsAsset.h"
+
+namespace engine {
+
+/// Loads resources by path from the assets folder: "Game Settings" is "assets/Game Settings.json".
+/// Settings assets are loaded once and shared; a missing or malformed asset is reported and the
+/// record keeps its creation defaults.
+class Resources {
+public:
+    /// The assets folder: $KESTRUN_ASSETS, else the one beside the executable, else the source tree's.
+    static const std::string& Root();
+    static void SetRoot(std::string root);
+    /// Full file name of a resource path with an extension.
+    static std::string FilePath(const std::string& path, const std::string& extension);
+
+    template <class T>
+    static std::shared_ptr<const T> Load(const std::string& path) {
+        auto key = std::make_pair(path, std::type_index(typeid(T)));
+        auto& cache = Cache();
+        if (auto it = cache.find(key); it != cache.end()) return std::static_pointer_cast<const T>(it->second);
+        auto asset = std::make_shared<T>();
+        Fill(path, *asset);
+        cache[key] = asset;
+        return asset;
+    }
+    /// True when a settings asset exists at the path.
+    static bool Exists(const std::string& path);
+    /// Forgets loaded assets (tests that write their own).
+    static void ClearCache();
+
+private:
+    static void Fill(const std::string& path, SettingsAsset& asset);
+    static std::map<std::pair<std::string, std::type_index>, std::shared_ptr<const void>>& Cache();
+};
+
+} // namespace engine

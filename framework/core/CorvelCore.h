@@ -1,0 +1,57 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/Template.h"
+#include "engine/core/TypeName.h"
+#include "framework/core/InvokeOnAppLaunch.h"
+
+namespace Corvel::Scripts::Core {
+
+/// The framework's single entry point: run once per launch before the first scene. Creates the
+/// holder of the services' components, the developer overlays, then runs every launch
+/// initialiser of the program in dependency order.
+class CorvelCore {
+public:
+    static constexpr const char* ManagersBehavioursParentName = "Systems Managers Behaviours";
+
+    /// `program` lists the program's launch initialisers in the order their classes are declared.
+    static void Initialize(std::vector<LaunchInitialiser> program);
+    static void CreateManagersBehavioursHolder();
+    static void CreateDebuggingOverlays();
+    static void InitializeManagers(std::vector<LaunchInitialiser> initialisers);
+    /// Orders in place so each entry follows the classes it depends on (the framework's exchange scan).
+    static void OrderByDependencies(std::vector<LaunchInitialiser>& initialisers);
+
+    /// Creates a new object named after T under the holder and adds a fresh T to it.
+    template <class T>
+    static T* InitializeManagerBehaviour() {
+        auto* object = engine::SceneObject::Create(ObjectNameFor(engine::ShortTypeName(typeid(T))), behavioursHolder);
+        return object->AddComponent<T>();
+    }
+    /// Copies a template object whose root carries a T under the holder, named after T.
+    template <class T>
+    static T* InitializeManagerBehaviour(const engine::Template& managerBehaviour) {
+        engine::SceneObject* copy = managerBehaviour.Instantiate(behavioursHolder);
+        if (!copy) return nullptr;
+        copy->SetName(ObjectNameFor(engine::ShortTypeName(typeid(T))));
+        return copy->GetComponent<T>();
+    }
+
+    /// A class name with a space before each inner capital: "PubSubManagerBehaviour" gives
+    /// "Pub Sub Manager Behaviour".
+    static std::string ObjectNameFor(const std::string& className);
+
+    static engine::Transform* BehavioursHolder() { return behavioursHolder; }
+    /// The order the last Initialize ran (for tools and tests).
+    static const std::vector<std::string>& LastRunOrder();
+
+private:
+    static inline engine::Transform* behavioursHolder = nullptr;
+};
+
+/// The developer tools install what CreateDebuggingOverlays hands over to.
+void SetDebuggingOverlaysHook(void (*hook)());
+
+} // namespace Corvel::Scripts::Core

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Builds the game (release) and runs it; extra arguments go to the game.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/deps.sh
+cmake --preset release -DKESTRUN_BUILD_TESTS=OFF -DKESTRUN_BUILD_BENCH=OFF >/dev/null
+cmake --build --preset release -j "$(nproc)" --target kestrun
+exec ./build/release/kestrun "$@"
