@@ -10,6 +10,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Clock.h"
 #include "engine/tween/TweenManager.h"
+#include "engine/ui/EventSystem.h"
 
 namespace engine {
 namespace {
@@ -136,6 +137,7 @@ void Engine::Step(float unscaledDeltaTime) {
     clock_->Advance(unscaledDeltaTime);
 
     OnPlatformEvents.Invoke();
+    EventSystem::ProcessQueued();
     RunPendingStarts();
 
     while (physicsTime_ + fixedDeltaTime_ <= time_ + 1e-9) {

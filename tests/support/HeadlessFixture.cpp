@@ -6,6 +6,7 @@
 
 #include "content/Program.h"
 #include "engine/core/Random.h"
+#include "engine/platform/Screen.h"
 #include "engine/save/SaveStore.h"
 
 namespace testsupport {
@@ -27,6 +28,7 @@ void EngineFixture::SetUp() {
     Kestrun::Content::Program::ResetServices();
     data = std::make_unique<TempDir>();
     engine::SaveStore::OpenDefault(data->Str());
+    engine::Screen::SetSize(540, 960);
     engine = std::make_unique<engine::Engine>();
     engine::Random::InitState(12345);
 }

@@ -1,0 +1,198 @@
+#include "engine/ui/EventSystem.h"
+
+#include <cmath>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Statics.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/PointerEvents.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UIGraphic.h"
+
+namespace engine {
+namespace {
+enum class Kind { Press, Move, Release };
+struct Queued {
+    Kind kind;
+    int id;
+    glm::vec2 position;
+};
+struct PointerState {
+    int id = 0;
+    bool pressed = false;
+    glm::vec2 position{0.0f};
+    glm::vec2 pressPosition{0.0f};
+    Ref<SceneObject> pressTarget;
+    Ref<SceneObject> hovered;
+};
+
+struct State {
+    std::vector<Queued> queue;
+    std::vector<Queued> processing;
+    std::vector<PointerState> pointers;
+};
+
+State& S() {
+    static State state;
+    static bool registered = false;
+    if (!registered) {
+        registered = true;
+        Statics::Register(&EventSystem::Reset);
+    }
+    return state;
+}
+
+PointerState& Pointer(int id) {
+    for (auto& p : S().pointers)
+        if (p.id == id) return p;
+    S().pointers.push_back(PointerState{id});
+    return S().pointers.back();
+}
+
+bool MaskAllows(const SceneObject& o, glm::vec2 canvasPoint) {
+    for (const Transform* t = o.GetTransform().Parent(); t; t = t->Parent()) {
+        const auto* m = t->Object().GetComponent<UIMask>();
+        const auto* r = t->Object().GetComponent<RectTransform>();
+        if (!m || !r || !m->Enabled()) continue;
+        const Rect rect = r->WorldRect();
+        const float radius = m->radius >= 0 ? m->radius : std::min(rect.size.x, rect.size.y) * 0.5f;
+        const glm::vec2 d = canvasPoint - rect.Center();
+        const bool inside = std::sqrt(d.x * d.x + d.y * d.y) <= radius;
+        if (inside == m->inverted) return false;
+    }
+    return true;
+}
+
+// Depth-first in drawing order; the last hit drawn is the top-most.
+void Hit(SceneObject& o, glm::vec2 canvasPoint, SceneObject*& best) {
+    if (!o.ActiveInHierarchy()) return;
+    if (auto* rect = o.GetComponent<RectTransform>()) {
+        for (auto& c : o.Components()) {
+            auto* g = dynamic_cast<UIGraphic*>(c.get());
+            if (!g || !g->Enabled() || !g->raycastTarget) continue;
+            if (rect->WorldRect().Contains(canvasPoint) && MaskAllows(o, canvasPoint)) best = &o;
+            break;
+        }
+    }
+    for (auto* child : o.GetTransform().Children()) Hit(child->Object(), canvasPoint, best);
+}
+
+// The element that takes pointer events for a hit: the first object upwards with a handler.
+SceneObject* HandlerObject(SceneObject* hit) {
+    for (SceneObject* o = hit; o;) {
+        for (auto& c : o->Components())
+            if (dynamic_cast<PointerHandler*>(c.get())) return o;
+        Transform* p = o->GetTransform().Parent();
+        o = p ? &p->Object() : nullptr;
+    }
+    return nullptr;
+}
+
+template <class F>
+void Send(SceneObject* target, F&& call) {
+    if (!target || !target->ActiveInHierarchy()) return;
+    Ref<SceneObject> keep(target);
+    for (std::size_t i = 0; keep && i < target->Components().size(); ++i) {
+        Component* c = target->Components()[i].get();
+        if (!c->IsActiveAndEnabled()) continue;
+        if (auto* h = dynamic_cast<PointerHandler*>(c)) call(*h);
+    }
+}
+
+PointerEventData Data(const PointerState& p, glm::vec2 delta) {
+    PointerEventData d;
+    d.pointerId = p.id;
+    d.position = p.position;
+    d.pressPosition = p.pressPosition;
+    d.delta = delta;
+    return d;
+}
+
+void UpdateHover(PointerState& p) {
+    SceneObject* now = HandlerObject(EventSystem::Raycast(p.position));
+    SceneObject* before = p.hovered.Get();
+    if (now == before) return;
+    const PointerEventData d = Data(p, {0, 0});
+    p.hovered = Ref<SceneObject>(now);
+    Send(before, [&](PointerHandler& h) { h.OnPointerExit(d); });
+    Send(now, [&](PointerHandler& h) { h.OnPointerEnter(d); });
+}
+} // namespace
+
+void EventSystem::Press(int id, glm::vec2 pos) { S().queue.push_back({Kind::Press, id, pos}); }
+void EventSystem::Move(int id, glm::vec2 pos) { S().queue.push_back({Kind::Move, id, pos}); }
+void EventSystem::Release(int id, glm::vec2 pos) { S().queue.push_back({Kind::Release, id, pos}); }
+
+bool EventSystem::IsPressed(int id) {
+    for (auto& p : S().pointers)
+        if (p.id == id) return p.pressed;
+    return false;
+}
+
+SceneObject* EventSystem::Raycast(glm::vec2 screenPixels) {
+    const auto& canvases = Canvas::Active();
+    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+        Canvas* canvas = *it;
+        SceneObject* best = nullptr;
+        Hit(canvas->Owner(), canvas->ScreenToCanvas(screenPixels), best);
+        if (best) return best;
+    }
+    return nullptr;
+}
+
+void EventSystem::ProcessQueued() {
+    State& s = S();
+    if (s.queue.empty()) return;
+    s.processing.swap(s.queue);
+    for (const Queued& e : s.processing) {
+        PointerState& p = Pointer(e.id);
+        const glm::vec2 delta = e.position - p.position;
+        p.position = e.position;
+        switch (e.kind) {
+        case Kind::Press: {
+            if (p.pressed) break;
+            p.pressed = true;
+            p.pressPosition = e.position;
+            UpdateHover(p);
+            SceneObject* target = HandlerObject(Raycast(e.position));
+            p.pressTarget = Ref<SceneObject>(target);
+            const PointerEventData d = Data(p, {0, 0});
+            Send(target, [&](PointerHandler& h) { h.OnPointerDown(d); });
+            break;
+        }
+        case Kind::Move: {
+            UpdateHover(p);
+            if (p.pressed && (delta.x != 0 || delta.y != 0)) {
+                const PointerEventData d = Data(p, delta);
+                Send(p.pressTarget.Get(), [&](PointerHandler& h) { h.OnDrag(d); });
+            }
+            break;
+        }
+        case Kind::Release: {
+            if (!p.pressed) break;
+            p.pressed = false;
+            const PointerEventData d = Data(p, delta);
+            SceneObject* target = p.pressTarget.Get();
+            p.pressTarget.Reset();
+            Send(target, [&](PointerHandler& h) { h.OnPointerUp(d); });
+            // A finger that lifts leaves whatever it was over.
+            if (e.id != 0) {
+                SceneObject* hovered = p.hovered.Get();
+                p.hovered.Reset();
+                Send(hovered, [&](PointerHandler& h) { h.OnPointerExit(d); });
+            }
+            break;
+        }
+        }
+    }
+    s.processing.clear();
+}
+
+void EventSystem::Reset() {
+    S().queue.clear();
+    S().pointers.clear();
+}
+
+} // namespace engine

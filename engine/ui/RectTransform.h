@@ -1,0 +1,47 @@
+#pragma once
+#include <glm/vec2.hpp>
+
+#include "engine/core/Component.h"
+
+namespace engine {
+
+/// An axis-aligned rectangle in canvas units (origin bottom-left, y up).
+struct Rect {
+    glm::vec2 min{0.0f};
+    glm::vec2 size{0.0f};
+    glm::vec2 Max() const { return min + size; }
+    glm::vec2 Center() const { return min + size * 0.5f; }
+    bool Contains(glm::vec2 p) const { return p.x >= min.x && p.y >= min.y && p.x <= min.x + size.x && p.y <= min.y + size.y; }
+};
+
+/// Placement of a UI element inside its parent's rectangle: anchors, pivot, anchored position and
+/// size delta. The object's Transform scale scales the element around its pivot.
+class RectTransform : public Component {
+public:
+    glm::vec2 anchorMin{0.5f, 0.5f};
+    glm::vec2 anchorMax{0.5f, 0.5f};
+    glm::vec2 pivot{0.5f, 0.5f};
+    glm::vec2 anchoredPosition{0.0f};
+    glm::vec2 sizeDelta{100.0f, 100.0f};
+
+    glm::vec2 AnchoredPosition() const { return anchoredPosition; }
+    void SetAnchoredPosition(glm::vec2 p) { anchoredPosition = p; }
+
+    /// Stretches over the whole parent.
+    void Stretch();
+    /// Anchored at one point of the parent (0..1 each axis) with a size; pivot at the same point.
+    void Anchor(glm::vec2 anchor, glm::vec2 size, glm::vec2 position = glm::vec2(0.0f));
+
+    /// The rectangle laid out as if nothing were scaled, in canvas units.
+    Rect LayoutRect() const;
+    /// The rectangle as drawn: each element's scale applies around its pivot to it and its children.
+    Rect WorldRect() const;
+    /// The pivot's point on the canvas as drawn (where the element "stands").
+    glm::vec2 PivotPoint() const;
+    /// Maps a point of the unscaled layout to the canvas as drawn.
+    glm::vec2 LayoutToCanvas(glm::vec2 p) const;
+    /// The accumulated scale (x, y) of this element and its ancestors.
+    glm::vec2 AccumulatedScale() const;
+};
+
+} // namespace engine

@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/SceneObject.h"
+#include "engine/platform/Screen.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/PointerEvents.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UIGraphic.h"
+#include "support/HeadlessFixture.h"
+
+namespace {
+using namespace engine;
+
+struct Recorder : Component, PointerHandler {
+    std::vector<std::string>* log = nullptr;
+    std::string name;
+    void OnPointerDown(const PointerEventData&) override { log->push_back(name + " down"); }
+    void OnPointerUp(const PointerEventData&) override { log->push_back(name + " up"); }
+    void OnPointerEnter(const PointerEventData&) override { log->push_back(name + " enter"); }
+    void OnPointerExit(const PointerEventData&) override { log->push_back(name + " exit"); }
+    void OnDrag(const PointerEventData& d) override { log->push_back(name + " drag " + std::to_string(int(d.delta.x))); }
+};
+
+class EventSystemTest : public testsupport::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        Screen::SetSize(540, 960);
+        auto* root = SceneObject::Create("Canvas");
+        canvas = root->AddComponent<Canvas>();
+        root->AddComponent<RectTransform>();
+        left = Element(root, "Left", {0.25f, 0.5f});
+        right = Element(root, "Right", {0.75f, 0.5f});
+    }
+    Recorder* Element(SceneObject* root, const char* name, glm::vec2 anchor) {
+        auto* o = SceneObject::Create(name, &root->GetTransform());
+        o->AddComponent<RectTransform>()->Anchor(anchor, {400, 400});
+        o->AddComponent<UIImage>();
+        auto* r = o->AddComponent<Recorder>();
+        r->log = &log;
+        r->name = name;
+        return r;
+    }
+    Canvas* canvas = nullptr;
+    Recorder* left = nullptr;
+    Recorder* right = nullptr;
+    std::vector<std::string> log;
+};
+
+TEST_F(EventSystemTest, PressAndReleaseGoToTheElementUnderThePress) {
+    // The canvas is 1080 x 1920 units on a 540 x 960 screen: the left element spans x 70..200 px.
+    EventSystem::Press(1, {135, 480});
+    Frames(1);
+    EventSystem::Move(1, {400, 480}); // over the right element by now
+    EventSystem::Release(1, {400, 480});
+    Frames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"Left enter", "Left down", "Left exit", "Right enter", "Left drag 265",
+                                             "Left up", "Right exit"}));
+}
+
+TEST_F(EventSystemTest, EventsWaitForTheNextFrameAndMissesReachNobody) {
+    EventSystem::Press(1, {270, 900});
+    EXPECT_TRUE(log.empty());
+    Frames(1);
+    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(EventSystem::IsPressed(1));
+    EXPECT_EQ(EventSystem::Raycast({270, 900}), nullptr);
+    EXPECT_EQ(EventSystem::Raycast({405, 480}), &right->Owner());
+}
+
+TEST_F(EventSystemTest, ScaledElementsHitAsDrawn) {
+    left->GetTransform().SetLocalScale(0.5f);
+    EXPECT_EQ(EventSystem::Raycast({80, 480}), nullptr);
+    EXPECT_EQ(EventSystem::Raycast({135, 480}), &left->Owner());
+}
+} // namespace
