@@ -124,7 +124,8 @@ void PoolingManager::Store(engine::Component& component, IPoolable& poolable) {
     object.SetActive(false);
     if (poolable.idleInPool) {
         // Filing it twice would later hand the same object to two callers.
-        engine::Log::Error("PoolingManager: \"" + object.Name() + "\" was handed back while already in its pool; ignored");
+        engine::Log::Error("PoolingManager: \"" + object.Name() +
+                           "\" was handed back while already in its pool; ignored");
         return;
     }
     const engine::Template* original = poolable.OriginalTemplate();

@@ -64,7 +64,9 @@ protected:
         CorvelCore::Initialize({PoolingManager::LaunchInitialiser()});
     }
 
-    engine::Transform* Holder(const std::string& name = "Unit") const { return PoolingManager::PoolsParent()->Find(name); }
+    engine::Transform* Holder(const std::string& name = "Unit") const {
+        return PoolingManager::PoolsParent()->Find(name);
+    }
     int Size() const { return PoolingManager::GetPoolSize<Pooled>(&unit); }
     Pooled* Get() { return PoolingManager::GetObject<Pooled>(&unit); }
 

@@ -97,7 +97,8 @@ TEST_F(StateManagerTest, ChangeExitsOldEntersNewThenNotifiesAndTicksCurrent) {
     machine->SetState<Idle>();
     machine->SetState(std::type_index(typeid(Running)));
     Frames(2);
-    EXPECT_EQ(J(), (Journal{"enter Idle", "changed Idle", "exit Idle", "enter Running", "changed Running", "tick Running", "tick Running"}));
+    EXPECT_EQ(J(), (Journal{"enter Idle", "changed Idle", "exit Idle", "enter Running", "changed Running",
+                            "tick Running", "tick Running"}));
 }
 
 TEST_F(StateManagerTest, RequestingCurrentClassReentersSameInstance) {
@@ -112,7 +113,8 @@ TEST_F(StateManagerTest, ChangeRequestedDuringEntryCompletesBeforeOuterNotificat
     machine->SetState<Running>();
     J().clear();
     machine->SetState<Bounce>();
-    EXPECT_EQ(J(), (Journal{"exit Running", "enter Bounce", "exit Bounce", "enter Idle", "changed Idle", "changed Bounce"}));
+    EXPECT_EQ(J(), (Journal{"exit Running", "enter Bounce", "exit Bounce", "enter Idle", "changed Idle",
+                            "changed Bounce"}));
     EXPECT_EQ(Current(), "Idle");
 }
 
@@ -148,7 +150,8 @@ TEST_F(StateManagerTest, StateEndingItselfDuringTickFinishesItsTick) {
     machine->SetState(std::make_shared<Fight>(*machine, J(), 3));
     J().clear();
     Frames(2);
-    EXPECT_EQ(J(), (Journal{"tick Fight 3", "exit Fight 3", "enter Running", "changed Running", "after change", "tick Running"}));
+    EXPECT_EQ(J(), (Journal{"tick Fight 3", "exit Fight 3", "enter Running", "changed Running", "after change",
+                            "tick Running"}));
 }
 
 } // namespace
