@@ -22,7 +22,9 @@ public:
     const std::string& UpgradeSaveKey() const { return upgradeSaveKey; }
     const std::string& UpgradeName() const { return upgradeName; }
     int MaxLevel() const { return maxLevel; }
-    const std::vector<std::shared_ptr<UpgradeValueSettings>>& UpgradeValueProgressions() const { return valueProgressions; }
+    const std::vector<std::shared_ptr<UpgradeValueSettings>>& UpgradeValueProgressions() const {
+        return valueProgressions;
+    }
     const UpgradePriceSettings& PriceSettings() const { return *priceSettings; }
     bool IsLockedFromTheStart() const { return isLockedFromTheStart; }
 

@@ -6,7 +6,7 @@
 
 namespace Corvel::Scripts::Systems::UpgradesSystem {
 
-void UpgradeValueSettings::Initialize(const UpgradeSettings& upgrade) { upgradeSettings = &upgrade; }
+void UpgradeValueSettings::Initialize(const UpgradesSystem::UpgradeSettings& upgrade) { upgradeSettings = &upgrade; }
 
 float UpgradeValueSettings::Value() const {
     if (!valueProgression) return 0;

@@ -13,8 +13,9 @@ class UpgradeSettings;
 class UpgradeValueSettings : public engine::SettingsAsset {
 public:
     /// Ties the value to the upgrade whose level it follows.
-    void Initialize(const UpgradeSettings& upgradeSettings);
-    const UpgradeSettings* GetUpgradeSettings() const { return upgradeSettings; }
+    void Initialize(const UpgradesSystem::UpgradeSettings& upgrade);
+    /// The upgrade this value belongs to (set by Initialize).
+    const UpgradesSystem::UpgradeSettings* UpgradeSettings() const { return upgradeSettings; }
 
     const std::string& ValueName() const { return valueName; }
     const std::string& Prefix() const { return prefix; }
@@ -36,7 +37,7 @@ public:
     std::shared_ptr<const BaseProgression> valueProgression;
 
 private:
-    const UpgradeSettings* upgradeSettings = nullptr;
+    const UpgradesSystem::UpgradeSettings* upgradeSettings = nullptr;
 };
 
 } // namespace Corvel::Scripts::Systems::UpgradesSystem

@@ -57,10 +57,10 @@ void CurrencyManager::InitializeCurrencies() {
     state.currencyByType.clear();
     for (auto& currency : state.currencies) {
         currency->Initialize();
-        if (state.currencyByType.count(currency->GetCurrencyType()))
-            engine::Log::Error("Repeating Settings for currency: " + CurrencyTypeName(currency->GetCurrencyType()));
+        if (state.currencyByType.count(currency->CurrencyType()))
+            engine::Log::Error("Repeating Settings for currency: " + CurrencyTypeName(currency->CurrencyType()));
         else
-            state.currencyByType.emplace(currency->GetCurrencyType(), currency);
+            state.currencyByType.emplace(currency->CurrencyType(), currency);
     }
 }
 

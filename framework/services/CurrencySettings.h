@@ -20,7 +20,7 @@ class CurrencySettings : public engine::SettingsAsset {
 public:
     static constexpr const char* SaveKeyBase = "crncybs";
 
-    CurrencyType GetCurrencyType() const { return currencyType; }
+    GameCurrencySystem::CurrencyType CurrencyType() const { return currencyType; }
     const engine::Template* ElementTemplate() const { return elementTemplate; }
     float H() const { return h; }
     int MaxCurrencyElements() const { return maxCurrencyElements; }
@@ -51,7 +51,7 @@ public:
 
     void Read(engine::AssetReader& reader) override;
 
-    CurrencyType currencyType = CurrencyType::Default;
+    GameCurrencySystem::CurrencyType currencyType = GameCurrencySystem::CurrencyType::Default;
     float h = 80;
     const engine::Template* elementTemplate = nullptr;
     int maxCurrencyElements = 50;

@@ -21,8 +21,9 @@ void GameCurrencySettings::Read(engine::AssetReader& reader) {
         }
         rows.push_back(std::move(entry));
     });
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const CurrencyDisplaySettings& a, const CurrencyDisplaySettings& b) { return a.amount < b.amount; });
+    std::stable_sort(rows.begin(), rows.end(), [](const CurrencyDisplaySettings& a, const CurrencyDisplaySettings& b) {
+        return a.amount < b.amount;
+    });
     currencyDisplaySettings = std::move(rows);
 }
 

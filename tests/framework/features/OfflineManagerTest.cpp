@@ -93,7 +93,7 @@ TEST_F(OfflineManagerTest, EarningsPeriodMovesUntilTheThresholdPasses) {
     EXPECT_DOUBLE_EQ(SaveManager::Load<double>(CorvelSaveKeys::LastTimeOnlineEarnings, 0), periodStart);
     EXPECT_NEAR(SaveManager::Load<double>(CorvelSaveKeys::LastTimeOnline, 0), start + 630, 1e-3);
     EXPECT_NEAR(OfflineManager::OfflineTimeRate(), 610.0f / 3600, 1e-4);
-    EXPECT_TRUE(OfflineManager::IsOfflineThresholdPassed());  // never cleared by a return
+    EXPECT_TRUE(OfflineManager::IsOfflineThresholdPassed()); // never cleared by a return
 
     OfflineManager::ResetLastTimeOnline();
     EXPECT_FALSE(OfflineManager::IsOfflineThresholdPassed());

@@ -21,7 +21,7 @@ protected:
     void SetUp() override {
         ServicesFixture::SetUp();
         const char* names[] = {"Wood", "Stone", "Iron", "Gold"};
-        const int targets[] = {100, 200, 400, 0};  // the last target plays no part
+        const int targets[] = {100, 200, 400, 0}; // the last target plays no part
         for (int i = 0; i < 4; ++i)
             assets.Write("Ranking System/" + std::to_string(i + 1) + " " + names[i],
                          std::string(R"({"$type": "RankSettings", "rankName": ")") + names[i] +
@@ -48,7 +48,7 @@ TEST_F(RankingLadderTest, PointsReachingSeveralTargetsPromoteInTurn) {
     EXPECT_EQ(RankingManager::CurrentRankSettings()->RankName(), "Iron");
     EXPECT_EQ(SaveManager::Load<int>(CorvelSaveKeys::CurrentRankIndex, -1), 2);
     EXPECT_EQ(SaveManager::Load<int>(CorvelSaveKeys::CurrentRankPoints, -1), 250);
-    EXPECT_FLOAT_EQ(RankingManager::CurrentRankCompletionRate(), 0.25f);  // 250 of 200..400
+    EXPECT_FLOAT_EQ(RankingManager::CurrentRankCompletionRate(), 0.25f); // 250 of 200..400
     EXPECT_FLOAT_EQ(RankingManager::RanksTotalCompletionRate(), 0.5f);
 }
 
@@ -58,7 +58,7 @@ TEST_F(RankingLadderTest, PointsNeverFall) {
     RankingManager::SetCurrentRankPoints(120);
     EXPECT_EQ(RankingManager::CurrentRankPoints(), 150);
     EXPECT_EQ(SaveManager::Load<int>(CorvelSaveKeys::CurrentRankPoints, -1), 150);
-    EXPECT_FLOAT_EQ(RankingManager::CurrentRankCompletionRate(), 0.5f);  // 150 of 100..200
+    EXPECT_FLOAT_EQ(RankingManager::CurrentRankCompletionRate(), 0.5f); // 150 of 100..200
 }
 
 TEST_F(RankingLadderTest, LastRankIsNeverLeft) {

@@ -25,11 +25,11 @@ TEST_F(ScoreManagerTest, MilestonesAdvanceOneStepPerAssignment) {
         std::vector<float> beatsSoFar;
         float next;
     } steps[] = {
-        {5, {}, 10},  // only moves the milestone off 0
+        {5, {}, 10}, // only moves the milestone off 0
         {12, {10}, 20},
-        {35, {10, 20}, 30},  // one step, however far the score jumped
+        {35, {10, 20}, 30}, // one step, however far the score jumped
         {36, {10, 20, 30}, 40},
-        {36, {10, 20, 30}, 40},  // an equal score changes nothing
+        {36, {10, 20, 30}, 40}, // an equal score changes nothing
     };
     for (const auto& s : steps) {
         ScoreManager::SetScore(s.score);
@@ -68,7 +68,7 @@ TEST_F(ScoreManagerTest, HighscoreBeatReportedOncePerRun) {
     ScoreManager::SetScore(60);
     ScoreManager::SetScore(70);
     EXPECT_EQ(beats, std::vector<int>{60});
-    EXPECT_EQ(ScoreManager::Highscore(), 50);  // only a reset moves it
+    EXPECT_EQ(ScoreManager::Highscore(), 50); // only a reset moves it
 
     ScoreManager::Reset();
     EXPECT_EQ(ScoreManager::Highscore(), 70);
@@ -98,7 +98,7 @@ TEST_F(ScoreManagerTest, SaveResetAndRestart) {
     int changes = 0;
     ScoreManager::OnScoreChange().Add([&](int, int) { ++changes; });
     ScoreManager::Reset();
-    EXPECT_EQ(changes, 0);  // reset is silent
+    EXPECT_EQ(changes, 0); // reset is silent
     EXPECT_FALSE(SaveManager::Exists(CorvelSaveKeys::Score));
     Restart();
     EXPECT_EQ(ScoreManager::Score(), 0);

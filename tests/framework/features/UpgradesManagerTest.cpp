@@ -37,7 +37,8 @@ protected:
         assets.Write(path, R"({"$type": "UpgradeSettings", "upgradeSaveKey": ")" + key + R"(", "upgradeName": ")" +
                                key + R"(", "maxLevel": )" + std::to_string(maxLevel) +
                                R"(, "valueProgressions": ["Upgrades/Speed Value"], "priceSettings": "Upgrades/Price",
-                               "isLockedFromTheStart": )" + (locked ? "true" : "false") + "}");
+                               "isLockedFromTheStart": )" +
+                               (locked ? "true" : "false") + "}");
     }
     UpgradeSettings& Get(const std::string& key) {
         UpgradeSettings* upgrade = UpgradesManager::Find(key);
@@ -60,7 +61,7 @@ TEST_F(UpgradesManagerTest, NewUpgradeStartsAtLevelZero) {
 
 TEST_F(UpgradesManagerTest, LevelsUpToTheMaximum) {
     BootServices();
-    auto& speed = Get("speed");  // maxLevel 3: levels 0, 1, 2
+    auto& speed = Get("speed"); // maxLevel 3: levels 0, 1, 2
     int increments = 0;
     speed.OnUpgradeIncrement.Add([&] { ++increments; });
     struct Step {
@@ -113,15 +114,15 @@ TEST_F(UpgradesManagerTest, PurchasePaysOnlyWhenPurchasable) {
     BootServices();
     auto& speed = Get("speed");
     GameCurrencyManager::SetCurrencyAmount(30);
-    GameCurrencyManager::SetCurrencyMultiplier(3);  // spending is never multiplied
+    GameCurrencyManager::SetCurrencyMultiplier(3); // spending is never multiplied
     struct Step {
         bool bought;
         float amountAfter;
         int levelAfter;
     } steps[] = {
-        {true, 20, 1},    // pays 10
-        {true, 5, 2},     // pays 15; now maxed
-        {false, 5, 2},    // maxed: nothing spent
+        {true, 20, 1}, // pays 10
+        {true, 5, 2},  // pays 15; now maxed
+        {false, 5, 2}, // maxed: nothing spent
     };
     for (const auto& s : steps) {
         EXPECT_EQ(UpgradesManager::Purchase(speed), s.bought);
@@ -129,9 +130,9 @@ TEST_F(UpgradesManagerTest, PurchasePaysOnlyWhenPurchasable) {
         EXPECT_EQ(speed.CurrentLevel(), s.levelAfter);
     }
     auto& power = Get("power");
-    EXPECT_FALSE(UpgradesManager::Purchase(power));  // locked
+    EXPECT_FALSE(UpgradesManager::Purchase(power)); // locked
     power.SetIsLocked(false);
-    EXPECT_FALSE(UpgradesManager::Purchase(power));  // 10 > 5
+    EXPECT_FALSE(UpgradesManager::Purchase(power)); // 10 > 5
     EXPECT_FLOAT_EQ(GameCurrencyManager::CurrencyAmount(), 5);
 }
 
@@ -139,7 +140,7 @@ TEST_F(UpgradesManagerTest, ValuesFollowTheLevel) {
     BootServices();
     auto& speed = Get("speed");
     const auto& value = *speed.UpgradeValueProgressions().at(0);
-    EXPECT_EQ(value.GetUpgradeSettings(), &speed);
+    EXPECT_EQ(value.UpgradeSettings(), &speed);
     EXPECT_FLOAT_EQ(value.Value(), 10);
     speed.IncrementUpgrade();
     EXPECT_EQ(value.ValueString(), "+15%");
@@ -180,7 +181,8 @@ TEST_F(UpgradesManagerTest, StoredLevelIsRestored) {
 }
 
 TEST_F(UpgradesManagerTest, MissingProgressionIsReportedAndReadsZero) {
-    assets.Write("Upgrades/Broken Price", R"({"$type": "UpgradePriceSettings", "priceProgression": "Progressions/Nope"})");
+    assets.Write("Upgrades/Broken Price",
+                 R"({"$type": "UpgradePriceSettings", "priceProgression": "Progressions/Nope"})");
     assets.Write("Upgrades/Broken", R"({"$type": "UpgradeSettings", "upgradeSaveKey": "broken",
         "priceSettings": "Upgrades/Broken Price", "valueProgressions": ["Upgrades/Missing"]})");
     engine::LogCapture log;
@@ -198,6 +200,6 @@ TEST_F(UpgradesManagerShippedTest, SystemIsDisabled) {
     engine::LogCapture log;
     BootServices();
     EXPECT_TRUE(UpgradesManager::Upgrades().empty());
-    EXPECT_TRUE(log.Messages().empty());  // every shipped asset of these services loads cleanly
+    EXPECT_TRUE(log.Messages().empty()); // every shipped asset of these services loads cleanly
 }
 } // namespace

@@ -39,7 +39,7 @@ TEST_F(CurrencyManagerTest, CreditedBalanceSurvivesGoingOfflineAndRestart) {
     });
     engine->SendApplicationPause(true);
     EXPECT_EQ(preSaves, 1);
-    EXPECT_FLOAT_EQ(valueSeenByPreSave, -1);  // raised before anything is written
+    EXPECT_FLOAT_EQ(valueSeenByPreSave, -1); // raised before anything is written
     EXPECT_FLOAT_EQ(SaveManager::Load<float>("crncybsDefault", -1), 255);
 
     Restart();
@@ -56,15 +56,17 @@ TEST_F(CurrencyManagerTest, LosingFocusAlsoSaves) {
 TEST_F(CurrencyManagerTest, RepeatedTypeIsReportedAndNeverOverwritesTheFirst) {
     testsupport::TempAssets assets;
     assets.Write("Game Currency System/Settings", R"({"$type": "GameCurrencySettings"})");
-    assets.Write("Game Currency System/A Coins", R"({"$type": "CurrencySettings", "currencyType": "Default", "h": 10})");
-    assets.Write("Game Currency System/B Coins", R"({"$type": "CurrencySettings", "currencyType": "Default", "h": 20})");
+    assets.Write("Game Currency System/A Coins",
+                 R"({"$type": "CurrencySettings", "currencyType": "Default", "h": 10})");
+    assets.Write("Game Currency System/B Coins",
+                 R"({"$type": "CurrencySettings", "currencyType": "Default", "h": 20})");
     assets.Write("Game Currency System/Not A Currency", R"({"$type": "RankSettings"})");
     engine::LogCapture log;
     BootServices();
     EXPECT_EQ(log.Count("Repeating Settings for currency: Default"), 1);
     ASSERT_EQ(CurrencyManager::Currencies().size(), 2u);
     CurrencySettings* coins = CurrencyManager::Get(CurrencyType::Default);
-    EXPECT_FLOAT_EQ(coins->H(), 10);  // the first in load order
+    EXPECT_FLOAT_EQ(coins->H(), 10); // the first in load order
 
     coins->SetValue(99);
     engine->SendApplicationPause(true);
@@ -78,6 +80,6 @@ TEST_F(CurrencyManagerTest, UnknownCurrencyTypeIsReported) {
     engine::LogCapture log;
     BootServices();
     EXPECT_EQ(log.Count("currencyType"), 1);
-    EXPECT_NE(CurrencyManager::Get(CurrencyType::Default), nullptr);  // kept its default type
+    EXPECT_NE(CurrencyManager::Get(CurrencyType::Default), nullptr); // kept its default type
 }
 } // namespace

@@ -15,8 +15,8 @@ using Corvel::Scripts::Systems::GameCurrencySystem::CurrencySettings;
 using Corvel::Scripts::Systems::SaveSystem::SaveManager;
 
 const engine::Template* CoinTemplate() {
-    return engine::Template::Register("Tests/Coin", "Coin",
-                                      [](engine::Transform* parent) { return engine::SceneObject::Create("Coin", parent); });
+    return engine::Template::Register(
+        "Tests/Coin", "Coin", [](engine::Transform* parent) { return engine::SceneObject::Create("Coin", parent); });
 }
 
 class CurrencySettingsTest : public testsupport::EngineFixture {};
@@ -40,7 +40,7 @@ TEST_F(CurrencySettingsTest, EveryAssignmentAnnouncesValueAndDelta) {
     currency.SetValue(10);
     currency.SetValue(10);
     currency.SetValue(4);
-    currency.SetValue(std::nanf(""));  // refused
+    currency.SetValue(std::nanf("")); // refused
     ASSERT_EQ(raised.size(), 3u);
     EXPECT_EQ(raised[0], std::make_pair(10.0f, 10.0f));
     EXPECT_EQ(raised[1], std::make_pair(10.0f, 0.0f));
@@ -106,8 +106,8 @@ TEST(CurrencySettings, ElementCountGrowsTowardTheMaximum) {
         float amount;
         int count;
     } cases[] = {
-        {80, 0, 0},    {80, -5, 0},    {80, std::nanf(""), 0}, {80, 10, 5},   {80, 80, 25},
-        {80, 1000, 46}, {80, 1e9f, 49}, {80, 1, 0},             {1, 1, 25},
+        {80, 0, 0}, {80, -5, 0}, {80, std::nanf(""), 0}, {80, 10, 5}, {80, 80, 25}, {80, 1000, 46}, {80, 1e9f, 49},
+        {80, 1, 0}, {1, 1, 25},
     };
     for (const auto& c : cases) {
         CurrencySettings currency;

@@ -20,17 +20,16 @@ class GameCurrencyManagerTest : public testsupport::ServicesFixture {};
 TEST_F(GameCurrencyManagerTest, AssignmentClampsAtZeroAndMultipliesOnlyGains) {
     BootServices();
     std::vector<std::pair<float, float>> raised;
-    GameCurrencyManager::OnGameCurrencyChange().Add([&](float amount, float delta) { raised.emplace_back(amount, delta); });
+    GameCurrencyManager::OnGameCurrencyChange().Add(
+        [&](float amount, float delta) { raised.emplace_back(amount, delta); });
 
     struct Step {
         float multiplier, assign, amount, delta, session;
     } steps[] = {
-        {1, 12, 12, 12, 12},
-        {1, -5, 0, -12, 0},  // never below 0; the loss lowers the tally too
-        {1, 10, 10, 10, 10},
-        {2, 15, 20, 10, 20},  // the gain of 5 is doubled
-        {2, 5, 5, -15, 5},    // spending is not
-        {2, 5, 5, 0, 5},      // an unchanged amount still announces
+        {1, 12, 12, 12, 12}, {1, -5, 0, -12, 0},  // never below 0; the loss lowers the tally too
+        {1, 10, 10, 10, 10}, {2, 15, 20, 10, 20}, // the gain of 5 is doubled
+        {2, 5, 5, -15, 5},                        // spending is not
+        {2, 5, 5, 0, 5},                          // an unchanged amount still announces
     };
     for (const auto& s : steps) {
         GameCurrencyManager::SetCurrencyMultiplier(s.multiplier);
@@ -62,7 +61,7 @@ TEST_F(GameCurrencyManagerTest, NotANumberIsRefused) {
     engine::LogCapture log;
     GameCurrencyManager::SetCurrencyAmount(std::nanf(""));
     GameCurrencyManager::SetCurrencyMultiplier(1e38f);
-    GameCurrencyManager::SetCurrencyAmount(50);  // the gain overflows
+    GameCurrencyManager::SetCurrencyAmount(50); // the gain overflows
     EXPECT_FLOAT_EQ(GameCurrencyManager::CurrencyAmount(), 40);
     EXPECT_EQ(raised, 0);
     EXPECT_EQ(log.Messages().size(), 2u);
@@ -86,24 +85,13 @@ TEST_F(GameCurrencyManagerTest, DisplayStringWithShippedSuffixes) {
         float number;
         const char* text;
     } cases[] = {
-        {0, "0"},
-        {0.05f, "0"},
-        {0.1f, "0.1"},
-        {0.5f, "0.5"},
-        {0.96f, "1.0"},  // still the one-decimal form below 1
-        {1, "1"},
-        {12.6f, "13"},
-        {999.6f, "1000"},  // below the first row: whole-number rounding
-        {1000, "1.0K"},
-        {1500, "1.5K"},
-        {1999, "1.9K"},  // truncated, never rounded up
-        {999999, "999.9K"},
-        {1e6f, "1.0M"},
-        {2.56e9f, "2.5B"},
-        {7.77e12f, "7.7T"},
-        {3e38f, "300000.0Dc"},  // the top of the float range does not overflow
-        {-5, "-5"},
-        {-1500, "-1500"},  // negatives never take a suffix
+        {0, "0"},           {0.05f, "0"},          {0.1f, "0.1"},
+        {0.5f, "0.5"},      {0.96f, "1.0"},                          // still the one-decimal form below 1
+        {1, "1"},           {12.6f, "13"},         {999.6f, "1000"}, // below the first row: whole-number rounding
+        {1000, "1.0K"},     {1500, "1.5K"},        {1999, "1.9K"},   // truncated, never rounded up
+        {999999, "999.9K"}, {1e6f, "1.0M"},        {2.56e9f, "2.5B"},
+        {7.77e12f, "7.7T"}, {3e38f, "300000.0Dc"}, // the top of the float range does not overflow
+        {-5, "-5"},         {-1500, "-1500"},      // negatives never take a suffix
         {-0.3f, "0"},
     };
     for (const auto& c : cases) EXPECT_EQ(GameCurrencyManager::GetDisplayString(c.number), c.text) << c.number;
@@ -119,7 +107,8 @@ TEST_F(GameCurrencyManagerTest, DisplayStringFollowsTheTable) {
     EXPECT_EQ(GameCurrencyManager::GetDisplayString(99.6f), "100");
     EXPECT_EQ(GameCurrencyManager::GetDisplayString(12345), "123.4S");
 
-    assets.Write("Game Currency System/Settings", R"({"$type": "GameCurrencySettings", "currencyDisplaySettings": []})");
+    assets.Write("Game Currency System/Settings",
+                 R"({"$type": "GameCurrencySettings", "currencyDisplaySettings": []})");
     Restart();
     EXPECT_EQ(GameCurrencyManager::GetDisplayString(1500000), "1500000");
     EXPECT_EQ(GameCurrencyManager::GetDisplayString(0.5f), "0.5");
