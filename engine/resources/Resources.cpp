@@ -1,5 +1,6 @@
 #include "engine/resources/Resources.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -64,6 +65,52 @@ std::map<std::pair<std::string, std::type_index>, std::shared_ptr<const void>>& 
 }
 
 void Resources::ClearCache() { Cache().clear(); }
+
+namespace {
+// The asset's JSON object, or a discarded value when it cannot be read.
+json ReadObjectFile(const fs::path& file) {
+    std::ifstream in(file);
+    if (!in) return json(json::value_t::discarded);
+    std::stringstream text;
+    text << in.rdbuf();
+    json doc = json::parse(text.str(), nullptr, false);
+    if (!doc.is_object()) return json(json::value_t::discarded);
+    return doc;
+}
+
+std::string TypeField(const json& doc) {
+    auto it = doc.find("$type");
+    return it != doc.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+} // namespace
+
+std::vector<std::string> Resources::FindAll(const std::string& folder, const std::string& type) {
+    std::vector<std::string> paths;
+    const fs::path root(Root());
+    const fs::path base = folder.empty() ? root : root / folder;
+    std::error_code ec;
+    if (!fs::is_directory(base, ec)) return paths;
+    for (fs::recursive_directory_iterator it(base, fs::directory_options::skip_permission_denied, ec), end;
+         !ec && it != end; it.increment(ec)) {
+        if (!it->is_regular_file(ec) || it->path().extension() != ".json") continue;
+        const json doc = ReadObjectFile(it->path());
+        if (doc.is_discarded()) {
+            Log::Error(it->path().string() + ": not a valid JSON object; skipped");
+            continue;
+        }
+        if (TypeField(doc) != type) continue;
+        fs::path relative = it->path().lexically_relative(root);
+        relative.replace_extension();
+        paths.push_back(relative.generic_string());
+    }
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+std::string Resources::TypeOf(const std::string& path) {
+    const json doc = ReadObjectFile(FilePath(path, ".json"));
+    return doc.is_discarded() ? std::string() : TypeField(doc);
+}
 
 void Resources::Fill(const std::string& path, SettingsAsset& asset) {
     const std::string file = FilePath(path, ".json");

@@ -3,7 +3,9 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <vector>
 
+#include "engine/core/TypeName.h"
 #include "engine/resources/SettingsAsset.h"
 
 namespace engine {
@@ -29,6 +31,26 @@ public:
         cache[key] = asset;
         return asset;
     }
+    /// A new record filled from the asset, not cached or shared: for records that carry run-time
+    /// state owned by one service (a currency's balance, an upgrade's level).
+    template <class T>
+    static std::shared_ptr<T> LoadInstance(const std::string& path) {
+        auto asset = std::make_shared<T>();
+        Fill(path, *asset);
+        return asset;
+    }
+
+    /// Resource paths, in path order, of the assets under `folder` (recursively; the empty path is
+    /// the whole root) whose "$type" field names `type`. Files that are not JSON objects are reported.
+    static std::vector<std::string> FindAll(const std::string& folder, const std::string& type);
+    /// The same, for the class T (its short name is the "$type" written in the asset).
+    template <class T>
+    static std::vector<std::string> FindAll(const std::string& folder) {
+        return FindAll(folder, ShortTypeName<T>());
+    }
+    /// The "$type" field of the asset at a path, or empty when it has none or cannot be read.
+    static std::string TypeOf(const std::string& path);
+
     /// True when a settings asset exists at the path.
     static bool Exists(const std::string& path);
     /// Forgets loaded assets (tests that write their own).

@@ -1,0 +1,13 @@
+#include "framework/features/RankSettings.h"
+
+#include "engine/resources/AssetReader.h"
+
+namespace Corvel::Scripts::Systems::RankingSystem {
+
+void RankSettings::Read(engine::AssetReader& reader) {
+    reader.Read("rankName", rankName);
+    reader.Read("rankSprite", rankSprite);
+    reader.Read("targetPoints", targetPoints);
+}
+
+} // namespace Corvel::Scripts::Systems::RankingSystem

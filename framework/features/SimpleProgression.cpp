@@ -1,0 +1,9 @@
+#include "framework/features/SimpleProgression.h"
+
+#include "engine/resources/AssetReader.h"
+
+namespace Corvel::Scripts::Systems::UpgradesSystem {
+
+void SimpleProgression::Read(engine::AssetReader& reader) { reader.Read("baseValue", baseValue); }
+
+} // namespace Corvel::Scripts::Systems::UpgradesSystem
