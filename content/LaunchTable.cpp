@@ -2,6 +2,11 @@
 
 #include "framework/core/PoolingManager.h"
 #include "framework/core/PubSubManager.h"
+#include "framework/features/OfflineManager.h"
+#include "framework/features/ScoreManager.h"
+#include "framework/features/UpgradesManager.h"
+#include "framework/services/CurrencyManager.h"
+#include "framework/services/GameCurrencyManager.h"
 #include "framework/services/VibrationManager.h"
 #include "game/flow/GameData.h"
 
@@ -13,8 +18,13 @@ std::vector<Corvel::Scripts::Core::LaunchInitialiser> LaunchInitialisers() {
     return {
         Scripts::Systems::Gameplay::GameData::LaunchInitialiser(),
         VibrationSystem::VibrationManager::LaunchInitialiser(),
+        UpgradesSystem::UpgradesManager::LaunchInitialiser(),
+        ScoreSystem::ScoreManager::LaunchInitialiser(),
         PubSubSystem::PubSubManager::LaunchInitialiser(),
         PoolingSystem::PoolingManager::LaunchInitialiser(),
+        OfflineSystem::OfflineManager::LaunchInitialiser(),
+        GameCurrencySystem::CurrencyManager::LaunchInitialiser(),
+        GameCurrencySystem::GameCurrencyManager::LaunchInitialiser(),
     };
 }
 
