@@ -1,0 +1,11 @@
+#include "game/level/AdditionWall.h"
+
+namespace Kestrun::Scripts::Systems::LevelGeneration {
+
+AdditionWall::AdditionWall(std::shared_ptr<SubtractiveRandom> random) : Wall(random, 5 * random->Next(1, 7)) {}
+
+std::int32_t AdditionWall::GetAddition(std::int32_t) const { return Value; }
+
+std::string AdditionWall::GetDisplayString() const { return "+" + std::to_string(Value); }
+
+} // namespace Kestrun::Scripts::Systems::LevelGeneration
