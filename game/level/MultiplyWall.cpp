@@ -14,6 +14,11 @@ std::int32_t MultiplyWall::GetAddition(std::int32_t defaultValue) const {
                                                               std::numeric_limits<std::int32_t>::max()));
 }
 
-std::string MultiplyWall::GetDisplayString() const { return "x" + std::to_string(Value); }
+std::string MultiplyWall::GetDisplayString() const {
+    // Appending avoids a false -Wrestrict of GCC 12 on literal + string.
+    std::string label(1, 'x');
+    label += std::to_string(Value);
+    return label;
+}
 
 } // namespace Kestrun::Scripts::Systems::LevelGeneration

@@ -19,10 +19,14 @@ std::string Describe(const Road& road) {
         if (!out.empty()) out += ' ';
         if (auto* w = dynamic_cast<const WallTile*>(tile.get())) {
             EXPECT_EQ(tile->type, TileType::Wall);
-            out += "W" + w->Walls()[0]->GetDisplayString() + "|" + w->Walls()[1]->GetDisplayString();
+            out += 'W';
+            out += w->Walls()[0]->GetDisplayString();
+            out += '|';
+            out += w->Walls()[1]->GetDisplayString();
         } else if (auto* e = dynamic_cast<const EnemyTile*>(tile.get())) {
             EXPECT_TRUE(tile->type == TileType::Crowd || tile->type == TileType::Finish);
-            out += (tile->type == TileType::Crowd ? "C" : "F") + std::to_string(e->UnitCount());
+            out += tile->type == TileType::Crowd ? 'C' : 'F';
+            out += std::to_string(e->UnitCount());
         } else {
             EXPECT_EQ(tile->type, TileType::Start);
             out += "S";
@@ -134,8 +138,13 @@ TEST(WallTile, DrawsTwoSamplesPerGateLeftFirst) {
     for (int slot = 0; slot < 2; ++slot) {
         const double u = reference.NextDouble();
         if (!expected.empty()) expected += "|";
-        expected += u > static_cast<double>(0.3f) ? "x" + std::to_string(reference.Next(2, 6))
-                                                  : "+" + std::to_string(5 * reference.Next(1, 7));
+        if (u > static_cast<double>(0.3f)) {
+            expected += 'x';
+            expected += std::to_string(reference.Next(2, 6));
+        } else {
+            expected += '+';
+            expected += std::to_string(5 * reference.Next(1, 7));
+        }
     }
     EXPECT_EQ(tile.Walls()[0]->GetDisplayString() + "|" + tile.Walls()[1]->GetDisplayString(), expected);
     EXPECT_EQ(random->NextRaw(), reference.NextRaw()); // exactly four draws were used
