@@ -1,5 +1,7 @@
 #include "game/level/LevelGenerationSettings.h"
 
+#include <cmath>
+
 #include "engine/resources/AssetReader.h"
 
 namespace Kestrun::Scripts::Systems::LevelGeneration {
@@ -13,6 +15,16 @@ void LevelGenerationSettings::Read(engine::AssetReader& reader) {
     if (enemyEncounters.x > enemyEncounters.y) {
         reader.Report("enemyEncounters", "needs x <= y");
         enemyEncounters = {1, 4};
+    }
+    // A tile length that is not positive would lay every tile at one spot; an enemy loss of 1
+    // or more can draw enemy crowds of negative size.
+    if (!(tileLength > 0) || !std::isfinite(tileLength)) {
+        reader.Report("tileLength", "needs a positive length");
+        tileLength = 40;
+    }
+    if (!(enemyLoss >= 0 && enemyLoss < 1)) {
+        reader.Report("enemyLoss", "needs a fraction from 0 up to, but not including, 1");
+        enemyLoss = 0.2f;
     }
 }
 

@@ -1,0 +1,154 @@
+#include "game/level/LevelGenerator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Template.h"
+#include "game/flow/GameData.h"
+#include "game/level/EnemyTile.h"
+#include "game/level/WallTile.h"
+
+namespace Kestrun::Scripts::Systems::LevelGeneration {
+namespace {
+// Truncates toward zero, held at the 32-bit limits (NaN gives 0): bad settings must not make
+// the conversion undefined.
+std::int32_t TruncateToInt32(float value) {
+    if (std::isnan(value)) return 0;
+    if (value >= 2147483648.0f) return std::numeric_limits<std::int32_t>::max();
+    if (value <= -2147483648.0f) return std::numeric_limits<std::int32_t>::min();
+    return static_cast<std::int32_t>(value);
+}
+
+std::int32_t ClampToInt32(std::int64_t value) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
+                                                              std::numeric_limits<std::int32_t>::max()));
+}
+} // namespace
+
+const LevelGenerationSettings& LevelGenerator::Settings() {
+    return Gameplay::GameData::GameSettings().LevelGenerationSettings();
+}
+
+Road LevelGenerator::GenerateRoad(std::int32_t levelIndex) { return GenerateRoad(levelIndex, Settings()); }
+
+Road LevelGenerator::GenerateRoad(std::int32_t levelIndex, const LevelGenerationSettings& settings) {
+    Road road;
+    const glm::ivec2 encounters = settings.EnemyEncounters();
+    if (encounters.x > encounters.y) {
+        engine::Log::Error("Level generation settings: enemyEncounters (" + std::to_string(encounters.x) + ", " +
+                           std::to_string(encounters.y) + ") needs x <= y; no road is drawn");
+        return road;
+    }
+
+    // The draws below happen in a fixed order; changing it changes every player's roads.
+    auto random = std::make_shared<SubtractiveRandom>(levelIndex);
+    const std::int32_t groups = random->Next(encounters.x, encounters.y);
+    road.tiles.push_back(std::make_shared<Tile>(random, TileType::Start));
+
+    // Estimate of the player's crowd, assuming the better gate is always taken.
+    std::int32_t estimate = 1;
+    for (std::int32_t group = 0; group < groups; ++group) {
+        for (;;) {
+            auto wallTile = std::make_shared<WallTile>(random);
+            const auto& walls = wallTile->Walls();
+            const std::int32_t best = std::max({0, walls[0]->GetAddition(estimate), walls[1]->GetAddition(estimate)});
+            const std::int32_t ceiling = random->Next(50, 100);
+            const std::int32_t candidate = ClampToInt32(static_cast<std::int64_t>(estimate) + best);
+            const float ceilingShare = static_cast<float>(ceiling) / 100.0f;
+            const float candidateShare = static_cast<float>(candidate) / 100.0f;
+            if (ceilingShare < candidateShare) break;
+            road.tiles.push_back(std::move(wallTile));
+            estimate = candidate;
+        }
+        if (group != groups - 1) {
+            const std::int32_t lossPercent = TruncateToInt32(settings.EnemyLoss() * 100.0f);
+            const std::int32_t share = random->Next(ClampToInt32(100LL - lossPercent), 100);
+            const float size = static_cast<float>(share) / 100.0f * static_cast<float>(estimate) - 1.0f;
+            const std::int32_t enemy = TruncateToInt32(size);
+            road.tiles.push_back(std::make_shared<EnemyTile>(random, TileType::Crowd, enemy));
+            estimate = ClampToInt32(static_cast<std::int64_t>(estimate) - enemy);
+        }
+    }
+
+    const float hitPoints = std::clamp(static_cast<float>(estimate) * 0.7f - 1.0f, 1.0f, 2147483648.0f);
+    road.tiles.push_back(std::make_shared<EnemyTile>(random, TileType::Finish, TruncateToInt32(hitPoints)));
+    return road;
+}
+
+void LevelGenerator::Initialize(engine::Transform* target) { target_ = target ? &target->Object() : nullptr; }
+
+void LevelGenerator::StartLevelGeneration(std::int32_t levelIndex) {
+    // Two layout routines must never share the counters.
+    if (roadGeneration_.IsRunning()) StopRoutine(roadGeneration_);
+    road_ = std::make_shared<const Road>(GenerateRoad(levelIndex));
+    roadGeneration_ = StartRoutine(RoadGeneration(road_));
+    finishPoint_ = Settings().TileLength() * static_cast<float>(road_->tiles.size());
+}
+
+void LevelGenerator::ResetGeneration() {
+    if (roadGeneration_.State()) StopRoutine(roadGeneration_);
+    spawnedTileCount_ = 0;
+    lastSpawnPoint_ = 0;
+    while (!activeTiles_.empty()) {
+        TileHolder* oldest = activeTiles_.front().Get();
+        activeTiles_.pop_front();
+        DestroyTile(oldest);
+    }
+    finishTile_.Reset();
+}
+
+float LevelGenerator::WantedPoint() const {
+    const float position = target_ ? target_->GetTransform().Position().z : 0.0f;
+    const auto& settings = Settings();
+    return position + settings.TileLength() * static_cast<float>(settings.TilesAhead());
+}
+
+void LevelGenerator::DestroyTile(TileHolder* tile) {
+    if (!tile) return;
+    tile->ResetData();
+    engine::SceneObject::Destroy(&tile->Owner());
+}
+
+engine::Routine LevelGenerator::RoadGeneration(std::shared_ptr<const Road> road) {
+    lastSpawnPoint_ = -Settings().TileLength();
+    const int tileCount = static_cast<int>(road->tiles.size());
+    for (;;) {
+        if (spawnedTileCount_ >= tileCount) co_return;
+        const float tileLength = Settings().TileLength();
+        while (lastSpawnPoint_ < WantedPoint()) {
+            const int k = spawnedTileCount_;
+            const Tile& tile = *road->tiles[static_cast<std::size_t>(k)];
+            const engine::Template* tileTemplate = tileTemplates.GetTemplate(tile.type);
+            if (!tileTemplate) co_return; // the rest of the road stays unbuilt
+            engine::SceneObject* object = tileTemplate->Instantiate(
+                glm::vec3(0.0f, 0.0f, tileLength * static_cast<float>(k)), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+            TileHolder* holder = object ? object->GetComponent<TileHolder>() : nullptr;
+            if (!holder) {
+                engine::Log::Error("Tile template " + tileTemplate->Name() + " has no TileHolder at its root");
+                if (object) engine::SceneObject::Destroy(object);
+                co_return;
+            }
+            holder->Initialize(tile);
+            activeTiles_.emplace_back(holder);
+            if (tile.type == TileType::Finish) finishTile_ = dynamic_cast<TileHolderFinish*>(holder);
+
+            lastSpawnPoint_ += tileLength;
+            ++spawnedTileCount_;
+            // Past the last tile only the counters would move; stopping here also bounds a
+            // pass when the target jumps far ahead or the tile length is not positive.
+            if (spawnedTileCount_ >= tileCount) break;
+        }
+        while (static_cast<long long>(activeTiles_.size()) > Settings().MaxTiles()) {
+            TileHolder* oldest = activeTiles_.front().Get();
+            activeTiles_.pop_front();
+            DestroyTile(oldest);
+        }
+        co_await roadUpdateTime_;
+    }
+}
+
+} // namespace Kestrun::Scripts::Systems::LevelGeneration
