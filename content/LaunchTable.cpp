@@ -2,6 +2,10 @@
 
 #include "framework/core/PoolingManager.h"
 #include "framework/core/PubSubManager.h"
+#include "framework/services/AnalyticsManager.h"
+#include "framework/services/AppMetricaManager.h"
+#include "framework/services/AppsFlyerManager.h"
+#include "framework/services/FacebookManager.h"
 #include "framework/features/OfflineManager.h"
 #include "framework/features/ScoreManager.h"
 #include "framework/features/UpgradesManager.h"
@@ -25,6 +29,10 @@ std::vector<Corvel::Scripts::Core::LaunchInitialiser> LaunchInitialisers() {
         OfflineSystem::OfflineManager::LaunchInitialiser(),
         GameCurrencySystem::CurrencyManager::LaunchInitialiser(),
         GameCurrencySystem::GameCurrencyManager::LaunchInitialiser(),
+        AnalyticsSystem::AnalyticsManager::LaunchInitialiser(),
+        AnalyticsSystem::AppMetricaManager::LaunchInitialiser(),
+        AnalyticsSystem::AppsFlyerManager::LaunchInitialiser(),
+        AnalyticsSystem::FacebookManager::LaunchInitialiser(),
     };
 }
 

@@ -3,6 +3,7 @@
 #include "content/LaunchTable.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Statics.h"
+#include "engine/platform/AppMetricaActivation.h"
 #include "engine/resources/Resources.h"
 #include "engine/save/SaveStore.h"
 #include "framework/core/CorvelCore.h"
@@ -15,6 +16,7 @@ void Program::RegisterContent() {
     static bool registered = false;
     if (registered) return;
     registered = true;
+    engine::AppMetricaActivation::RegisterTemplate();
     RegisterGameScene();
 }
 
