@@ -56,11 +56,8 @@ void Walk(const SceneObject& o, MaskState mask, float scaleFactor, std::vector<U
             if (item.color.a <= 0.0f) continue;
             out.push_back(item);
         }
-        if (auto* m = o.GetComponent<UIMask>(); m && m->Enabled()) {
-            const Rect r = rect->WorldRect();
+        if (auto* m = o.GetComponent<UIMask>(); m && m->Enabled() && m->Circle(mask.center, mask.radius)) {
             mask.active = true;
-            mask.center = r.Center();
-            mask.radius = m->radius >= 0 ? m->radius * rect->AccumulatedScale().x : std::min(r.size.x, r.size.y) * 0.5f;
             mask.softness = m->softness;
             mask.inverted = m->inverted;
         }

@@ -54,11 +54,10 @@ PointerState& Pointer(int id) {
 bool MaskAllows(const SceneObject& o, glm::vec2 canvasPoint) {
     for (const Transform* t = o.GetTransform().Parent(); t; t = t->Parent()) {
         const auto* m = t->Object().GetComponent<UIMask>();
-        const auto* r = t->Object().GetComponent<RectTransform>();
-        if (!m || !r || !m->Enabled()) continue;
-        const Rect rect = r->WorldRect();
-        const float radius = m->radius >= 0 ? m->radius : std::min(rect.size.x, rect.size.y) * 0.5f;
-        const glm::vec2 d = canvasPoint - rect.Center();
+        glm::vec2 center{0.0f};
+        float radius = 0;
+        if (!m || !m->Enabled() || !m->Circle(center, radius)) continue;
+        const glm::vec2 d = canvasPoint - center;
         const bool inside = std::sqrt(d.x * d.x + d.y * d.y) <= radius;
         if (inside == m->inverted) return false;
     }

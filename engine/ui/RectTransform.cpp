@@ -8,6 +8,11 @@ const RectTransform* ParentRect(const RectTransform& r) {
     const Transform* p = r.GetTransform().Parent();
     return p ? p->Object().GetComponent<RectTransform>() : nullptr;
 }
+
+float CanvasScale(const RectTransform& r) {
+    const Canvas* canvas = r.Owner().GetComponentInParent<Canvas>();
+    return canvas ? canvas->ScaleFactor() : 1.0f;
+}
 } // namespace
 
 void RectTransform::Stretch() {
@@ -57,6 +62,30 @@ glm::vec2 RectTransform::PivotPoint() const {
     const Rect r = LayoutRect();
     return LayoutToCanvas(r.min + r.size * pivot);
 }
+
+glm::vec3 RectTransform::WorldPosition() const {
+    const glm::vec2 p = PivotPoint() * CanvasScale(*this);
+    return {p.x, p.y, 0.0f};
+}
+
+void RectTransform::SetWorldPosition(const glm::vec3& screenPixels) {
+    const glm::vec2 canvasPoint = glm::vec2(screenPixels.x, screenPixels.y) / CanvasScale(*this);
+    // The parent's layout-to-canvas mapping scales and shifts each axis; invert it from two points.
+    glm::vec2 layoutPoint = canvasPoint;
+    Rect parent{};
+    if (const RectTransform* p = ParentRect(*this)) {
+        const glm::vec2 origin = p->LayoutToCanvas({0, 0});
+        const glm::vec2 unit = p->LayoutToCanvas({1, 1}) - origin;
+        if (unit.x == 0 || unit.y == 0) return;
+        layoutPoint = (canvasPoint - origin) / unit;
+        parent = p->LayoutRect();
+    }
+    const glm::vec2 aMin = parent.min + parent.size * anchorMin;
+    const glm::vec2 aMax = parent.min + parent.size * anchorMax;
+    anchoredPosition = layoutPoint - (aMin + (aMax - aMin) * pivot);
+}
+
+glm::vec2 RectTransform::PixelsPerUnit() const { return AccumulatedScale() * CanvasScale(*this); }
 
 glm::vec2 RectTransform::AccumulatedScale() const {
     glm::vec2 s(1.0f);

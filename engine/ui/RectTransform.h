@@ -1,7 +1,9 @@
 #pragma once
 #include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/tween/AnchoredPositionTarget.h"
 
 namespace engine {
 
@@ -15,8 +17,9 @@ struct Rect {
 };
 
 /// Placement of a UI element inside its parent's rectangle: anchors, pivot, anchored position and
-/// size delta. The object's Transform scale scales the element around its pivot.
-class RectTransform : public Component {
+/// size delta. The object's Transform scale scales the element around its pivot. Tweens move it
+/// by its anchored position.
+class RectTransform : public Component, public AnchoredPositionTarget {
 public:
     glm::vec2 anchorMin{0.5f, 0.5f};
     glm::vec2 anchorMax{0.5f, 0.5f};
@@ -25,7 +28,8 @@ public:
     glm::vec2 sizeDelta{100.0f, 100.0f};
 
     glm::vec2 AnchoredPosition() const { return anchoredPosition; }
-    void SetAnchoredPosition(glm::vec2 p) { anchoredPosition = p; }
+    glm::vec2 GetAnchoredPosition() const override { return anchoredPosition; }
+    void SetAnchoredPosition(glm::vec2 p) override { anchoredPosition = p; }
 
     /// Stretches over the whole parent.
     void Stretch();
@@ -42,6 +46,14 @@ public:
     glm::vec2 LayoutToCanvas(glm::vec2 p) const;
     /// The accumulated scale (x, y) of this element and its ancestors.
     glm::vec2 AccumulatedScale() const;
+
+    /// A UI element's world position: its pivot on the screen in pixels, (x, y, 0), x to the
+    /// right and y upwards, as pointer events report positions.
+    glm::vec3 WorldPosition() const;
+    /// Moves the element, by its anchored position, so its pivot lands on a screen point (z ignored).
+    void SetWorldPosition(const glm::vec3& screenPixels);
+    /// Screen pixels per canvas unit at this element: the canvas scale times the accumulated scale.
+    glm::vec2 PixelsPerUnit() const;
 };
 
 } // namespace engine
