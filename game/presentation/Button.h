@@ -1,0 +1,44 @@
+#pragma once
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Object.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/PointerEvents.h"
+
+namespace Kestrun::Scripts::UI::Elements {
+
+/// A push button: shrinks while pressed, springs back on release, and counts every release as a
+/// click, also when the finger is lifted outside it.
+class Button : public engine::Component, public engine::PointerHandler {
+public:
+    static constexpr float PressedScale = 0.9f;
+    static constexpr float NormalScale = 1.0f;
+    static constexpr float AnimationDuration = 0.3f;
+    /// Overshoot of the OutBack ease of both scale tweens.
+    static constexpr float Overshoot = 3.0f;
+
+    Button();
+
+    /// Raised on every click; starts holding a do-nothing handler. Listeners may clear it.
+    engine::Event<> OnClicked;
+    /// The object whose scale is animated; the button's own object when left empty.
+    engine::Ref<engine::SceneObject> target;
+
+    /// Raises OnClicked unless it is empty.
+    virtual void OnClick();
+
+    void OnPointerDown(const engine::PointerEventData& data) override;
+    void OnPointerUp(const engine::PointerEventData& data) override;
+
+    /// The running scale tween.
+    const engine::Tween& ScaleTween() const { return tween; }
+
+protected:
+    void OnCreated() override;
+
+private:
+    void ScaleTo(float scale);
+    engine::Tween tween;
+};
+
+} // namespace Kestrun::Scripts::UI::Elements
