@@ -4,6 +4,7 @@
 #include "engine/core/Statics.h"
 #include "engine/resources/Resources.h"
 #include "framework/features/OfflineManager.h"
+#include "framework/services/CoinElementTemplate.h"
 
 namespace Corvel::Scripts::Systems::GameCurrencySystem {
 namespace {
@@ -46,6 +47,8 @@ void CurrencyManager::Initialize() {
 }
 
 void CurrencyManager::Load() {
+    // The assets may name the framework's coin, so it must exist before they are read.
+    CoinElementTemplate::Register();
     auto& currencies = S().currencies;
     currencies.clear();
     for (const auto& path : engine::Resources::FindAll<CurrencySettings>(CurrenciesFolder))
