@@ -51,7 +51,11 @@ protected:
 private:
     void Hit(unsigned bit, const char* hook) {
         if ((hooks_ & bit) && log_) log_->push_back(label_ + ":" + hook);
-        if (onHook) onHook(hook);
+        // A copy, so the callback may replace or clear itself.
+        if (onHook) {
+            auto callback = onHook;
+            callback(hook);
+        }
     }
     std::string label_;
     HookLog* log_;

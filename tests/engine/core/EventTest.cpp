@@ -62,6 +62,7 @@ struct SnapshotCase {
     enum Action { AddNew, RemoveSelf, RemoveLater, ClearAll } action;
     std::vector<std::string> firstRaise;
     std::vector<std::string> secondRaise;
+    friend void PrintTo(const SnapshotCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class EventSnapshot : public ::testing::TestWithParam<SnapshotCase> {};

@@ -74,6 +74,7 @@ struct ScaledCase {
     float seconds;
     float timeScale;
     long long frames; // frames after the start at 60 per second
+    friend void PrintTo(const ScaledCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class RoutineScaledWait : public RoutineTest, public ::testing::WithParamInterface<ScaledCase> {};

@@ -69,6 +69,7 @@ struct ReparentCase {
     float parentYaw;
     float parentScale;
     bool keepWorld;
+    friend void PrintTo(const ReparentCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class TransformReparent : public testsupport::EngineFixture,

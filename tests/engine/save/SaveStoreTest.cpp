@@ -146,6 +146,7 @@ TEST(SaveStore, AKeyThatIsNotUtf8IsRefusedAndTheStoreKeepsWorking) {
 struct CorruptCase {
     const char* name;
     const char* content;
+    friend void PrintTo(const CorruptCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class SaveStoreCorrupt : public ::testing::TestWithParam<CorruptCase> {};
