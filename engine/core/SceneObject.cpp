@@ -80,13 +80,13 @@ void SceneObject::DestroyImmediate(SceneObject* object) {
         }
     }
     if (!object->IsAlive()) return;
-    object->transform_.DetachFromParent();
-    // Free leaves first so no parent outlives a child pointer.
+    // Free leaves first so no parent outlives a child pointer. Hooks may have moved objects: each
+    // doomed object leaves whatever parent it has now, and a child it gained meanwhile goes with it.
     for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
         SceneObject* o = it->Get();
         if (!o) continue;
-        o->transform_.parent_ = nullptr;
-        o->transform_.children_.clear();
+        while (!o->transform_.children_.empty()) DestroyImmediate(&o->transform_.children_.back()->Object());
+        o->transform_.DetachFromParent();
         for (auto& c : o->components_) {
             engine.UnregisterComponent(*c);
             c->ExpireLifeToken();

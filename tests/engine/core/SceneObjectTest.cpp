@@ -207,6 +207,32 @@ TEST_F(SceneObjectTest, DestroyedHooksOnlyForComponentsThatWereCreated) {
     EXPECT_TRUE(log.empty());
 }
 
+TEST_F(SceneObjectTest, HooksThatMoveObjectsDuringADestroyLeaveNoDanglingParent) {
+    // A child moved out of the doomed tree by a hook still goes (its hooks ran), and leaves its
+    // new parent's child list; an object moved into the tree by a hook goes with the tree.
+    auto* keeper = SceneObject::Create("keeper");
+    auto* outsider = SceneObject::Create("outsider");
+    Ref<SceneObject> outsiderRef(outsider);
+    Recorder* doomed = Make("doomed", ts::kDestroyed);
+    Recorder* child = Make("child", ts::kDestroyed, &doomed->Owner());
+    Ref<SceneObject> childRef(&child->Owner());
+    child->onHook = [&](const std::string& hook) {
+        if (hook == "disabled") child->GetTransform().SetParent(&keeper->GetTransform());
+    };
+    doomed->onHook = [&](const std::string& hook) {
+        if (hook == "destroyed") outsider->GetTransform().SetParent(&doomed->GetTransform());
+    };
+    SceneObject::Destroy(&doomed->Owner());
+    Frames(1);
+    EXPECT_FALSE(childRef);
+    EXPECT_EQ(keeper->GetTransform().ChildCount(), 0u);
+    EXPECT_FALSE(outsiderRef);
+    // Touch what is left, so a dangling pointer would show.
+    keeper->GetTransform().SetLocalPosition({1, 0, 0});
+    EXPECT_EQ(keeper->GetTransform().Position(), glm::vec3(1, 0, 0));
+    Frames(1);
+}
+
 TEST_F(SceneObjectTest, ReparentingUnderADescendantIsRefused) {
     auto* a = SceneObject::Create("a");
     auto* b = SceneObject::Create("b", &a->GetTransform());
