@@ -210,7 +210,7 @@ void Engine::LoadPendingScene() {
     if (pendingScene_.empty()) return;
     std::string name = std::move(pendingScene_);
     pendingScene_.clear();
-    SceneManager::Load(name);
+    SceneManager::LoadNow(name);
 }
 
 } // namespace engine

@@ -25,6 +25,11 @@ public:
     static void Load(const std::string& name);
     static Scene* Active();
     static Scene* Persistent();
+
+private:
+    friend class Engine;
+    /// Unloads the active scene and builds the named one, whether or not a frame is running.
+    static void LoadNow(const std::string& name);
 };
 
 } // namespace engine
