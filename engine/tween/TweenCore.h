@@ -75,6 +75,8 @@ struct TweenSlot {
     std::uint32_t parent = UINT32_MAX;
     std::uint32_t epoch = 0; // bumped by every jump, so a render interrupted by a callback stops
     double position = 0;     // time along all cycles
+    double invDuration = 0;  // set at start-up: per-frame steps multiply instead of divide
+    double endBefore = 0;    // set at start-up: a step that stays below this cannot complete
     void* subject = nullptr;
     const Object* target = nullptr;
     std::weak_ptr<const void> life;
@@ -154,11 +156,13 @@ private:
     static double Total(const TweenSlot& s);
     bool TargetGone(const TweenSlot& s) const;
     bool Startup(std::uint32_t i);
+    static void PrepareTiming(TweenSlot& s);
     void Advance(std::uint32_t i, float dt);
     /// Moves the playhead to `to`, applies the value and handles reaching the end.
     /// Returns false when a callback killed or moved the tween meanwhile.
     bool MoveTo(std::uint32_t i, double to, bool forward, bool callbacks);
     bool Render(std::uint32_t i, double to, bool forward, bool callbacks);
+    static float CycleTime(const TweenSlot& s, double to, bool forward);
     void Apply(TweenSlot& s, std::uint32_t i, float t);
     bool RenderSequence(std::uint32_t i, double to, bool forward, bool callbacks);
     bool RunLocal(std::uint32_t i, float target, bool callbacks);
