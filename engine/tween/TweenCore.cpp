@@ -84,6 +84,10 @@ std::uint32_t TweenCore::Create(TweenKind kind, float duration) {
     s.duration = duration > 0.0f ? duration : 0.0f;
     s.playing = true;
     if (kind == TweenKind::Sequence) s.ease = Ease::Linear;
+    // Made inside a frame before the tween pass: that frame's time passed before it existed, so
+    // its time starts with the next frame (as a routine's wait does).
+    if (const Engine* engine = Engine::TryCurrent(); engine && engine->InFrame() && engine->FrameCount() != updatedFrame_)
+        s.bornFrame = engine->FrameCount();
     active_.push_back(i);
     return i;
 }
@@ -468,13 +472,16 @@ void TweenCore::Advance(std::uint32_t i, float dt) {
 }
 
 void TweenCore::Update(float deltaTime, float unscaledDeltaTime) {
+    const Engine* engine = Engine::TryCurrent();
+    const long long frame = engine ? engine->FrameCount() : -1;
+    updatedFrame_ = frame;
     ++iterating_;
     // Tweens created by callbacks during this pass start with the next frame.
     const std::size_t n = active_.size();
     for (std::size_t k = 0; k < n; ++k) {
         const std::uint32_t i = active_[k];
         TweenSlot& s = Slot(i);
-        if (!s.playing || s.dead || s.parent != kNone) continue;
+        if (!s.playing || s.dead || s.parent != kNone || s.bornFrame == frame) continue;
         if (TargetGone(s)) {
             MarkDead(i);
             continue;

@@ -74,7 +74,8 @@ struct TweenSlot {
     long long cycle = 0; // sequences: the cycle `head` is in
     std::uint32_t parent = UINT32_MAX;
     std::uint32_t epoch = 0; // bumped by every jump, so a render interrupted by a callback stops
-    double position = 0;     // time along all cycles
+    long long bornFrame = -1; // frame it was created in, when that frame's time had already passed
+    double position = 0;      // time along all cycles
     double invDuration = 0;  // set at start-up: per-frame steps multiply instead of divide
     double endBefore = 0;    // set at start-up: a step that stays below this cannot complete
     void* subject = nullptr;
@@ -180,6 +181,7 @@ private:
     std::uint32_t capacity_ = 0;
     std::vector<std::uint32_t> free_;
     std::vector<std::uint32_t> active_; // top-level tweens in creation order
+    long long updatedFrame_ = -1; // engine frame of the last Update
     std::uint32_t deadCount_ = 0;
     int iterating_ = 0;          // inside Update or a pass over a target's tweens
     bool detachPending_ = false; // tweens placed in sequences wait to leave `active_`

@@ -68,8 +68,8 @@ TEST_F(TweenAnimation, FadesAndMovesThroughTheUiInterfaces) {
     EXPECT_EQ(fade->TweenTarget(), image);
     EXPECT_EQ(slide->TweenTarget(), image) << "the component found on its own object";
 
-    Frames(10);
-    EXPECT_NEAR(image->anchored.x, 50.0f * 10.0f / 18.0f, 1e-3f);
+    Frames(10); // built as the element starts in the first frame, it runs from the second
+    EXPECT_NEAR(image->anchored.x, 50.0f * 9.0f / 18.0f, 1e-3f);
     EXPECT_EQ(Tweens::Count(image), 2);
     Tweens::Complete(image);
     EXPECT_FLOAT_EQ(image->color.a, 0.0f);
