@@ -128,6 +128,8 @@ public:
     TweenExtra& Extra(std::uint32_t i) { return extraChunks_[i >> kChunkBits][i & kChunkMask]; }
     Tween Handle(std::uint32_t i) { return Tween::FromSlot(i, Slot(i).serial); }
 
+    /// Caches what the per-frame step needs from duration and loops.
+    static void PrepareTiming(TweenSlot& s);
     void SetTarget(std::uint32_t i, const Object* target);
     void From(std::uint32_t i, bool relative);
     void Play(std::uint32_t i);
@@ -157,7 +159,6 @@ private:
     static double Total(const TweenSlot& s);
     bool TargetGone(const TweenSlot& s) const;
     bool Startup(std::uint32_t i);
-    static void PrepareTiming(TweenSlot& s);
     void Advance(std::uint32_t i, float dt);
     /// Moves the playhead to `to`, applies the value and handles reaching the end.
     /// Returns false when a callback killed or moved the tween meanwhile.
