@@ -46,32 +46,45 @@ void ParticleEffect::SetDefinition(const Definition& d) {
     x.spreadAngle = std::clamp(x.spreadAngle, 0.0f, 180.0f);
 }
 
-std::vector<ParticleEffect*> ParticleEffect::Tree(bool withChildren) {
-    if (!withChildren) return {this};
-    return Owner().GetComponentsInChildren<ParticleEffect>(true);
+namespace {
+// Every effect on the object and (with `children`) below it, active or not, depth first. Effects
+// are played at every unit's death, so this walks the tree instead of collecting a list.
+template <class F>
+void ForEachEffect(ParticleEffect& self, bool children, F&& f) {
+    if (!children) {
+        f(self);
+        return;
+    }
+    auto visit = [&](auto& recurse, const SceneObject& o) -> void {
+        for (const auto& c : o.Components())
+            if (auto* e = dynamic_cast<ParticleEffect*>(c.get())) f(*e);
+        for (const Transform* child : o.GetTransform().Children()) recurse(recurse, child->Object());
+    };
+    visit(visit, self.Owner());
 }
+} // namespace
 
 void ParticleEffect::SetStartColor(const Color& color) {
-    for (ParticleEffect* e : Tree(true)) e->definition_.startColor = color;
+    ForEachEffect(*this, true, [&](ParticleEffect& e) { e.definition_.startColor = color; });
 }
 
 void ParticleEffect::Play(bool withChildren) {
-    for (ParticleEffect* e : Tree(withChildren)) {
-        e->playing_ = true;
-        e->Emit(e->definition_.count);
-        if (e->particles_.empty()) e->playing_ = false;
-    }
+    ForEachEffect(*this, withChildren, [](ParticleEffect& e) {
+        e.playing_ = true;
+        e.Emit(e.definition_.count);
+        if (e.particles_.empty()) e.playing_ = false;
+    });
 }
 
 void ParticleEffect::Stop(bool withChildren) {
-    for (ParticleEffect* e : Tree(withChildren)) e->playing_ = false;
+    ForEachEffect(*this, withChildren, [](ParticleEffect& e) { e.playing_ = false; });
 }
 
 void ParticleEffect::Clear(bool withChildren) {
-    for (ParticleEffect* e : Tree(withChildren)) {
-        e->particles_.clear();
-        e->playing_ = false;
-    }
+    ForEachEffect(*this, withChildren, [](ParticleEffect& e) {
+        e.particles_.clear();
+        e.playing_ = false;
+    });
 }
 
 void ParticleEffect::Emit(int count) {
@@ -84,7 +97,6 @@ void ParticleEffect::Emit(int count) {
     const glm::vec3 side = glm::normalize(glm::cross(helper, axis));
     const glm::vec3 up = glm::cross(axis, side);
     const float cosSpread = std::cos(definition_.spreadAngle * kPi / 180.0f);
-    particles_.reserve(particles_.size() + static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         // Uniform over the spherical cap within the spread.
         const float cosTheta = 1.0f - NextFloat() * (1.0f - cosSpread);

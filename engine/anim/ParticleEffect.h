@@ -57,7 +57,6 @@ protected:
     void OnFrame() override;
 
 private:
-    std::vector<ParticleEffect*> Tree(bool withChildren);
     float NextFloat();
     void Advance(float dt);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include <glm/geometric.hpp>
@@ -26,6 +27,11 @@ constexpr float kFriction = 0.6f;
 constexpr float kContactSpinKeep = 0.8f;
 
 enum class Phase : std::uint8_t { Enter, Stay, Exit };
+
+bool Finite(const WorldShape& s) {
+    const float sum = s.center.x + s.center.y + s.center.z + s.radius + s.half.x + s.half.y + s.half.z;
+    return std::isfinite(sum);
+}
 
 std::uint64_t PairKey(std::uint32_t a, std::uint32_t b) { return (std::uint64_t(a) << 32) | b; }
 
@@ -481,8 +487,14 @@ void PhysicsWorld::State::BuildProxies() {
         Collider* c = colliders[i];
         Proxy& p = proxies[i];
         c->BuildShape(p.shape);
-        p.shape.min -= glm::vec3(kContactMargin);
-        p.shape.max += glm::vec3(kContactMargin);
+        if (Finite(p.shape)) {
+            p.shape.min -= glm::vec3(kContactMargin);
+            p.shape.max += glm::vec3(kContactMargin);
+        } else {
+            // A broken placement (NaN, infinity) gets empty bounds: it sorts last and meets nothing.
+            p.shape.min = glm::vec3(std::numeric_limits<float>::infinity());
+            p.shape.max = glm::vec3(-std::numeric_limits<float>::infinity());
+        }
         p.collider = c;
         p.body = c->AttachedRigidBody();
         p.object = &c->Owner();
@@ -501,13 +513,17 @@ void PhysicsWorld::State::SortAndSweep() {
     // Sweep along the axis the colliders spread the most on; keep the current one unless another
     // is clearly better, so the order stays nearly sorted.
     glm::vec3 sum(0.0f), sum2(0.0f);
+    std::size_t counted = 0;
     for (const Proxy& p : proxies) {
+        if (!(p.shape.min.x <= p.shape.max.x)) continue;
+        ++counted;
         const glm::vec3 c = (p.shape.min + p.shape.max) * 0.5f;
         sum += c;
         sum2 += c * c;
     }
-    const glm::vec3 mean = sum / float(n);
-    const glm::vec3 variance = sum2 / float(n) - mean * mean;
+    const float count = counted ? float(counted) : 1.0f;
+    const glm::vec3 mean = sum / count;
+    const glm::vec3 variance = sum2 / count - mean * mean;
     int best = 0;
     for (int i = 1; i < 3; ++i)
         if (variance[i] > variance[best]) best = i;
@@ -704,7 +720,7 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
         c->BuildShape(shape);
         float distance;
         glm::vec3 normal;
-        if (!RayShape(shape, origin, dir, maxDistance, distance, normal)) continue;
+        if (!RayShape(shape, origin, dir, maxDistance, distance, normal) || !std::isfinite(distance)) continue;
         // Equal distances go to the older collider, so the answer never depends on slot order.
         if (!nearest || distance < nearestDistance || (distance == nearestDistance && c->id_ < nearest->id_)) {
             nearest = c;

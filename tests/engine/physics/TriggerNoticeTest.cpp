@@ -1,3 +1,4 @@
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/SphereCollider.h"
@@ -277,6 +279,19 @@ TEST_F(TriggerNotices, PartsOfOneObjectOrOneBodyNeverMeet) {
     EXPECT_TRUE(Phases("Crowd").empty());
     EXPECT_TRUE(Phases("Part").empty());
     EXPECT_EQ(Phases("Tile"), std::vector<std::string>{"Enter"});
+}
+
+TEST_F(TriggerNotices, BrokenPlacementMeetsNothing) {
+    SceneObject* lost = Crowd("Lost", {0, 0, 0});
+    Gate("Gate", {0, 0, 0});
+    Crowd("Crowd", {0, 0, 0});
+    lost->GetTransform().SetPosition({std::nanf(""), 0, 0});
+    Step(2);
+    EXPECT_TRUE(Phases("Lost").empty());
+    EXPECT_EQ(Phases("Crowd"), (std::vector<std::string>{"Enter", "Stay"}));
+    RaycastHit hit;
+    EXPECT_TRUE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, 10, hit));
+    EXPECT_NE(hit.collider, lost->GetComponent<Collider>());
 }
 
 TEST_F(TriggerNotices, BodyIsNearestAncestorAndFollowsBodyChanges) {
