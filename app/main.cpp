@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/PlayCommand.h"
 #include "app/RoadCommand.h"
 #include "content/Program.h"
 #include "engine/core/Engine.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (cl.Has("--debug")) engine::Log::SetEnabled(true);
+    if (cl.verb == "play") return kestrun_app::RunPlayCommand(cl, std::cout, std::cerr);
 
     engine::Engine engine;
     Kestrun::Content::Program::Boot(cl.Get("--data-dir"));

@@ -3,6 +3,7 @@
 #include "content/GameScene.h"
 #include "content/Palette.h"
 #include "content/Program.h"
+#include "content/QuickFlow.h"
 #include "content/Templates.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
@@ -105,6 +106,10 @@ void RegisterGameScene() {
         game->userCrowdController = controller;
         game->levelGenerator = generator;
         game->cameraFollow = follow;
+
+        auto* flow = gameObject->AddComponent<QuickFlow>();
+        flow->gameController = game;
+        flow->dragInput = drag;
 
         current.gameController = game;
         current.playerCrowd = controller;
