@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
+#include "engine/core/Object.h"
 
 namespace Kestrun::Scripts::Systems::Gameplay {
 class GameController;
@@ -15,7 +16,7 @@ namespace Kestrun::Content {
 class QuickFlow : public engine::Component {
 public:
     Scripts::Systems::Gameplay::GameController* gameController = nullptr;
-    Scripts::UI::Gameplay::DragInput* dragInput = nullptr;
+    engine::Ref<Scripts::UI::Gameplay::DragInput> dragInput;
 
     /// Abandons a running level (the restart key).
     void Restart();
