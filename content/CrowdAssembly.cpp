@@ -35,7 +35,7 @@ Crowd* AssembleCrowd(engine::SceneObject& object, std::shared_ptr<const CrowdCol
     engine::SceneObject* label = Build::Object("Count", &object.GetTransform());
     auto* count = label->AddComponent<Scripts::UI::UICrowdCountDisplay>();
     count->crowd = crowd;
-    count->offset = {0, 3.2f, 0};
+    count->offset = {0, 4.2f, 0};
     count->text = label->AddComponent<engine::WorldText>();
     count->text->size = 1.1f;
     count->text->backgroundPadding = 0.3f;

@@ -38,8 +38,6 @@ void Scenery() {
     // Road behind the start, so the camera never looks into nothing.
     Build::Model("Run-up", &scenery->GetTransform(), engine::Meshes::Box(), {0, -0.5f, -30.0f}, {17.0f, 1.0f, 60.0f},
                  Palette::Road);
-    Build::Model("Ground", &scenery->GetTransform(), engine::Meshes::Plane(), {0, -3.0f, 200.0f}, {400.0f, 1.0f, 600.0f},
-                 Palette::Grass);
 }
 
 Scripts::UI::Gameplay::DragInput* Canvas() {
@@ -79,12 +77,12 @@ void RegisterGameScene() {
         controller->crowd = crowd;
         controller->input = drag;
 
-        SceneObject* rig = Build::Object("Camera Rig", nullptr, {0, 15.0f, -13.0f});
+        SceneObject* rig = Build::Object("Camera Rig", nullptr, {0, 19.0f, -17.0f});
         auto* follow = rig->AddComponent<Gameplay::CameraFollow>();
         follow->target = player;
         SceneObject* cameraObject = Build::Object("Main Camera", &rig->GetTransform());
         cameraObject->SetTag("MainCamera");
-        cameraObject->GetTransform().SetLocalRotation(Build::Euler(42, 0, 0));
+        cameraObject->GetTransform().SetLocalRotation(Build::Euler(45, 0, 0));
         auto* camera = cameraObject->AddComponent<engine::Camera>();
         camera->fieldOfView = 55;
         cameraObject->AddComponent<ScreenShake::ScreenShakeBehaviour>();
