@@ -6,13 +6,9 @@
 #include "app/Bot.h"
 #include "app/CommandLine.h"
 #include "app/HeadlessGame.h"
+#include "app/OffscreenView.h"
 #include "content/GameScene.h"
-#include "engine/platform/Screen.h"
 #include "engine/render/Image.h"
-#include "engine/render/Renderer.h"
-#include "engine/render/UIBatch.h"
-#include "engine/render/UIPainter.h"
-#include "engine/render/Window.h"
 #include "game/flow/GameController.h"
 #include "game/flow/GameOverState.h"
 #include "game/flow/GameplayState.h"
@@ -37,20 +33,12 @@ int RunScreenshotCommand(CommandLine& cl, std::ostream& out, std::ostream& err) 
     }
     const int w = width.value_or(540), h = height.value_or(960);
 
-    engine::WindowOptions options;
-    options.width = w;
-    options.height = h;
-    options.offscreen = true;
-    options.hidden = true;
-    options.gles = cl.Has("--gles");
     std::string error;
-    auto window = engine::Window::Create(options, &error);
-    auto renderer = window ? engine::Renderer::Create(window->IsGles(), &error) : nullptr;
-    if (!renderer) {
+    auto view = OffscreenView::Create(w, h, cl.Has("--gles"), &error);
+    if (!view) {
         err << "kestrun: could not render offscreen: " << error << "\n";
         return 1;
     }
-    engine::Screen::SetSize(w, h);
     const int levelNumber = level.value_or(1);
     HeadlessGame game(cl.Get("--data-dir"), &levelNumber);
     Bot bot(mode);
@@ -64,11 +52,7 @@ int RunScreenshotCommand(CommandLine& cl, std::ostream& out, std::ostream& err) 
     }
     bot.Release();
 
-    renderer->RenderScene(w, h);
-    engine::UIBatch batch;
-    engine::UIPainter painter;
-    renderer->RenderUI(batch, painter.Paint(batch), w, h);
-    const engine::Image image = renderer->Capture(w, h);
+    const engine::Image image = view->Render();
     if (image.Empty() || !image.WritePng(outFile)) {
         err << "kestrun: could not write " << outFile << "\n";
         return 1;
