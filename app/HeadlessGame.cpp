@@ -28,6 +28,8 @@ HeadlessGame::HeadlessGame(const std::string& dataDirectory, const int* level) {
 }
 
 HeadlessGame::~HeadlessGame() {
+    // The run ends as the app would go away: the go-to-background notice saves the balances.
+    engine_->SendApplicationPause(true);
     engine_.reset();
     Kestrun::Content::Program::ResetServices();
     if (ownsDirectory_) {
