@@ -32,9 +32,16 @@ void SceneManager::Load(const std::string& name) {
     for (auto& o : engine.Objects())
         if (!o->GetTransform().Parent() && o->GetScene() == engine.activeScene_.get()) doomed.emplace_back(o.get());
     for (auto& ref : doomed) SceneObject::DestroyImmediate(ref.Get());
+    const std::string unloaded = engine.activeScene_ ? engine.activeScene_->Name() : std::string();
     engine.activeScene_ = std::make_unique<Scene>(name);
+    OnSceneUnloaded().Invoke(unloaded);
     ConstructionScope scope;
     it->second();
+}
+
+Event<const std::string&>& SceneManager::OnSceneUnloaded() {
+    static Event<const std::string&> unloaded;
+    return unloaded;
 }
 
 Scene* SceneManager::Active() {
