@@ -11,7 +11,8 @@ class AudioClip;
 namespace Corvel::Scripts::Systems::AudioSystem {
 
 /// The framework's own sounds, synthesised (never recorded or downloaded) and written as WAV files
-/// into the data folder the first time they are needed, so they can be replaced by hand.
+/// into the data folder at launch (by the sound service) or when first loaded; a file replaced by
+/// hand is used as it is.
 class DefaultSounds {
 public:
     static constexpr const char* Click = "Click";

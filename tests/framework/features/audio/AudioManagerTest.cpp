@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "content/Program.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -10,12 +12,14 @@
 #include "framework/core/PubSubManager.h"
 #include "framework/features/audio/AudioManager.h"
 #include "framework/features/audio/AudioManagerBehaviour.h"
+#include "framework/features/audio/DefaultSounds.h"
 #include "support/HeadlessFixture.h"
 
 namespace {
 using Corvel::Scripts::Core::CorvelCore;
 using Corvel::Scripts::Systems::AudioSystem::AudioManager;
 using Corvel::Scripts::Systems::AudioSystem::AudioManagerBehaviour;
+using Corvel::Scripts::Systems::AudioSystem::DefaultSounds;
 using Corvel::Scripts::Systems::PubSubSystem::PubSubManager;
 using engine::RecordingAudioDevice;
 
@@ -60,6 +64,16 @@ TEST_F(AudioManagerTest, BuildsItsChannelsUnderTheHolder) {
     EXPECT_EQ(Behaviour().ThisAudioSource(), object->GetComponent<engine::AudioSource>());
     EXPECT_TRUE(Music(0).loop);
     EXPECT_FALSE(Music(0).playOnAwake);
+}
+
+TEST_F(AudioManagerTest, WritesTheDefaultSoundsAtLaunch) {
+    Launch();
+    for (const auto& name : DefaultSounds::Names())
+        EXPECT_TRUE(std::filesystem::exists(DefaultSounds::Folder() + "/" + name + ".wav")) << name;
+    auto click = DefaultSounds::Load(DefaultSounds::Click);
+    ASSERT_NE(click, nullptr);
+    AudioManager::PlaySfx(click, 1.0f);
+    EXPECT_EQ(device->OfKind(RecordingAudioDevice::Kind::OneShot).at(0).clip, "Click");
 }
 
 TEST_F(AudioManagerTest, FreshInstallIsAudibleAndMuteSurvivesARestart) {
