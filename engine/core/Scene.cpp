@@ -44,9 +44,16 @@ void SceneManager::LoadNow(const std::string& name) {
         if (doomed.empty()) break;
         for (auto& ref : doomed) SceneObject::DestroyImmediate(ref.Get());
     }
+    const std::string unloaded = engine.activeScene_ ? engine.activeScene_->Name() : std::string();
     engine.activeScene_ = std::make_unique<Scene>(name);
+    OnSceneUnloaded().Invoke(unloaded);
     ConstructionScope scope;
     it->second();
+}
+
+Event<const std::string&>& SceneManager::OnSceneUnloaded() {
+    static Event<const std::string&> unloaded;
+    return unloaded;
 }
 
 Scene* SceneManager::Active() {

@@ -3,6 +3,8 @@
 #include <map>
 #include <string>
 
+#include "engine/core/Event.h"
+
 namespace engine {
 
 /// A loaded scene: it owns the root objects created while it was active.
@@ -25,6 +27,8 @@ public:
     static void Load(const std::string& name);
     static Scene* Active();
     static Scene* Persistent();
+    /// Raised with the scene's name after a load has destroyed the previous scene's objects.
+    static Event<const std::string&>& OnSceneUnloaded();
 
 private:
     friend class Engine;
