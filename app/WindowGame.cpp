@@ -13,6 +13,13 @@
 #include "content/QuickFlow.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/debug/DebugOverlaysUi.h"
+#include "engine/platform/AudioDevice.h"
+#include "engine/platform/DesktopPlatformDevice.h"
+#include "engine/platform/InputState.h"
+#include "engine/platform/PlatformDevice.h"
+#include "engine/platform/SdlAudioDevice.h"
+#include "engine/platform/SdlInputSource.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/UIBatch.h"
@@ -84,8 +91,13 @@ int RunWindowGame(CommandLine& cl, std::ostream& out, std::ostream& err) {
         engine::Screen::SetSize(d.x, d.y);
     };
     resize();
+    if (auto audio = engine::SdlAudioDevice::Open()) engine::Audio::SetDevice(std::move(audio));
+    engine::PlatformDevice::Install<engine::DesktopPlatformDevice>();
     Kestrun::Content::Program::Boot(cl.Get("--data-dir"));
     Kestrun::Content::Program::EnterGameScene();
+    engine::DebugOverlaysUi::Init(static_cast<SDL_Window*>(window->NativeWindow()), window->NativeContext(),
+                                  window->IsGles());
+    engine::SdlInputSource input(engine::InputState::Current());
     out << "kestrun: playing in a window (" << window->RendererName() << "); close it to quit\n";
 
     engine::UIBatch batch;
@@ -102,6 +114,8 @@ int RunWindowGame(CommandLine& cl, std::ostream& out, std::ostream& err) {
         pointer.height = drawable.y;
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
+            if (engine::DebugOverlaysUi::ProcessEvent(e)) continue;
+            input.Feed(e);
             switch (e.type) {
             case SDL_QUIT: running = false; break;
             case SDL_WINDOWEVENT:
@@ -146,7 +160,7 @@ int RunWindowGame(CommandLine& cl, std::ostream& out, std::ostream& err) {
             default: break;
             }
         }
-        if (quitRequested) running = false;
+        if (quitRequested || engine::PlatformDevice::Current().QuitRequested()) running = false;
         if (!running) break;
 
         const auto now = std::chrono::steady_clock::now();
@@ -158,10 +172,13 @@ int RunWindowGame(CommandLine& cl, std::ostream& out, std::ostream& err) {
         batch.Clear();
         const glm::vec2 uiSize = painter.Paint(batch);
         renderer->RenderUI(batch, uiSize, drawable.x, drawable.y);
+        engine::DebugOverlaysUi::DrawOverlays();
         window->Swap();
     }
-    // Everything saved on going to the background is saved before the process ends.
-    engine.SendApplicationPause(true);
+    // Everything saved on going to the background is saved before the process ends; a quit asked
+    // for by the game reset must not write the deleted balances back.
+    if (!engine::PlatformDevice::Current().QuitRequested()) engine.SendApplicationPause(true);
+    engine::DebugOverlaysUi::Shutdown();
     SDL_SetEventFilter(nullptr, nullptr);
     return 0;
 }
