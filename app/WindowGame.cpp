@@ -4,6 +4,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 
 #include <SDL.h>
 
@@ -91,6 +92,8 @@ int RunWindowGame(CommandLine& cl, std::ostream& out, std::ostream& err) {
         engine::Screen::SetSize(d.x, d.y);
     };
     resize();
+    // Without a sound card, go straight to the silent driver instead of letting ALSA complain.
+    if (!std::filesystem::exists("/dev/snd")) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
     if (auto audio = engine::SdlAudioDevice::Open()) engine::Audio::SetDevice(std::move(audio));
     engine::PlatformDevice::Install<engine::DesktopPlatformDevice>();
     Kestrun::Content::Program::Boot(cl.Get("--data-dir"));
