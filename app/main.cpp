@@ -1,14 +1,14 @@
-#include <cstdio>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/PlayCommand.h"
 #include "app/RoadCommand.h"
+#include "app/ScreenshotCommand.h"
+#include "app/WindowGame.h"
 #include "content/Program.h"
-#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "framework/core/CorvelCore.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -24,12 +24,17 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (cl.Has("--debug")) engine::Log::SetEnabled(true);
+    if (cl.verb == "play") return kestrun_app::RunPlayCommand(cl, std::cout, std::cerr);
+    if (cl.verb == "screenshot") return kestrun_app::RunScreenshotCommand(cl, std::cout, std::cerr);
 
-    engine::Engine engine;
-    Kestrun::Content::Program::Boot(cl.Get("--data-dir"));
-    Kestrun::Content::Program::EnterGameScene();
-    engine.RunFrames(1);
-    std::printf("kestrun: start-up ran %zu launch initialisers; game scene entered\n",
-                Corvel::Scripts::Core::CorvelCore::LastRunOrder().size());
-    return 0;
+    if (cl.verb.empty()) {
+        if (kestrun_app::HasDisplay()) return kestrun_app::RunWindowGame(cl, std::cout, std::cerr);
+        // No display (a server, CI): play the saved level headless and say what happened.
+        std::cout << "kestrun: no display; playing the saved level headless with the bot\n";
+        cl.verb = "play";
+        cl.options["--headless"] = "1";
+        return kestrun_app::RunPlayCommand(cl, std::cout, std::cerr);
+    }
+    std::cerr << "kestrun: " << cl.verb << " is not available yet\n";
+    return 2;
 }

@@ -7,6 +7,8 @@
 #include "engine/resources/Resources.h"
 #include "engine/save/SaveStore.h"
 #include "framework/core/CorvelCore.h"
+#include "framework/features/debugging/ConsoleDefaultActionsAndVariables.h"
+#include "framework/services/GameCurrencyManager.h"
 
 namespace Kestrun::Content {
 
@@ -17,6 +19,9 @@ void Program::RegisterContent() {
     if (registered) return;
     registered = true;
     engine::AppMetricaActivation::RegisterTemplate();
+    using Corvel::Scripts::Systems::GameCurrencySystem::GameCurrencyManager;
+    Corvel::Scripts::Systems::DebuggingSystem::ConsoleDefaultActionsAndVariables::ConnectGameCurrency(
+        &GameCurrencyManager::CurrencyAmount, &GameCurrencyManager::SetCurrencyAmount);
     RegisterGameScene();
 }
 

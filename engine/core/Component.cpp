@@ -25,12 +25,14 @@ void Component::SetEnabled(bool enabled) {
 
 void Component::DoEnable() {
     enabledCalled_ = true;
+    Engine::Current().SetLive(*this, true);
     if (!started_) Engine::Current().QueueStart(*this);
     OnEnabled();
 }
 
 void Component::DoDisable() {
     enabledCalled_ = false;
+    Engine::Current().SetLive(*this, false);
     Engine::Current().routines_.StopAll(this);
     OnDisabled();
 }

@@ -9,12 +9,13 @@ namespace engine {
 class Routine;
 class RoutineHandle;
 class Collider;
+struct Collision;
 struct TriggerContact;
 
 /// Behaviour attached to a scene object. The engine calls the hooks in its order:
 /// created (the object's first activation), enabled, scene start (before the first frame),
-/// physics step, per frame, after all per-frame work, trigger contacts, application pause and
-/// focus, disabled, destroyed.
+/// physics step, per frame, after all per-frame work, trigger and collision contacts, application
+/// pause and focus, disabled, destroyed.
 class Component : public Object {
 public:
     Component() = default;
@@ -45,6 +46,9 @@ protected:
     virtual void OnTriggerEnter(const TriggerContact&) {}
     virtual void OnTriggerStay(const TriggerContact&) {}
     virtual void OnTriggerExit(const TriggerContact&) {}
+    virtual void OnCollisionEnter(const Collision&) {}
+    virtual void OnCollisionStay(const Collision&) {}
+    virtual void OnCollisionExit(const Collision&) {}
     virtual void OnApplicationPause(bool) {}
     virtual void OnApplicationFocus(bool) {}
     virtual void OnDestroyed() {}
@@ -71,6 +75,9 @@ public:
     static void TriggerEnter(Component& c, const TriggerContact& t) { c.OnTriggerEnter(t); }
     static void TriggerStay(Component& c, const TriggerContact& t) { c.OnTriggerStay(t); }
     static void TriggerExit(Component& c, const TriggerContact& t) { c.OnTriggerExit(t); }
+    static void CollisionEnter(Component& c, const Collision& k) { c.OnCollisionEnter(k); }
+    static void CollisionStay(Component& c, const Collision& k) { c.OnCollisionStay(k); }
+    static void CollisionExit(Component& c, const Collision& k) { c.OnCollisionExit(k); }
 };
 
 } // namespace engine

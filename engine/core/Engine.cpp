@@ -30,6 +30,7 @@ Engine::Engine(EngineOptions options)
     realtimeStart_ = clock_->MonotonicSeconds();
     objects_.reserve(1024);
     components_.reserve(4096);
+    live_.reserve(4096);
 }
 
 Engine::~Engine() {
@@ -72,14 +73,21 @@ void Engine::RemoveObject(SceneObject& object) {
 void Engine::RegisterComponent(Component& component) {
     component.engineIndex_ = components_.size();
     components_.push_back(&component);
+    live_.push_back(0);
 }
 
 void Engine::UnregisterComponent(Component& component) {
     const std::size_t i = component.engineIndex_;
     if (i < components_.size() && components_[i] == &component) {
         components_[i] = nullptr;
+        live_[i] = 0;
         componentsNeedCompaction_ = true;
     }
+}
+
+void Engine::SetLive(Component& component, bool live) {
+    const std::size_t i = component.engineIndex_;
+    if (i < components_.size() && components_[i] == &component) live_[i] = live ? 1 : 0;
 }
 
 void Engine::QueueStart(Component& component) { pendingStart_.emplace_back(&component); }
@@ -119,9 +127,11 @@ void Engine::Compact() {
     for (std::size_t r = 0; r < components_.size(); ++r) {
         if (!components_[r]) continue;
         components_[r]->engineIndex_ = w;
+        live_[w] = live_[r];
         components_[w++] = components_[r];
     }
     components_.resize(w);
+    live_.resize(w);
     componentsNeedCompaction_ = false;
 }
 
@@ -144,8 +154,9 @@ void Engine::Step(float unscaledDeltaTime) {
         physicsTime_ += fixedDeltaTime_;
         inPhysics_ = true;
         for (std::size_t i = 0; i < components_.size(); ++i) {
+            if (!live_[i]) continue;
             Component* c = components_[i];
-            if (c && c->started_ && c->IsActiveAndEnabled()) c->OnPhysicsStep();
+            if (c->started_) c->OnPhysicsStep();
         }
         physics_->Step(fixedDeltaTime_);
         inPhysics_ = false;
@@ -153,14 +164,16 @@ void Engine::Step(float unscaledDeltaTime) {
 
     RunPendingStarts();
     for (std::size_t i = 0, n = components_.size(); i < n && i < components_.size(); ++i) {
+        if (!live_[i]) continue;
         Component* c = components_[i];
-        if (c && c->started_ && c->IsActiveAndEnabled()) c->OnFrame();
+        if (c->started_) c->OnFrame();
     }
     routines_.Tick(frame_, time_, Realtime());
     tweens_->Update(deltaTime_, unscaledDeltaTime_);
     for (std::size_t i = 0, n = components_.size(); i < n && i < components_.size(); ++i) {
+        if (!live_[i]) continue;
         Component* c = components_[i];
-        if (c && c->started_ && c->IsActiveAndEnabled()) c->OnLateFrame();
+        if (c->started_) c->OnLateFrame();
     }
     RunDestroys(false);
     LoadPendingScene();
@@ -210,7 +223,7 @@ void Engine::LoadPendingScene() {
     if (pendingScene_.empty()) return;
     std::string name = std::move(pendingScene_);
     pendingScene_.clear();
-    SceneManager::Load(name);
+    SceneManager::LoadNow(name);
 }
 
 } // namespace engine

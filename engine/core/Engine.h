@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -87,6 +88,7 @@ private:
     void RemoveObject(SceneObject& object);
     void RegisterComponent(Component& component);
     void UnregisterComponent(Component& component);
+    void SetLive(Component& component, bool live);
     void QueueStart(Component& component);
     void QueueDestroy(SceneObject& object, double atTime);
     void RunPendingStarts();
@@ -103,6 +105,9 @@ private:
 
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<Component*> components_;
+    // Mirrors each component's enabled-and-active state, so frame passes skip idle ones
+    // (pooled units, hidden screens) without touching them.
+    std::vector<std::uint8_t> live_;
     std::vector<Ref<Component>> pendingStart_;
     struct PendingDestroy {
         Ref<SceneObject> object;

@@ -10,6 +10,11 @@ bool enabled = false;
 bool enabled = true;
 #endif
 LogCapture* capture = nullptr;
+Event<LogLevel, std::string_view>& Listeners() {
+    static Event<LogLevel, std::string_view> listeners;
+    return listeners;
+}
+bool dispatching = false;
 } // namespace
 
 void Log::Info(std::string_view message) { Write(LogLevel::Info, message); }
@@ -21,7 +26,19 @@ void Log::Write(LogLevel level, std::string_view message) {
     if (!enabled) return;
     const char* prefix = level == LogLevel::Error ? "error" : level == LogLevel::Warning ? "warning" : "info";
     std::fprintf(stderr, "[%s] %.*s\n", prefix, static_cast<int>(message.size()), message.data());
+    if (dispatching || Listeners().Empty()) return;
+    struct Guard {
+        Guard() { dispatching = true; }
+        ~Guard() { dispatching = false; }
+    } guard;
+    Listeners().Invoke(level, message);
 }
+
+HandlerKey Log::AddListener(std::function<void(LogLevel, std::string_view)> listener) {
+    return Listeners().Add(std::move(listener));
+}
+
+void Log::RemoveListener(const HandlerKey& key) { Listeners().Remove(key); }
 
 bool Log::IsEnabled() { return enabled; }
 void Log::SetEnabled(bool value) { enabled = value; }

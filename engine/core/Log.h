@@ -1,7 +1,10 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/core/Event.h"
 
 namespace engine {
 
@@ -19,6 +22,11 @@ public:
     /// The logger switch: on in debug builds and with --debug.
     static bool IsEnabled();
     static void SetEnabled(bool enabled);
+
+    /// Hears every message written while the logger is on (the debug console's log view). A
+    /// message logged by a listener itself is printed but not passed to listeners again.
+    static HandlerKey AddListener(std::function<void(LogLevel, std::string_view)> listener);
+    static void RemoveListener(const HandlerKey& key);
 };
 
 /// Records every log message while alive (innermost capture wins). For tests.

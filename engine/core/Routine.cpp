@@ -87,6 +87,20 @@ void RoutineScheduler::StopAll(const Component* owner) {
     }
 }
 
+void RoutineScheduler::ResumeWaitersOf(const detail::RoutineState& ended) {
+    // A routine that waits on one it started sits before it in the list; without this it would
+    // only notice the end a frame later.
+    for (std::size_t i = 0; i < routines_.size(); ++i) {
+        std::shared_ptr<detail::RoutineState> keep = routines_[i];
+        detail::RoutineState& w = *keep;
+        if (w.done || w.running || w.wake != detail::WakeKind::Routine || w.waitingOn.get() != &ended) continue;
+        w.wake = detail::WakeKind::Now;
+        w.waitingOn.reset();
+        Resume(w);
+        if (w.done) ResumeWaitersOf(w);
+    }
+}
+
 void RoutineScheduler::Tick(long long frame, double scaledTime, double realTime) {
     // Tolerance so that a wait of 0.1 s at 60 frames per second takes six frames, not seven.
     constexpr double kEpsilon = 1e-6;
@@ -106,6 +120,7 @@ void RoutineScheduler::Tick(long long frame, double scaledTime, double realTime)
             s.wake = detail::WakeKind::Now;
             s.waitingOn.reset();
             Resume(s);
+            if (s.done) ResumeWaitersOf(s);
         }
     }
     snapshot_.clear();

@@ -117,6 +117,8 @@ public:
 private:
     void Resume(detail::RoutineState& state);
     void Finish(detail::RoutineState& state);
+    /// Resumes, within this frame's pass, the routines waiting on one that just ended.
+    void ResumeWaitersOf(const detail::RoutineState& ended);
     std::vector<std::shared_ptr<detail::RoutineState>> routines_;
     std::vector<std::shared_ptr<detail::RoutineState>> snapshot_;
 };

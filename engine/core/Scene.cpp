@@ -28,13 +28,32 @@ void SceneManager::Load(const std::string& name) {
         engine.pendingScene_ = name;
         return;
     }
+    LoadNow(name);
+}
+
+void SceneManager::LoadNow(const std::string& name) {
+    Engine& engine = Engine::Current();
+    auto it = Builders().find(name);
+    if (it == Builders().end()) return;
+    // Hooks that run while the scene goes may create objects in it; those go with it too.
     std::vector<Ref<SceneObject>> doomed;
-    for (auto& o : engine.Objects())
-        if (!o->GetTransform().Parent() && o->GetScene() == engine.activeScene_.get()) doomed.emplace_back(o.get());
-    for (auto& ref : doomed) SceneObject::DestroyImmediate(ref.Get());
+    for (int pass = 0; pass < 64; ++pass) {
+        doomed.clear();
+        for (auto& o : engine.Objects())
+            if (!o->GetTransform().Parent() && o->GetScene() == engine.activeScene_.get()) doomed.emplace_back(o.get());
+        if (doomed.empty()) break;
+        for (auto& ref : doomed) SceneObject::DestroyImmediate(ref.Get());
+    }
+    const std::string unloaded = engine.activeScene_ ? engine.activeScene_->Name() : std::string();
     engine.activeScene_ = std::make_unique<Scene>(name);
+    OnSceneUnloaded().Invoke(unloaded);
     ConstructionScope scope;
     it->second();
+}
+
+Event<const std::string&>& SceneManager::OnSceneUnloaded() {
+    static Event<const std::string&> unloaded;
+    return unloaded;
 }
 
 Scene* SceneManager::Active() {

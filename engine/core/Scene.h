@@ -3,6 +3,8 @@
 #include <map>
 #include <string>
 
+#include "engine/core/Event.h"
+
 namespace engine {
 
 /// A loaded scene: it owns the root objects created while it was active.
@@ -25,6 +27,13 @@ public:
     static void Load(const std::string& name);
     static Scene* Active();
     static Scene* Persistent();
+    /// Raised with the scene's name after a load has destroyed the previous scene's objects.
+    static Event<const std::string&>& OnSceneUnloaded();
+
+private:
+    friend class Engine;
+    /// Unloads the active scene and builds the named one, whether or not a frame is running.
+    static void LoadNow(const std::string& name);
 };
 
 } // namespace engine

@@ -80,13 +80,13 @@ void SceneObject::DestroyImmediate(SceneObject* object) {
         }
     }
     if (!object->IsAlive()) return;
-    object->transform_.DetachFromParent();
-    // Free leaves first so no parent outlives a child pointer.
+    // Free leaves first so no parent outlives a child pointer. Hooks may have moved objects: each
+    // doomed object leaves whatever parent it has now, and a child it gained meanwhile goes with it.
     for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
         SceneObject* o = it->Get();
         if (!o) continue;
-        o->transform_.parent_ = nullptr;
-        o->transform_.children_.clear();
+        while (!o->transform_.children_.empty()) DestroyImmediate(&o->transform_.children_.back()->Object());
+        o->transform_.DetachFromParent();
         for (auto& c : o->components_) {
             engine.UnregisterComponent(*c);
             c->ExpireLifeToken();
@@ -114,24 +114,41 @@ void SceneObject::RefreshActiveInHierarchy() {
 }
 
 void SceneObject::ActivateSubtree() {
+    // As after a construction: every newly active part is created before any is enabled, so an
+    // enabled hook may rely on the rest of the subtree having run its created hook.
+    CreateSubtree();
+    EnableSubtree();
+}
+
+void SceneObject::CreateSubtree() {
     if (!constructing_) {
         for (std::size_t i = 0; i < components_.size() && activeInHierarchy_; ++i) {
             Component* c = components_[i].get();
-            if (!c->awoken_) {
-                c->awoken_ = true;
-                c->OnCreated();
-            }
-            if (c->enabled_ && !c->enabledCalled_ && activeInHierarchy_ && !c->destroyed_) c->DoEnable();
+            if (c->awoken_ || c->destroyed_) continue;
+            c->awoken_ = true;
+            c->OnCreated();
         }
     }
     for (std::size_t i = 0; i < transform_.children_.size(); ++i) {
         SceneObject& child = transform_.children_[i]->Object();
         const bool childNow = child.activeSelf_ && activeInHierarchy_;
-        if (childNow != child.activeInHierarchy_) {
-            child.activeInHierarchy_ = childNow;
-            if (childNow) child.ActivateSubtree();
+        if (childNow && !child.activeInHierarchy_) {
+            child.activeInHierarchy_ = true;
+            child.CreateSubtree();
         }
     }
+}
+
+void SceneObject::EnableSubtree() {
+    if (!activeInHierarchy_) return;
+    if (!constructing_) {
+        for (std::size_t i = 0; i < components_.size() && activeInHierarchy_; ++i) {
+            Component* c = components_[i].get();
+            if (c->awoken_ && c->enabled_ && !c->enabledCalled_ && !c->destroyed_) c->DoEnable();
+        }
+    }
+    for (std::size_t i = 0; i < transform_.children_.size() && activeInHierarchy_; ++i)
+        transform_.children_[i]->Object().EnableSubtree();
 }
 
 void SceneObject::DeactivateSubtree() {

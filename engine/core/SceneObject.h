@@ -114,7 +114,10 @@ private:
     void Attach(std::unique_ptr<Component> component);
     /// Recomputes the in-hierarchy flag of this subtree and runs enable/disable hooks on changes.
     void RefreshActiveInHierarchy();
+    /// Runs when the subtree became active: created hooks across it first, then enabled hooks.
     void ActivateSubtree();
+    void CreateSubtree();
+    void EnableSubtree();
     void DeactivateSubtree();
 
     std::string name_;

@@ -58,18 +58,24 @@ void Engine::EndConstruction() {
     built.swap(constructed_);
     for (auto& ref : built)
         if (SceneObject* o = ref.Get()) o->constructing_ = false;
-    // Parents were created before their children, so hooks run top-down.
+    // Created hooks for the whole tree first, then enabled hooks, so an enabled hook may rely on every
+    // part having been created. Parents were created before their children, so both run top-down.
     for (auto& ref : built) {
         SceneObject* o = ref.Get();
         if (!o || !o->ActiveInHierarchy()) continue;
         for (std::size_t i = 0; i < o->components_.size() && o->ActiveInHierarchy(); ++i) {
             Component* c = o->components_[i].get();
-            if (c->destroyed_) continue;
-            if (!c->awoken_) {
-                c->awoken_ = true;
-                c->OnCreated();
-            }
-            if (c->enabled_ && !c->enabledCalled_ && o->ActiveInHierarchy()) c->DoEnable();
+            if (c->awoken_ || c->destroyed_) continue;
+            c->awoken_ = true;
+            c->OnCreated();
+        }
+    }
+    for (auto& ref : built) {
+        SceneObject* o = ref.Get();
+        if (!o || !o->ActiveInHierarchy()) continue;
+        for (std::size_t i = 0; i < o->components_.size() && o->ActiveInHierarchy(); ++i) {
+            Component* c = o->components_[i].get();
+            if (c->awoken_ && c->enabled_ && !c->enabledCalled_ && !c->destroyed_) c->DoEnable();
         }
     }
 }

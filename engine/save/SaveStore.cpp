@@ -1,6 +1,9 @@
 #include "engine/save/SaveStore.h"
 
 #include <cerrno>
+#include <climits>
+#include <cmath>
+#include <limits>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -40,6 +43,38 @@ bool WriteAll(int fd, const std::string& data) {
         p += n;
         left -= static_cast<std::size_t>(n);
     }
+    return true;
+}
+
+bool IsInt32(const json& v) {
+    if (v.is_number_unsigned()) return v.get<std::uint64_t>() <= static_cast<std::uint64_t>(INT32_MAX);
+    if (!v.is_number_integer()) return false;
+    const auto wide = v.get<std::int64_t>();
+    return wide >= INT32_MIN && wide <= INT32_MAX;
+}
+
+// JSON has no NaN or infinities, so those are written as text; a plain number otherwise.
+json WriteReal(double v) {
+    if (std::isnan(v)) return "nan";
+    if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
+    return v;
+}
+
+bool ReadReal(const json& v, double& out) {
+    if (v.is_number()) {
+        out = v.get<double>();
+        return true;
+    }
+    if (!v.is_string()) return false;
+    const std::string& s = v.get_ref<const std::string&>();
+    if (s == "nan")
+        out = std::numeric_limits<double>::quiet_NaN();
+    else if (s == "inf")
+        out = std::numeric_limits<double>::infinity();
+    else if (s == "-inf")
+        out = -std::numeric_limits<double>::infinity();
+    else
+        return false;
     return true;
 }
 
@@ -94,14 +129,15 @@ void SaveStore::Load() {
             auto it = entry.begin();
             const std::string& type = it.key();
             const json& v = it.value();
+            double real = 0;
             if (type == "b" && v.is_boolean())
                 loaded[key] = v.get<bool>();
-            else if (type == "i" && v.is_number_integer())
+            else if (type == "i" && IsInt32(v))
                 loaded[key] = v.get<std::int32_t>();
-            else if (type == "f" && v.is_number())
-                loaded[key] = v.get<float>();
-            else if (type == "d" && v.is_number())
-                loaded[key] = v.get<double>();
+            else if (type == "f" && ReadReal(v, real))
+                loaded[key] = static_cast<float>(real);
+            else if (type == "d" && ReadReal(v, real))
+                loaded[key] = real;
             else {
                 ok = false;
                 break;
@@ -116,7 +152,23 @@ void SaveStore::Load() {
     std::string aside = file_ + ".unreadable-" + Timestamp();
     for (int n = 1; fs::exists(aside, ec); ++n) aside = file_ + ".unreadable-" + Timestamp() + "-" + std::to_string(n);
     fs::rename(file_, aside, ec);
+    if (ec) {
+        fileProtected_ = true;
+        Log::Error("Save store " + file_ + " could not be read nor moved aside (" + ec.message() +
+                   "); started from defaults and will not write over it");
+        return;
+    }
     Log::Error("Save store " + file_ + " could not be read; moved it to " + aside + " and started from defaults");
+}
+
+bool SaveStore::AcceptKey(const std::string& key) const {
+    try {
+        (void)json(key).dump();
+        return true;
+    } catch (const json::exception&) {
+        Log::Error("Save key is not valid UTF-8 text; the value was not saved");
+        return false;
+    }
 }
 
 void SaveStore::ReportTypeMismatch(const std::string& key) const {
@@ -125,6 +177,7 @@ void SaveStore::ReportTypeMismatch(const std::string& key) const {
 }
 
 void SaveStore::Write() const {
+    if (fileProtected_) return;
     json values = json::object();
     for (auto& [key, value] : values_) {
         std::visit(
@@ -134,7 +187,10 @@ void SaveStore::Write() const {
                                   : std::is_same_v<T, std::int32_t> ? "i"
                                   : std::is_same_v<T, float> ? "f"
                                                              : "d";
-                values[key] = json{{tag, v}};
+                if constexpr (std::is_floating_point_v<T>)
+                    values[key] = json{{tag, WriteReal(v)}};
+                else
+                    values[key] = json{{tag, v}};
             },
             value);
     }
@@ -168,6 +224,7 @@ void SaveStore::Delete(const std::string& key) {
 
 void SaveStore::DeleteAll() {
     values_.clear();
+    if (fileProtected_) return;
     std::error_code ec;
     fs::remove(file_, ec);
 }

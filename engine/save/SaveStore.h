@@ -48,6 +48,7 @@ public:
 private:
     template <class T>
     void Set(const std::string& key, T value) {
+        if (!AcceptKey(key)) return;
         values_[key] = value;
         Write();
     }
@@ -60,6 +61,8 @@ private:
         return fallback;
     }
     void ReportTypeMismatch(const std::string& key) const;
+    /// Keys are stored as JSON text, so they must be valid UTF-8; others are refused and reported.
+    bool AcceptKey(const std::string& key) const;
     void Load();
     void Write() const;
 
@@ -67,6 +70,8 @@ private:
     std::string file_;
     std::map<std::string, Value> values_;
     mutable std::set<std::string> reportedKeys_;
+    // Set when an unreadable file could not be moved aside: it is then never written over.
+    bool fileProtected_ = false;
 };
 
 } // namespace engine

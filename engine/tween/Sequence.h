@@ -8,7 +8,9 @@ namespace engine {
 /// A tween made of tweens and callbacks placed on one timeline (Tweens::NewSequence). Children
 /// start when the timeline reaches them and read their start values then; a child's delay
 /// shifts where it is placed. Build it before its first frame: once it has run, nothing can be
-/// added. Callbacks run when the playhead passes them, in either direction.
+/// added. A callback runs each time the playhead arrives at or passes it, in either direction
+/// (not when the playhead leaves the point where it stands). Sequences run linearly: SetEase has
+/// no effect on them.
 class Sequence : public Tween {
 public:
     Sequence() = default;

@@ -41,9 +41,11 @@ Tween Tween::SetEase(Ease ease, float overshoot) const {
 }
 
 Tween Tween::SetLoops(int loops, LoopType type) const {
-    if (auto f = Lookup(*this); f && !f.slot->locked && !f.slot->startedUp) {
+    // Settable until it has run (a From tween has started up but not yet moved).
+    if (auto f = Lookup(*this); f && !f.slot->locked && f.slot->position <= 0.0) {
         f.slot->loops = loops < 0 ? -1 : std::max(1, loops);
         f.slot->loopType = type;
+        if (f.slot->startedUp) f.core->PrepareTiming(*f.slot);
     }
     return *this;
 }

@@ -84,6 +84,10 @@ std::uint32_t TweenCore::Create(TweenKind kind, float duration) {
     s.duration = duration > 0.0f ? duration : 0.0f;
     s.playing = true;
     if (kind == TweenKind::Sequence) s.ease = Ease::Linear;
+    // Made inside a frame before the tween pass: that frame's time passed before it existed, so
+    // its time starts with the next frame (as a routine's wait does).
+    if (const Engine* engine = Engine::TryCurrent(); engine && engine->InFrame() && engine->FrameCount() != updatedFrame_)
+        s.bornFrame = engine->FrameCount();
     active_.push_back(i);
     return i;
 }
@@ -155,6 +159,11 @@ glm::vec4 Read(const TweenSlot& s, const TweenExtra& x) {
 }
 } // namespace
 
+void TweenCore::PrepareTiming(TweenSlot& s) {
+    s.invDuration = s.duration > 0.0f ? 1.0 / s.duration : 0.0;
+    s.endBefore = Total(s) - kEps;
+}
+
 bool TweenCore::Startup(std::uint32_t i) {
     TweenSlot& s = Slot(i);
     if (s.kind == TweenKind::Sequence) {
@@ -166,6 +175,7 @@ bool TweenCore::Startup(std::uint32_t i) {
         return true;
     }
     if (TargetGone(s)) return false;
+    PrepareTiming(s);
     if (s.kind != TweenKind::Empty) {
         const glm::vec4 now = Read(s, Extra(i));
         if (IsRotation(s.kind)) {
@@ -207,6 +217,7 @@ void TweenCore::From(std::uint32_t i, bool relative) {
     }
     s.relative = false;
     s.startedUp = true;
+    PrepareTiming(s);
     Apply(s, i, 0.0f);
 }
 
@@ -264,31 +275,31 @@ void TweenCore::Apply(TweenSlot& s, std::uint32_t i, float t) {
     }
 }
 
+float TweenCore::CycleTime(const TweenSlot& s, double to, bool forward) {
+    if (s.duration <= 0.0f) return forward ? 1.0f : 0.0f;
+    if (s.loops == 1) return static_cast<float>(std::min(to * s.invDuration, 1.0));
+    const double d = s.duration;
+    double c = std::floor(to * s.invDuration);
+    double pos = to - c * d;
+    if (s.loops >= 0 && c >= s.loops) {
+        c = s.loops - 1;
+        pos = d;
+    }
+    // Arriving on a cycle boundary shows the end of the cycle just run.
+    if (forward && pos <= 0.0 && c > 0) {
+        c -= 1;
+        pos = d;
+    }
+    float t = static_cast<float>(std::min(pos * s.invDuration, 1.0));
+    if (s.loopType == LoopType::Yoyo && (static_cast<long long>(c) & 1)) t = 1.0f - t;
+    return t;
+}
+
 bool TweenCore::Render(std::uint32_t i, double to, bool forward, bool callbacks) {
     TweenSlot& s = Slot(i);
     if (s.kind == TweenKind::Sequence) return RenderSequence(i, to, forward, callbacks);
     s.position = to;
-    if (s.kind == TweenKind::Empty) return true;
-    float t = forward ? 1.0f : 0.0f;
-    long long cycle = 0;
-    if (s.duration > 0.0f) {
-        const double d = s.duration;
-        double c = std::floor(to / d);
-        double pos = to - c * d;
-        if (s.loops >= 0 && c >= s.loops) {
-            c = s.loops - 1;
-            pos = d;
-        }
-        // Arriving on a cycle boundary shows the end of the cycle just run.
-        if (forward && pos <= 0.0 && c > 0) {
-            c -= 1;
-            pos = d;
-        }
-        cycle = static_cast<long long>(c);
-        t = static_cast<float>(pos / d);
-        if (s.loopType == LoopType::Yoyo && (cycle & 1)) t = 1.0f - t;
-    }
-    Apply(s, i, t);
+    if (s.kind != TweenKind::Empty) Apply(s, i, CycleTime(s, to, forward));
     return true;
 }
 
@@ -450,17 +461,27 @@ void TweenCore::Advance(std::uint32_t i, float dt) {
         s.elapsedDelay = s.delay;
         s.delayDone = true;
     }
-    MoveTo(i, s.position + dt, true, true);
+    const double to = s.position + dt;
+    // Most frames of most tweens: started, mid-flight, nothing to decide.
+    if (s.startedUp && to < s.endBefore && s.kind != TweenKind::Sequence) {
+        s.position = to;
+        if (s.kind != TweenKind::Empty) Apply(s, i, CycleTime(s, to, true));
+        return;
+    }
+    MoveTo(i, to, true, true);
 }
 
 void TweenCore::Update(float deltaTime, float unscaledDeltaTime) {
+    const Engine* engine = Engine::TryCurrent();
+    const long long frame = engine ? engine->FrameCount() : -1;
+    updatedFrame_ = frame;
     ++iterating_;
     // Tweens created by callbacks during this pass start with the next frame.
     const std::size_t n = active_.size();
     for (std::size_t k = 0; k < n; ++k) {
         const std::uint32_t i = active_[k];
         TweenSlot& s = Slot(i);
-        if (!s.playing || s.dead || s.parent != kNone) continue;
+        if (!s.playing || s.dead || s.parent != kNone || s.bornFrame == frame) continue;
         if (TargetGone(s)) {
             MarkDead(i);
             continue;

@@ -74,7 +74,10 @@ struct TweenSlot {
     long long cycle = 0; // sequences: the cycle `head` is in
     std::uint32_t parent = UINT32_MAX;
     std::uint32_t epoch = 0; // bumped by every jump, so a render interrupted by a callback stops
-    double position = 0;     // time along all cycles
+    long long bornFrame = -1; // frame it was created in, when that frame's time had already passed
+    double position = 0;      // time along all cycles
+    double invDuration = 0;  // set at start-up: per-frame steps multiply instead of divide
+    double endBefore = 0;    // set at start-up: a step that stays below this cannot complete
     void* subject = nullptr;
     const Object* target = nullptr;
     std::weak_ptr<const void> life;
@@ -125,6 +128,8 @@ public:
     TweenExtra& Extra(std::uint32_t i) { return extraChunks_[i >> kChunkBits][i & kChunkMask]; }
     Tween Handle(std::uint32_t i) { return Tween::FromSlot(i, Slot(i).serial); }
 
+    /// Caches what the per-frame step needs from duration and loops.
+    static void PrepareTiming(TweenSlot& s);
     void SetTarget(std::uint32_t i, const Object* target);
     void From(std::uint32_t i, bool relative);
     void Play(std::uint32_t i);
@@ -159,6 +164,7 @@ private:
     /// Returns false when a callback killed or moved the tween meanwhile.
     bool MoveTo(std::uint32_t i, double to, bool forward, bool callbacks);
     bool Render(std::uint32_t i, double to, bool forward, bool callbacks);
+    static float CycleTime(const TweenSlot& s, double to, bool forward);
     void Apply(TweenSlot& s, std::uint32_t i, float t);
     bool RenderSequence(std::uint32_t i, double to, bool forward, bool callbacks);
     bool RunLocal(std::uint32_t i, float target, bool callbacks);
@@ -176,6 +182,7 @@ private:
     std::uint32_t capacity_ = 0;
     std::vector<std::uint32_t> free_;
     std::vector<std::uint32_t> active_; // top-level tweens in creation order
+    long long updatedFrame_ = -1; // engine frame of the last Update
     std::uint32_t deadCount_ = 0;
     int iterating_ = 0;          // inside Update or a pass over a target's tweens
     bool detachPending_ = false; // tweens placed in sequences wait to leave `active_`

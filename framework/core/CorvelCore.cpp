@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Statics.h"
+#include "framework/features/debugging/DebuggingManager.h"
 
 namespace Corvel::Scripts::Core {
 namespace {
@@ -18,15 +19,7 @@ bool DependsOn(const LaunchInitialiser& a, const std::string& className) {
     const auto& deps = a.mark.Dependencies;
     return std::find(deps.begin(), deps.end(), className) != deps.end();
 }
-
-using DebuggingHook = void (*)();
-DebuggingHook& DebuggingOverlaysHook() {
-    static DebuggingHook hook = nullptr;
-    return hook;
-}
 } // namespace
-
-void SetDebuggingOverlaysHook(DebuggingHook hook) { DebuggingOverlaysHook() = hook; }
 
 const std::vector<std::string>& CorvelCore::LastRunOrder() { return RunOrder(); }
 
@@ -46,9 +39,7 @@ void CorvelCore::CreateManagersBehavioursHolder() {
     holder->MarkPersistent();
 }
 
-void CorvelCore::CreateDebuggingOverlays() {
-    if (auto hook = DebuggingOverlaysHook()) hook();
-}
+void CorvelCore::CreateDebuggingOverlays() { Systems::DebuggingSystem::DebuggingManager::InitializeDebuggers(); }
 
 std::string CorvelCore::ObjectNameFor(const std::string& className) {
     // Same as replacing "(\B[A-Z])" by " $1": a capital that follows a word character.

@@ -19,6 +19,7 @@ public:
     /// `program` lists the program's launch initialisers in the order their classes are declared.
     static void Initialize(std::vector<LaunchInitialiser> program);
     static void CreateManagersBehavioursHolder();
+    /// Hands over to DebuggingManager: the developer overlays, only while the logger is on.
     static void CreateDebuggingOverlays();
     static void InitializeManagers(std::vector<LaunchInitialiser> initialisers);
     /// Orders in place so each entry follows the classes it depends on (the framework's exchange scan).
@@ -50,8 +51,5 @@ public:
 private:
     static inline engine::Transform* behavioursHolder = nullptr;
 };
-
-/// The developer tools install what CreateDebuggingOverlays hands over to.
-void SetDebuggingOverlaysHook(void (*hook)());
 
 } // namespace Corvel::Scripts::Core

@@ -5,14 +5,25 @@
 
 namespace Corvel::Scripts::Systems::PubSubSystem {
 
+namespace {
+// Registers the reset the first time either map is touched, and only then: Publish must stay cheap.
+bool RegisterResetOnce(void (*reset)()) {
+    engine::Statics::Register(reset);
+    return true;
+}
+} // namespace
+
 PubSubManager::Map& PubSubManager::Parameterized() {
     static Map map;
-    engine::Statics::Register(&PubSubManager::Reset);
+    static const bool registered = RegisterResetOnce(&PubSubManager::Reset);
+    (void)registered;
     return map;
 }
 
 PubSubManager::Map& PubSubManager::NonParameterized() {
     static Map map;
+    static const bool registered = RegisterResetOnce(&PubSubManager::Reset);
+    (void)registered;
     return map;
 }
 

@@ -30,6 +30,7 @@ void StateManager::SetState(std::shared_ptr<State> state) {
     // free a state while one of its hooks is still running.
     if (std::shared_ptr<State> previous = currentState) previous->OnStateExit();
     currentState = state;
+    ++changeCount;
     state->OnStateEnter();
     OnStateChanged.Invoke(state);
 }

@@ -32,6 +32,8 @@ public:
 
     /// The active state; none until the first SetState.
     std::shared_ptr<State> CurrentState() const { return currentState; }
+    /// How many changes the machine has made; a later value means the state changed since.
+    unsigned long long ChangeCount() const { return changeCount; }
 
     /// Raised after every change with the state that was entered (re-entrant changes made inside
     /// OnStateEnter are announced first).
@@ -59,6 +61,7 @@ protected:
 private:
     StateMap stateByType;
     std::shared_ptr<State> currentState;
+    unsigned long long changeCount = 0;
 };
 
 } // namespace Kestrun::Scripts::Systems::StateMachine

@@ -1,13 +1,24 @@
 #pragma once
 #include "game/level/TileHolder.h"
 
+namespace Kestrun::Scripts::Systems::Crowds {
+class Giant;
+}
+
 namespace Kestrun::Scripts::Systems::LevelGeneration {
 
-/// The last tile of a road: the giant and the reward chest.
+class Chest;
+
+/// The last tile: the giant and the reward chest.
 class TileHolderFinish : public TileHolder {
 public:
-    /// Opens the reward when the crowd reaches the finish.
-    virtual void ActivateReward() {}
+    Crowds::Giant* giant = nullptr;
+    Chest* chest = nullptr;
+
+    void Initialize(const Tile& tile) override;
+    void ResetData() override;
+    /// Opens the chest (the crowd reached the finish).
+    virtual void ActivateReward();
 };
 
 } // namespace Kestrun::Scripts::Systems::LevelGeneration

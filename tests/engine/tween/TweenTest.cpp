@@ -337,6 +337,32 @@ TEST_F(DelayedCall, UnscaledCallsRunAtTimeScaleZero) {
     EXPECT_EQ(scaled, 1);
 }
 
+// Schedules a delayed call from inside a frame, as game code does from hooks and triggers.
+class Scheduler : public engine::Component {
+public:
+    float wait = 0.5f;
+    double scheduledAt = -1;
+    double firedAt = -1;
+
+protected:
+    void OnFrame() override {
+        if (scheduledAt >= 0) return;
+        scheduledAt = engine::Time::UnscaledNow();
+        Tweens::DelayedCall(wait, [this] { firedAt = engine::Time::UnscaledNow(); });
+    }
+};
+
+TEST_F(DelayedCall, ScheduledInsideAFrameWaitsItsFullTimeFromThen) {
+    for (float wait : {0.5f, 1.6f}) {
+        auto* s = SceneObject::Create("scheduler")->AddComponent<Scheduler>();
+        s->wait = wait;
+        Seconds(2.0);
+        ASSERT_GE(s->firedAt, 0.0) << wait;
+        EXPECT_GE(s->firedAt - s->scheduledAt, wait - 1e-4) << "never early";
+        EXPECT_LT(s->firedAt - s->scheduledAt, wait + kFrame - 1e-4) << "in the first frame the time is up";
+    }
+}
+
 TEST_F(PunchAndShake, PunchSwingsBothWaysAndSettlesAtTheStart) {
     SceneObject* o = SceneObject::Create("o");
     o->GetTransform().SetLocalScale(1.0f);

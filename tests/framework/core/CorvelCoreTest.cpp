@@ -1,12 +1,29 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "content/LaunchTable.h"
+#include "content/Program.h"
 #include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Template.h"
 #include "framework/core/CorvelCore.h"
+#include "framework/core/PubSubManager.h"
 #include "support/HeadlessFixture.h"
+#include "support/TestComponents.h"
 
 namespace {
 using Corvel::Scripts::Core::CorvelCore;
 using Corvel::Scripts::Core::LaunchInitialiser;
+using Corvel::Scripts::Systems::PubSubSystem::PubSubManager;
+using Corvel::Scripts::Systems::PubSubSystem::PubSubManagerBehaviour;
+using Names = std::vector<std::string>;
 
 TEST(CorvelCore, ObjectNameInsertsSpaceBeforeInnerCapitals) {
     struct Case {
@@ -20,7 +37,235 @@ TEST(CorvelCore, ObjectNameInsertsSpaceBeforeInnerCapitals) {
         {"My_Class", "My_ Class"},
         {"X2Y", "X2 Y"},
         {"a B", "a B"},
+        {"", ""},
     };
     for (auto& c : cases) EXPECT_EQ(CorvelCore::ObjectNameFor(c.in), c.out) << c.in;
 }
+
+// Launch initialisers are plain functions; each test one records into this.
+Names& Ran() {
+    static Names ran;
+    return ran;
+}
+template <int N>
+void Mark() {
+    Ran().push_back(std::string(1, static_cast<char>('A' + N)));
+}
+void Throws() {
+    Ran().push_back("Thrower");
+    throw std::runtime_error("settings missing");
+}
+using Fn = void (*)();
+const Fn kMarks[] = {&Mark<0>, &Mark<1>, &Mark<2>, &Mark<3>, &Mark<4>, &Mark<5>};
+
+struct Decl {
+    const char* name; // "A" .. "F"
+    Names deps;
+};
+
+std::vector<LaunchInitialiser> Declare(const std::vector<Decl>& decls) {
+    std::vector<LaunchInitialiser> out;
+    for (auto& d : decls) out.push_back({d.name, kMarks[d.name[0] - 'A'], {d.deps}});
+    return out;
+}
+
+struct OrderCase {
+    const char* name;
+    std::vector<Decl> declared;
+    Names runs;
+    Names errors;
+    bool anyOrder = false; // only that each runs once
+    friend void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class CorvelCoreOrder : public testsupport::EngineFixture, public ::testing::WithParamInterface<OrderCase> {};
+
+TEST_P(CorvelCoreOrder, RunsEveryInitialiserAfterItsDependencies) {
+    const OrderCase& c = GetParam();
+    Ran().clear();
+    engine::LogCapture capture;
+    CorvelCore::InitializeManagers(Declare(c.declared));
+    Names ran = Ran(), expected = c.runs;
+    if (c.anyOrder) {
+        std::sort(ran.begin(), ran.end());
+        std::sort(expected.begin(), expected.end());
+    }
+    EXPECT_EQ(ran, expected);
+    EXPECT_EQ(CorvelCore::LastRunOrder(), Ran());
+    EXPECT_EQ(capture.Messages(), c.errors);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CorvelCoreOrder,
+    ::testing::Values(
+        OrderCase{"None", {}, {}, {}},
+        OrderCase{"SingleRuns", {{"A", {"B"}}}, {"A"}, {}},
+        OrderCase{"SelfDependencyChangesNothing", {{"A", {"A"}}, {"B", {}}}, {"A", "B"}, {}},
+        OrderCase{"UnknownDependencyChangesNothing", {{"A", {"Nobody"}}, {"B", {}}}, {"A", "B"}, {}},
+        OrderCase{"EarlierDependencyChangesNothing", {{"A", {}}, {"B", {"A"}}, {"C", {"A"}}}, {"A", "B", "C"}, {}},
+        // The dependency takes the dependent's place; the dependent goes where it was.
+        OrderCase{"LaterDependencyMovesInFront", {{"A", {"C"}}, {"B", {}}, {"C", {}}}, {"C", "B", "A"}, {}},
+        OrderCase{"Chain", {{"A", {"B"}}, {"B", {"C"}}, {"C", {}}}, {"C", "B", "A"}, {}},
+        OrderCase{"Reciprocal",
+                  {{"A", {"B"}}, {"B", {"A"}}, {"C", {}}},
+                  {"A", "B", "C"},
+                  {"Reciprocal Interdependence between A and B"}},
+        // A cycle of three would exchange for ever; it is reported and the run still happens.
+        OrderCase{"ThreeCycleEnds",
+                  {{"A", {"B"}}, {"B", {"C"}}, {"C", {"A"}}},
+                  {"A", "B", "C"},
+                  {"Launch initialisers contain a dependency cycle; running them in the order reached"},
+                  true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CorvelCore, ProgramsDeclaredSetRunsInTheDocumentedOrder) {
+    // The program's table with its dependencies, in declaration order, ordered without running.
+    const std::vector<std::pair<const char*, Names>> table = {
+        {"GameData", {}},
+        {"VibrationManager", {"PubSubManager"}},
+        {"UpgradesManager", {}},
+        {"StoreReviewManager", {}},
+        {"ScoreManager", {}},
+        {"PubSubManager", {}},
+        {"PoolingManager", {}},
+        {"OfflineManager", {}},
+        {"InputManager", {}},
+        {"GraphicsManager", {}},
+        {"FadeGameManager", {"PubSubManager"}},
+        {"CurrencyManager", {}},
+        {"GameCurrencyManager", {"PubSubManager", "OfflineManager"}},
+        {"CreativeManager", {"InputManager"}},
+        {"ConsoleDefaultActionsAndVariables", {"InputManager"}},
+        {"AudioManager", {"PubSubManager"}},
+        {"AnalyticsManager", {}},
+        {"AppMetricaManager", {"AnalyticsManager"}},
+        {"AppsFlyerManager", {}},
+        {"FacebookManager", {}},
+    };
+    std::vector<LaunchInitialiser> m;
+    for (auto& [name, deps] : table) m.push_back({name, nullptr, {deps}});
+    engine::LogCapture capture;
+    CorvelCore::OrderByDependencies(m);
+    Names order;
+    for (auto& e : m) order.push_back(e.className);
+    EXPECT_EQ(order, (Names{"GameData", "PubSubManager", "UpgradesManager", "StoreReviewManager", "ScoreManager",
+                            "VibrationManager", "PoolingManager", "OfflineManager", "InputManager", "GraphicsManager",
+                            "FadeGameManager", "CurrencyManager", "GameCurrencyManager", "CreativeManager",
+                            "ConsoleDefaultActionsAndVariables", "AudioManager", "AnalyticsManager",
+                            "AppMetricaManager", "AppsFlyerManager", "FacebookManager"}));
+    EXPECT_TRUE(capture.Messages().empty());
+}
+
+using CorvelCoreBoot = testsupport::EngineFixture;
+
+TEST_F(CorvelCoreBoot, ThrowingInitialiserEndsThePassAndIsLogged) {
+    Ran().clear();
+    std::vector<LaunchInitialiser> m = Declare({{"A", {}}});
+    m.push_back({"Thrower", &Throws, {}});
+    for (auto& e : Declare({{"C", {}}})) m.push_back(e);
+    engine::LogCapture capture;
+    CorvelCore::InitializeManagers(m);
+    EXPECT_EQ(Ran(), (Names{"A", "Thrower"}));
+    ASSERT_EQ(capture.Messages().size(), 1u);
+    EXPECT_NE(capture.Messages()[0].find("Thrower"), std::string::npos) << capture.Messages()[0];
+    EXPECT_NE(capture.Messages()[0].find("settings missing"), std::string::npos) << capture.Messages()[0];
+}
+
+// The run order of the program's own table, whatever it registers so far: the documented order of
+// all twenty, keeping only the registered ones.
+TEST_F(CorvelCoreBoot, LaunchTableRunsInTheDocumentedOrder) {
+    const Names documented = {"GameData", "PubSubManager", "UpgradesManager", "StoreReviewManager", "ScoreManager",
+                              "VibrationManager", "PoolingManager", "OfflineManager", "InputManager",
+                              "GraphicsManager", "FadeGameManager", "CurrencyManager", "GameCurrencyManager",
+                              "CreativeManager", "ConsoleDefaultActionsAndVariables", "AudioManager",
+                              "AnalyticsManager", "AppMetricaManager", "AppsFlyerManager", "FacebookManager"};
+    // Declaration order and dependencies as documented.
+    const std::vector<std::pair<std::string, Names>> declared = {
+        {"GameData", {}},
+        {"VibrationManager", {"PubSubManager"}},
+        {"UpgradesManager", {}},
+        {"StoreReviewManager", {}},
+        {"ScoreManager", {}},
+        {"PubSubManager", {}},
+        {"PoolingManager", {}},
+        {"OfflineManager", {}},
+        {"InputManager", {}},
+        {"GraphicsManager", {}},
+        {"FadeGameManager", {"PubSubManager"}},
+        {"CurrencyManager", {}},
+        {"GameCurrencyManager", {"PubSubManager", "OfflineManager"}},
+        {"CreativeManager", {"InputManager"}},
+        {"ConsoleDefaultActionsAndVariables", {"InputManager"}},
+        {"AudioManager", {"PubSubManager"}},
+        {"AnalyticsManager", {}},
+        {"AppMetricaManager", {"AnalyticsManager"}},
+        {"AppsFlyerManager", {}},
+        {"FacebookManager", {}},
+    };
+
+    const auto table = Kestrun::Content::LaunchInitialisers();
+    Names registered;
+    for (auto& e : table) {
+        registered.push_back(e.className);
+        auto it = std::find_if(declared.begin(), declared.end(), [&](auto& d) { return d.first == e.className; });
+        ASSERT_NE(it, declared.end()) << e.className << " is not one of the program's launch initialisers";
+        EXPECT_EQ(e.mark.Dependencies, it->second) << e.className;
+        EXPECT_NE(e.function, nullptr) << e.className;
+    }
+    Names declaredOrder;
+    for (auto& d : declared)
+        if (std::count(registered.begin(), registered.end(), d.first)) declaredOrder.push_back(d.first);
+    EXPECT_EQ(registered, declaredOrder) << "the table lists the classes in their declaration order";
+
+    Names expected;
+    for (auto& name : documented)
+        if (std::count(registered.begin(), registered.end(), name)) expected.push_back(name);
+    Boot();
+    EXPECT_EQ(CorvelCore::LastRunOrder(), expected);
+}
+
+TEST_F(CorvelCoreBoot, HolderIsPersistentAndParentsTheServiceComponents) {
+    Boot();
+    engine::SceneObject* holder = engine::SceneObject::Find(CorvelCore::ManagersBehavioursParentName);
+    ASSERT_NE(holder, nullptr);
+    EXPECT_EQ(&holder->GetTransform(), CorvelCore::BehavioursHolder());
+    EXPECT_EQ(holder->GetTransform().Parent(), nullptr);
+    EXPECT_TRUE(holder->IsPersistent());
+
+    PubSubManagerBehaviour* behaviour = PubSubManager::RoutinesManager();
+    ASSERT_NE(behaviour, nullptr);
+    EXPECT_EQ(behaviour->Owner().Name(), "Pub Sub Manager Behaviour");
+    EXPECT_EQ(behaviour->GetTransform().Parent(), &holder->GetTransform());
+    EXPECT_TRUE(behaviour->IsActiveAndEnabled());
+
+    engine::Ref<PubSubManagerBehaviour> ref(behaviour);
+    engine::Ref<engine::SceneObject> holderRef(holder);
+    Kestrun::Content::Program::EnterGameScene();
+    Frames(2);
+    Kestrun::Content::Program::EnterGameScene();
+    Frames(1);
+    EXPECT_TRUE(ref) << "the service component survives scene changes";
+    EXPECT_TRUE(holderRef);
+    EXPECT_TRUE(ref->IsActiveAndEnabled());
+}
+
+TEST_F(CorvelCoreBoot, ManagerBehaviourFromATemplateIsACopyUnderTheHolder) {
+    CorvelCore::CreateManagersBehavioursHolder();
+    testsupport::HookLog log;
+    engine::Template fade("Fade Template", [&log](engine::Transform* parent) {
+        auto* root = engine::SceneObject::Create("Fade Template", parent);
+        root->AddComponent<testsupport::Recorder>("fade", &log, testsupport::kCreated | testsupport::kEnabled);
+        engine::SceneObject::Create("Panel", &root->GetTransform());
+        return root;
+    });
+    auto* first = CorvelCore::InitializeManagerBehaviour<testsupport::Recorder>(fade);
+    auto* second = CorvelCore::InitializeManagerBehaviour<testsupport::Recorder>(fade);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(first, second);
+    EXPECT_EQ(first->Owner().Name(), "Recorder");
+    EXPECT_EQ(first->GetTransform().Parent(), CorvelCore::BehavioursHolder());
+    EXPECT_EQ(first->GetTransform().ChildCount(), 1u);
+    EXPECT_EQ(log, (testsupport::HookLog{"fade:created", "fade:enabled", "fade:created", "fade:enabled"}));
+}
+
 } // namespace

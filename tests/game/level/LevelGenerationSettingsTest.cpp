@@ -3,6 +3,7 @@
 #include <fstream>
 #include <string>
 
+#include "content/Program.h"
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
 #include "game/flow/GameSettings.h"
@@ -14,6 +15,8 @@ using Kestrun::Scripts::Systems::Gameplay::GameSettings;
 using Kestrun::Scripts::Systems::LevelGeneration::LevelGenerationSettings;
 
 TEST(LevelGenerationSettings, ShippedGameSettingsReferToTheInitialValues) {
+    // The shipped settings name the authored templates, so those must exist first.
+    Kestrun::Content::Program::RegisterContent();
     engine::Resources::ClearCache();
     engine::LogCapture log;
     const auto& generation = engine::Resources::Load<GameSettings>("Game Settings")->LevelGenerationSettings();

@@ -1,0 +1,127 @@
+#include "app/PlayCommand.h"
+
+#include <cmath>
+#include <memory>
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
+#include "app/Bot.h"
+#include "app/CommandLine.h"
+#include "app/HeadlessGame.h"
+#include "content/GameScene.h"
+#include "engine/platform/AnalyticsParameters.h"
+#include "engine/save/SaveStore.h"
+#include "framework/services/AnalyticsManager.h"
+#include "framework/services/IAnalyticsEvent.h"
+#include "game/crowds/Crowd.h"
+#include "game/crowds/UserCrowdController.h"
+#include "game/flow/GameController.h"
+#include "game/flow/GameData.h"
+#include "game/flow/GameOverState.h"
+#include "game/flow/GameplayState.h"
+#include "game/flow/MenuState.h"
+
+namespace kestrun_app {
+using namespace Kestrun::Scripts::Systems;
+namespace AnalyticsSystem = Corvel::Scripts::Systems::AnalyticsSystem;
+using json = nlohmann::ordered_json;
+
+namespace {
+constexpr long long kTimeoutFrames = 10LL * 60 * 60; // ten minutes of game time at 60 fps
+
+json Value(const engine::AnalyticsValue& v) {
+    return std::visit([](const auto& x) { return json(x); }, v);
+}
+
+bool Validate(CommandLine& cl, Bot::Mode& mode) {
+    if (cl.Has("--bot") && !Bot::ParseMode(cl.Get("--bot"), mode))
+        cl.errors.push_back("--bot must be best, left, right or idle");
+    if (!cl.Has("--headless")) cl.errors.push_back("play needs --headless (the window is `kestrun` alone)");
+    for (auto& entry : cl.options) {
+        const std::string& name = entry.first;
+        if (name != "--headless" && name != "--level" && name != "--levels" && name != "--bot" && name != "--data-dir" &&
+            name != "--debug")
+            cl.errors.push_back("play does not take " + name);
+    }
+    return cl.errors.empty();
+}
+} // namespace
+
+int RunPlayCommand(CommandLine& cl, std::ostream& out, std::ostream& err) {
+    Bot::Mode mode = Bot::Mode::Best;
+    const std::optional<int> level = cl.Int("--level");
+    const std::optional<int> levels = cl.Int("--levels");
+    if (levels && *levels < 1) cl.errors.push_back("--levels must be at least 1");
+    if (!Validate(cl, mode)) {
+        err << "kestrun: " << cl.errors.front() << "\n" << Usage("play") << "\n";
+        return 2;
+    }
+
+    // An explicit level without a data folder plays on a scratch save and leaves the player's alone.
+    std::string dataDir = cl.Get("--data-dir");
+    if (dataDir.empty() && !level) dataDir = engine::SaveStore::DefaultDirectory();
+    HeadlessGame game(dataDir, level ? &*level : nullptr);
+
+    json events = json::array();
+    AnalyticsSystem::AnalyticsManager::Subscribe<AnalyticsSystem::IAnalyticsEvent>(
+        [&events](const AnalyticsSystem::IAnalyticsEvent& e) {
+            json parameters = json::object();
+            for (const auto& [key, value] : e.GetEventParameters()) parameters[key] = Value(value);
+            events.push_back(json{{"name", e.GetEventName()}, {"parameters", parameters}});
+        });
+
+    const auto& scene = Kestrun::Content::GameScene::Current();
+    Bot bot(mode);
+    game.Frame(); // the scene starts: the menu is built
+    for (int played = 0; played < levels.value_or(1); ++played) {
+        Gameplay::GameController* controller = scene.gameController;
+        if (!controller) {
+            err << "kestrun: the game scene has no game controller\n";
+            return 1;
+        }
+        events = json::array();
+        const int levelNumber = Gameplay::GameData::CurrentLevel->Value();
+        bot.Tap();
+        long long frames = 0;
+        std::string result = "timeout";
+        int survivors = 0, coins = 0;
+        bool started = false;
+        for (; frames < kTimeoutFrames; ++frames) {
+            bot.Steer();
+            game.Frame();
+            auto state = controller->CurrentState();
+            if (dynamic_cast<Gameplay::GameplayState*>(state.get())) started = true;
+            if (auto* over = dynamic_cast<Gameplay::GameOverState*>(state.get())) {
+                result = over->PlayerWon ? "win" : "lose";
+                survivors = over->PlayerWon ? over->Reward.CoinCount / 10 : 0;
+                coins = over->Reward.CoinCount;
+                ++frames;
+                break;
+            }
+            if (started && dynamic_cast<Gameplay::MenuState*>(state.get())) {
+                result = "leave";
+                ++frames;
+                break;
+            }
+        }
+        bot.Release();
+        json line;
+        line["level"] = levelNumber;
+        line["result"] = result;
+        line["survivors"] = survivors;
+        line["coins"] = coins;
+        line["seconds"] = std::round(static_cast<double>(frames) * HeadlessGame::FrameTime * 100.0) / 100.0;
+        line["frames"] = frames;
+        line["events"] = events;
+        out << line.dump() << "\n";
+        out.flush();
+        if (result == "timeout") break;
+        // Back to the menu as the game does after a level; it builds the next road.
+        controller->SetState<Gameplay::MenuState>();
+        game.Frame();
+    }
+    return 0;
+}
+
+} // namespace kestrun_app

@@ -1,0 +1,65 @@
+#include "app/ScreenshotCommand.h"
+
+#include <cmath>
+#include <optional>
+
+#include "app/Bot.h"
+#include "app/CommandLine.h"
+#include "app/HeadlessGame.h"
+#include "app/OffscreenView.h"
+#include "content/GameScene.h"
+#include "engine/render/Image.h"
+#include "game/flow/GameController.h"
+#include "game/flow/GameOverState.h"
+#include "game/flow/GameplayState.h"
+
+namespace kestrun_app {
+
+int RunScreenshotCommand(CommandLine& cl, std::ostream& out, std::ostream& err) {
+    Bot::Mode mode = Bot::Mode::Best;
+    const std::optional<int> level = cl.Int("--level");
+    const std::optional<double> seconds = cl.Number("--seconds");
+    const std::optional<int> width = cl.Int("--width");
+    const std::optional<int> height = cl.Int("--height");
+    const std::string outFile = cl.Get("--out");
+    if (cl.Has("--bot") && !Bot::ParseMode(cl.Get("--bot"), mode)) cl.errors.push_back("--bot must be best, left, right or idle");
+    if (outFile.empty()) cl.errors.push_back("screenshot needs --out FILE.png");
+    if ((width && (*width < 16 || *width > 8192)) || (height && (*height < 16 || *height > 8192)))
+        cl.errors.push_back("--width and --height must be between 16 and 8192");
+    if (seconds && (*seconds < 0 || *seconds > 600)) cl.errors.push_back("--seconds must be between 0 and 600");
+    if (!cl.errors.empty()) {
+        err << "kestrun: " << cl.errors.front() << "\n" << Usage("screenshot") << "\n";
+        return 2;
+    }
+    const int w = width.value_or(540), h = height.value_or(960);
+
+    std::string error;
+    auto view = OffscreenView::Create(w, h, cl.Has("--gles"), &error);
+    if (!view) {
+        err << "kestrun: could not render offscreen: " << error << "\n";
+        return 1;
+    }
+    const int levelNumber = level.value_or(1);
+    HeadlessGame game(cl.Get("--data-dir"), &levelNumber);
+    Bot bot(mode);
+    game.Frame();
+    const std::string screen = cl.Get("--screen", "gameplay");
+    if (screen != "menu") bot.Tap();
+    const long long frames = std::llround(seconds.value_or(3.0) / HeadlessGame::FrameTime);
+    for (long long i = 0; i < frames; ++i) {
+        bot.Steer();
+        game.Frame();
+    }
+    bot.Release();
+
+    const engine::Image image = view->Render();
+    if (image.Empty() || !image.WritePng(outFile)) {
+        err << "kestrun: could not write " << outFile << "\n";
+        return 1;
+    }
+    out << "kestrun: wrote " << outFile << " (" << w << "x" << h << ", level " << levelNumber << ", "
+        << static_cast<double>(frames) * HeadlessGame::FrameTime << " s)\n";
+    return 0;
+}
+
+} // namespace kestrun_app

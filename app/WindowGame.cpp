@@ -1,0 +1,189 @@
+#include "app/WindowGame.h"
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+
+#include <SDL.h>
+
+#include "app/CommandLine.h"
+#include "content/GameScene.h"
+#include "content/Program.h"
+#include "content/QuickFlow.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/debug/DebugOverlaysUi.h"
+#include "engine/platform/AudioDevice.h"
+#include "engine/platform/DesktopPlatformDevice.h"
+#include "engine/platform/InputState.h"
+#include "engine/platform/PlatformDevice.h"
+#include "engine/platform/SdlAudioDevice.h"
+#include "engine/platform/SdlInputSource.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/UIBatch.h"
+#include "engine/render/UIPainter.h"
+#include "engine/render/Window.h"
+#include "engine/ui/EventSystem.h"
+#include "game/flow/GameController.h"
+
+namespace kestrun_app {
+namespace {
+std::atomic<bool> quitRequested{false};
+std::atomic<bool> backgroundRequested{false};
+
+void OnSignal(int) { quitRequested = true; }
+
+// Phones give a few seconds to save when the app goes to the background; the notice must be
+// delivered from the event filter, before the OS may stop the process.
+int LifecycleFilter(void*, SDL_Event* e) {
+    switch (e->type) {
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_TERMINATING:
+        if (engine::Engine* engine = engine::Engine::TryCurrent()) engine->SendApplicationPause(true);
+        return 0;
+    case SDL_APP_DIDENTERFOREGROUND:
+        if (engine::Engine* engine = engine::Engine::TryCurrent()) engine->SendApplicationPause(false);
+        return 0;
+    default: return 1;
+    }
+}
+
+struct Pointer {
+    glm::vec2 scale{1.0f};
+    int height = 960;
+    glm::vec2 Pixels(float x, float y) const { return {x * scale.x, static_cast<float>(height) - y * scale.y}; }
+};
+} // namespace
+
+bool HasDisplay() {
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (display && *display) || (wayland && *wayland);
+}
+
+int RunWindowGame(CommandLine& cl, std::ostream& out, std::ostream& err) {
+    engine::WindowOptions options;
+    options.gles = cl.Has("--gles");
+    std::string error;
+    auto window = engine::Window::Create(options, &error);
+    if (!window) {
+        err << "kestrun: could not open the window: " << error << "\n";
+        return 1;
+    }
+    auto renderer = engine::Renderer::Create(window->IsGles(), &error);
+    if (!renderer) {
+        err << "kestrun: could not start the renderer: " << error << "\n";
+        return 1;
+    }
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetEventFilter(&LifecycleFilter, nullptr);
+    std::signal(SIGINT, &OnSignal);
+    std::signal(SIGTERM, &OnSignal);
+
+    engine::EngineOptions engineOptions;
+    engineOptions.simulatedClock = false;
+    engine::Engine engine(engineOptions);
+    auto resize = [&] {
+        const glm::ivec2 d = window->DrawableSize();
+        engine::Screen::SetSize(d.x, d.y);
+    };
+    resize();
+    // Without a sound card, go straight to the silent driver instead of letting ALSA complain.
+    if (!std::filesystem::exists("/dev/snd")) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    if (auto audio = engine::SdlAudioDevice::Open()) engine::Audio::SetDevice(std::move(audio));
+    engine::PlatformDevice::Install<engine::DesktopPlatformDevice>();
+    Kestrun::Content::Program::Boot(cl.Get("--data-dir"));
+    Kestrun::Content::Program::EnterGameScene();
+    engine::DebugOverlaysUi::Init(static_cast<SDL_Window*>(window->NativeWindow()), window->NativeContext(),
+                                  window->IsGles());
+    engine::SdlInputSource input(engine::InputState::Current());
+    out << "kestrun: playing in a window (" << window->RendererName() << "); close it to quit\n";
+
+    engine::UIBatch batch;
+    engine::UIPainter painter;
+    Pointer pointer;
+    bool mouseDown = false;
+    bool running = true;
+    auto last = std::chrono::steady_clock::now();
+    while (running) {
+        const glm::ivec2 size = window->Size();
+        const glm::ivec2 drawable = window->DrawableSize();
+        pointer.scale = {static_cast<float>(drawable.x) / std::max(1, size.x),
+                         static_cast<float>(drawable.y) / std::max(1, size.y)};
+        pointer.height = drawable.y;
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            if (engine::DebugOverlaysUi::ProcessEvent(e)) continue;
+            input.Feed(e);
+            switch (e.type) {
+            case SDL_QUIT: running = false; break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) resize();
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine.SendApplicationFocus(true);
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine.SendApplicationFocus(false);
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) engine.SendApplicationPause(true);
+                if (e.window.event == SDL_WINDOWEVENT_RESTORED) engine.SendApplicationPause(false);
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                mouseDown = true;
+                engine::EventSystem::Press(0, pointer.Pixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+                engine::EventSystem::Move(0, pointer.Pixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown) break;
+                mouseDown = false;
+                engine::EventSystem::Release(0, pointer.Pixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                const glm::vec2 p(e.tfinger.x * static_cast<float>(drawable.x),
+                                  (1.0f - e.tfinger.y) * static_cast<float>(drawable.y));
+                const int id = 1 + static_cast<int>(e.tfinger.fingerId & 0xffff);
+                if (e.type == SDL_FINGERDOWN) engine::EventSystem::Press(id, p);
+                else if (e.type == SDL_FINGERMOTION) engine::EventSystem::Move(id, p);
+                else engine::EventSystem::Release(id, p);
+                break;
+            }
+            case SDL_KEYDOWN:
+                if (e.key.keysym.sym == SDLK_ESCAPE) running = false;
+                if (e.key.keysym.sym == SDLK_r) {
+                    if (auto* gc = Kestrun::Content::GameScene::Current().gameController)
+                        if (auto* flow = gc->Owner().GetComponent<Kestrun::Content::QuickFlow>()) flow->Restart();
+                }
+                break;
+            default: break;
+            }
+        }
+        if (quitRequested || engine::PlatformDevice::Current().QuitRequested()) running = false;
+        if (!running) break;
+
+        const auto now = std::chrono::steady_clock::now();
+        const float dt = std::chrono::duration<float>(now - last).count();
+        last = now;
+        engine.Step(dt);
+
+        renderer->RenderScene(drawable.x, drawable.y);
+        batch.Clear();
+        const glm::vec2 uiSize = painter.Paint(batch);
+        renderer->RenderUI(batch, uiSize, drawable.x, drawable.y);
+        engine::DebugOverlaysUi::DrawOverlays();
+        window->Swap();
+    }
+    // Everything saved on going to the background is saved before the process ends; a quit asked
+    // for by the game reset must not write the deleted balances back.
+    if (!engine::PlatformDevice::Current().QuitRequested()) engine.SendApplicationPause(true);
+    engine::DebugOverlaysUi::Shutdown();
+    SDL_SetEventFilter(nullptr, nullptr);
+    return 0;
+}
+
+} // namespace kestrun_app

@@ -1,0 +1,149 @@
+// Frame time of the renderer at 720x1280 offscreen with 200, 1,000 and 5,000 units, and the time
+// from process start to the first presented frame.
+//   taskset -c 0,1 ./build/release/render_bench
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include <epoxy/gl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Statics.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Window.h"
+#include "support/RenderDemo.h"
+
+extern char** environ;
+
+namespace {
+
+struct Offscreen {
+    std::unique_ptr<engine::Engine> engine = std::make_unique<engine::Engine>();
+    std::unique_ptr<engine::Window> window;
+    std::unique_ptr<engine::Renderer> renderer;
+
+    explicit Offscreen(int width, int height, bool gles) {
+        engine::WindowOptions options;
+        options.width = width;
+        options.height = height;
+        options.gles = gles;
+        options.offscreen = true;
+        options.hidden = true;
+        std::string error;
+        window = engine::Window::Create(options, &error);
+        if (window) renderer = engine::Renderer::Create(gles, &error);
+        if (!renderer) std::fprintf(stderr, "render_bench: %s\n", error.c_str());
+    }
+    ~Offscreen() {
+        renderer.reset();
+        window.reset();
+        engine->Shutdown();
+        engine.reset();
+        engine::Statics::ResetAll();
+    }
+};
+
+void BM_RenderCrowd(benchmark::State& state) {
+    const int units = static_cast<int>(state.range(0));
+    const bool gles = state.range(1) != 0;
+    Offscreen gl(720, 1280, gles);
+    if (!gl.renderer) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    auto demo = testsupport::BuildRenderDemo(units);
+    float t = 0;
+    for (auto _ : state) {
+        t += 1.0f / 60.0f;
+        testsupport::AnimateRenderDemo(demo, t);
+        gl.renderer->RenderScene(720, 1280);
+        gl.window->Swap();
+        glFinish();
+    }
+    const auto& stats = gl.renderer->Stats();
+    state.counters["draws"] = stats.drawCalls;
+    state.counters["instances"] = stats.instances;
+    state.counters["triangles"] = static_cast<double>(stats.triangles);
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_RenderCrowd)
+    ->ArgsProduct({{0, 200, 1000, 5000}, {0, 1}})
+    ->ArgNames({"units", "gles"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
+
+/// The child: open the window, make the renderer, draw and present one frame, tell the parent.
+[[noreturn]] void FirstFrameChild(int fd) {
+    {
+        engine::Engine engine;
+        engine::WindowOptions options;
+        options.offscreen = std::getenv("DISPLAY") == nullptr;
+        std::string error;
+        auto window = engine::Window::Create(options, &error);
+        auto renderer = window ? engine::Renderer::Create(false, &error) : nullptr;
+        if (renderer) {
+            testsupport::BuildRenderDemo(40);
+            const auto size = window->DrawableSize();
+            renderer->RenderScene(size.x, size.y);
+            window->Swap();
+            glFinish();
+            const char ok = 1;
+            if (write(fd, &ok, 1) != 1) _exit(2);
+        }
+    }
+    _exit(0);
+}
+
+void BM_ProcessStartToFirstFrame(benchmark::State& state) {
+    for (auto _ : state) {
+        int fds[2];
+        if (pipe(fds) != 0) {
+            state.SkipWithError("pipe failed");
+            return;
+        }
+        const std::string fd = std::to_string(fds[1]);
+        char self[] = "/proc/self/exe";
+        char flag[] = "--first-frame-child";
+        std::string fdArg = fd;
+        char* argv[] = {self, flag, fdArg.data(), nullptr};
+        pid_t pid = 0;
+        const auto start = std::chrono::steady_clock::now();
+        if (posix_spawn(&pid, self, nullptr, nullptr, argv, environ) != 0) {
+            state.SkipWithError("spawn failed");
+            return;
+        }
+        close(fds[1]);
+        char byte = 0;
+        const bool presented = read(fds[0], &byte, 1) == 1;
+        const auto end = std::chrono::steady_clock::now();
+        close(fds[0]);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (!presented) {
+            state.SkipWithError("the child presented no frame");
+            return;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    }
+}
+BENCHMARK(BM_ProcessStartToFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--first-frame-child") == 0) FirstFrameChild(std::atoi(argv[2]));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

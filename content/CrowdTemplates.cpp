@@ -1,0 +1,35 @@
+#include "content/Build.h"
+#include "content/Templates.h"
+#include "content/UnitRig.h"
+#include "engine/anim/Animator.h"
+#include "engine/anim/ParticleEffect.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Template.h"
+#include "engine/render/Meshes.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/crowds/Unit.h"
+
+namespace Kestrun::Content {
+using namespace Scripts::Systems::Crowds;
+
+void RegisterCrowdTemplates() {
+    engine::Template::Register(Templates::Unit, "Unit", [](engine::Transform* parent) {
+        engine::SceneObject* root = Build::Object("Unit", parent);
+        auto* renderer = root->AddComponent<engine::MeshRenderer>();
+        renderer->mesh = engine::Meshes::Character();
+        auto* animator = root->AddComponent<engine::Animator>();
+        auto* unit = root->AddComponent<Unit>();
+        unit->unitRenderer = renderer;
+        unit->unitAnimator = animator;
+        unit->animationMaxSpeed = 0.15f;
+        auto* rig = root->AddComponent<UnitRig>();
+        rig->animator = animator;
+        rig->renderer = renderer;
+        return root;
+    });
+    engine::Template::Register(Templates::UnitDeathFx, "Unit Death Fx", [](engine::Transform* parent) {
+        return &Build::Burst("Unit Death Fx", parent, 14, 0.22f, engine::Color::White(), 5.0f, 1.5f)->Owner();
+    });
+}
+
+} // namespace Kestrun::Content

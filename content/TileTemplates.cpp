@@ -1,0 +1,212 @@
+#include <vector>
+
+#include "content/Build.h"
+#include "content/ChestOpener.h"
+#include "content/CrowdAssembly.h"
+#include "content/GateLook.h"
+#include "content/Palette.h"
+#include "content/Templates.h"
+#include "engine/anim/Animator.h"
+#include "engine/anim/ParticleEffect.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Template.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/render/Meshes.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/WorldText.h"
+#include "engine/resources/Resources.h"
+#include "game/crowds/Giant.h"
+#include "game/crowds/Shattered.h"
+#include "game/crowds/Shield.h"
+#include "game/level/Chest.h"
+#include "game/level/TileHolder.h"
+#include "game/level/TileHolderCrowd.h"
+#include "game/level/TileHolderFinish.h"
+#include "game/level/TileHolderWall.h"
+#include "game/level/WallHolder.h"
+#include "game/presentation/UICrowdCountDisplay.h"
+
+namespace Kestrun::Content {
+using namespace Scripts::Systems::Crowds;
+using namespace Scripts::Systems::LevelGeneration;
+using engine::SceneObject;
+using engine::Transform;
+
+namespace {
+constexpr float kTileLength = 40.0f;
+constexpr float kRoadWidth = 17.0f;
+
+// The road under a tile: a solid slab (debris lands on it) with low kerbs along both sides.
+void Road(Transform* tile) {
+    auto* slab = Build::Model("Road", tile, engine::Meshes::Box(), {0, -0.5f, kTileLength * 0.5f},
+                              {kRoadWidth, 1.0f, kTileLength}, Palette::Road);
+    slab->Owner().AddComponent<engine::BoxCollider>();
+    for (float side : {-1.0f, 1.0f})
+        Build::Model(side < 0 ? "Left Kerb" : "Right Kerb", tile, engine::Meshes::Box(),
+                     {side * (kRoadWidth * 0.5f + 0.35f), 0.1f, kTileLength * 0.5f}, {0.7f, 0.5f, kTileLength},
+                     Palette::RoadEdge);
+}
+
+SceneObject* Tile(const std::string& name, Transform* parent) { return Build::Object(name, parent); }
+
+WallHolder* Gate(const std::string& name, Transform* tile, float x) {
+    SceneObject* gate = Build::Object(name, tile, {x, 0, kTileLength * 0.5f});
+    auto* holder = gate->AddComponent<WallHolder>();
+    auto* trigger = gate->AddComponent<engine::BoxCollider>();
+    trigger->SetIsTrigger(true);
+    trigger->SetCenter({0, 1.6f, 0});
+    trigger->SetSize({7.6f, 3.2f, 0.6f});
+    auto* panel = Build::Model("Panel", &gate->GetTransform(), engine::Meshes::GatePanel(), {0, 0, 0}, {1.1f, 1, 1},
+                               Palette::Addition);
+    panel->transparent = true;
+    for (float side : {-1.0f, 1.0f})
+        Build::Model("Post", &gate->GetTransform(), engine::Meshes::Box(), {side * 3.75f, 1.8f, 0}, {0.35f, 3.6f, 0.35f},
+                     Palette::GatePost);
+    holder->text = Build::Label("Label", &gate->GetTransform(), {0, 1.9f, -0.2f}, 2.2f, Palette::Label);
+    holder->text->faceCamera = false;
+    auto* look = gate->AddComponent<GateLook>();
+    look->gate = holder;
+    look->panel = panel;
+    return holder;
+}
+
+SceneObject* Pieces(const std::string& name, Transform* parent, int count, glm::vec3 extent, const engine::Color& color,
+                    float lifeTime) {
+    SceneObject* root = Build::Object(name, parent);
+    auto* shattered = root->AddComponent<Shattered>();
+    shattered->lifeTime = lifeTime;
+    shattered->forceRage = {3.0f, 9.0f};
+    for (int i = 0; i < count; ++i) {
+        const float fx = (static_cast<float>(i % 3) - 1.0f) / 3.0f;
+        const float fy = (static_cast<float>((i / 3) % 3) - 1.0f) / 3.0f;
+        auto* piece = Build::Model("Piece", &root->GetTransform(), engine::Meshes::Box(),
+                                   {fx * extent.x, fy * extent.y + extent.y * 0.5f, 0},
+                                   {extent.x / 3.2f, extent.y / 3.2f, extent.z}, color);
+        auto* body = piece->Owner().AddComponent<engine::RigidBody>();
+        piece->Owner().AddComponent<engine::BoxCollider>();
+        shattered->brokenPieces.push_back(body);
+    }
+    return root;
+}
+} // namespace
+
+void RegisterTileTemplates() {
+    engine::Template::Register(Templates::StartTile, "Start Tile", [](Transform* parent) {
+        SceneObject* tile = Tile("Start Tile", parent);
+        tile->AddComponent<TileHolder>();
+        Road(&tile->GetTransform());
+        return tile;
+    });
+
+    engine::Template::Register(Templates::WallTile, "Wall Tile", [](Transform* parent) {
+        SceneObject* tile = Tile("Wall Tile", parent);
+        auto* holder = tile->AddComponent<TileHolderWall>();
+        Road(&tile->GetTransform());
+        WallHolder* left = Gate("Left Gate", &tile->GetTransform(), -3.9f);
+        WallHolder* right = Gate("Right Gate", &tile->GetTransform(), 3.9f);
+        holder->wallHolders = {left, right};
+        // The crowd takes one gate of the pair.
+        left->onActivated.Add([right] { right->Deactivate(); });
+        right->onActivated.Add([left] { left->Deactivate(); });
+        return tile;
+    });
+
+    engine::Template::Register(Templates::CrowdTile, "Crowd Tile", [](Transform* parent) {
+        SceneObject* tile = Tile("Crowd Tile", parent);
+        auto* holder = tile->AddComponent<TileHolderCrowd>();
+        Road(&tile->GetTransform());
+        SceneObject* enemy = Build::Object("Enemy Crowd", &tile->GetTransform(), {0, 0, kTileLength * 0.5f});
+        holder->crowd = AssembleCrowd(*enemy, engine::Resources::Load<CrowdColorsSettings>("Crowds/Enemy Colors"),
+                                      {0, 0}, "Enemy");
+        return tile;
+    });
+
+    engine::Template::Register(Templates::ShatteredShield, "Shattered Shield", [](Transform* parent) {
+        return Pieces("Shattered Shield", parent, 9, {2.2f, 2.6f, 0.25f}, Palette::Shield, 3.0f);
+    });
+    engine::Template::Register(Templates::ShatteredGiant, "Shattered Giant", [](Transform* parent) {
+        return Pieces("Shattered Giant", parent, 9, {2.4f, 5.0f, 1.2f}, Palette::Giant, 3.0f);
+    });
+
+    engine::Template::Register(Templates::FinishTile, "Finish Tile", [](Transform* parent) {
+        SceneObject* tile = Tile("Finish Tile", parent);
+        auto* holder = tile->AddComponent<TileHolderFinish>();
+        Transform* t = &tile->GetTransform();
+        Road(t);
+
+        // The giant faces the oncoming crowd.
+        SceneObject* g = Build::Object("Giant", t, {0, 0, 16.0f});
+        g->GetTransform().SetLocalRotation(Build::Euler(0, 180, 0));
+        g->SetTag("Enemy");
+        auto* giant = g->AddComponent<Giant>();
+        giant->colorSettings = engine::Resources::Load<CrowdColorsSettings>("Crowds/Giant Colors");
+        giant->anim = g->AddComponent<engine::Animator>();
+        auto* body = g->AddComponent<engine::RigidBody>();
+        body->SetIsKinematic(true);
+        body->SetUseGravity(false);
+        auto* volume = g->AddComponent<engine::SphereCollider>();
+        volume->SetIsTrigger(true);
+        volume->SetRadius(2.8f);
+        volume->SetCenter({0, 1.5f, 0});
+        auto* model = Build::Model("Model", &g->GetTransform(), engine::Meshes::Giant(), {0, 0, 0}, {2, 2, 2},
+                                   giant->colorSettings->color, giant->colorSettings->material);
+        model->Owner().AddComponent<engine::Animator>();
+        SceneObject* shieldObject = Build::Object("Shield", &g->GetTransform(), {0, 2.4f, 1.9f});
+        shieldObject->GetTransform().SetLocalScale(1.3f);
+        Build::Model("Plate", &shieldObject->GetTransform(), engine::Meshes::Shield(), {0, 0, 0}, {1, 1, 1},
+                     engine::Color::White());
+        auto* shield = shieldObject->AddComponent<Shield>();
+        shield->shatteredTemplate = engine::Template::Find(Templates::ShatteredShield);
+        giant->shield = shield;
+        giant->spawnOnDeath = engine::Template::Find(Templates::ShatteredGiant);
+        giant->unitDeathFx = Build::Burst("Death Fx", &g->GetTransform(), 40, 0.45f, engine::Color::White(), 9.0f, 1.2f);
+        giant->unitDeathFx->GetTransform().SetLocalPosition({0, 3, 0});
+        giant->impactFX = Build::Burst("Impact Fx", t, 8, 0.3f, Palette::Spark, 5.0f, 0.5f);
+
+        SceneObject* label = Build::Object("Hit Points", &g->GetTransform());
+        auto* power = label->AddComponent<Scripts::UI::UICrowdCountDisplay>();
+        power->crowd = giant;
+        power->offset = {0, 8.6f, 0};
+        power->text = label->AddComponent<engine::WorldText>();
+        power->text->size = 1.6f;
+        power->back = power->text;
+
+        // The finish line: a chequered strip with its trigger.
+        SceneObject* line = Build::Object("Finish Line", t, {0, 0, 28.0f});
+        line->SetTag("Finish");
+        auto* finish = line->AddComponent<engine::BoxCollider>();
+        finish->SetIsTrigger(true);
+        finish->SetCenter({0, 1.5f, 0});
+        finish->SetSize({kRoadWidth, 3.0f, 1.0f});
+        for (int i = 0; i < 12; ++i)
+            for (int row = 0; row < 2; ++row)
+                Build::Model("Check", &line->GetTransform(), engine::Meshes::Box(),
+                             {-kRoadWidth * 0.5f + (static_cast<float>(i) + 0.5f) * kRoadWidth / 12.0f, 0.02f,
+                              (static_cast<float>(row) - 0.5f) * 1.4f},
+                             {kRoadWidth / 12.0f, 0.04f, 1.4f},
+                             (i + row) % 2 ? Palette::FinishDark : Palette::FinishLight);
+
+        SceneObject* chestObject = Build::Object("Chest", t, {0, 0, 34.0f});
+        chestObject->GetTransform().SetLocalScale(1.8f);
+        chestObject->GetTransform().SetLocalRotation(Build::Euler(0, 180, 0));
+        auto* chest = chestObject->AddComponent<Chest>();
+        chest->anim = chestObject->AddComponent<engine::Animator>();
+        Build::Model("Body", &chestObject->GetTransform(), engine::Meshes::Chest(), {0, 0, 0}, {1, 1, 1},
+                     engine::Color::White());
+        auto* lid = Build::Model("Lid", &chestObject->GetTransform(), engine::Meshes::ChestLid(), {0, 0.8f, -0.45f},
+                                 {1, 1, 1}, engine::Color::White());
+        auto* opener = chestObject->AddComponent<ChestOpener>();
+        opener->lid = &lid->GetTransform();
+        auto* coins = Build::Burst("Coins", &chestObject->GetTransform(), 30, 0.3f, Palette::Spark, 7.0f, 1.5f);
+        coins->GetTransform().SetLocalPosition({0, 1.2f, 0});
+        opener->burst = coins;
+
+        holder->giant = giant;
+        holder->chest = chest;
+        return tile;
+    });
+}
+
+} // namespace Kestrun::Content

@@ -1,0 +1,90 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+
+namespace engine {
+
+/// A named animation of a controller and its length in seconds.
+struct AnimationClip {
+    std::string name;
+    float length = 0.0f;
+};
+
+/// An animation controller's parameters (float, bool, int, trigger) addressed by integer ids
+/// made from their names once, plus the controller's clip list. Gameplay writes parameters; a
+/// renderer reads them and consumes triggers.
+class Animator : public Component {
+public:
+    enum class ParameterType : std::uint8_t { Float, Int, Bool, Trigger };
+    struct Parameter {
+        int id = 0;
+        ParameterType type = ParameterType::Float;
+        float floatValue = 0.0f;
+        int intValue = 0;
+        /// The bool's value, or whether the trigger is set.
+        bool boolValue = false;
+    };
+
+    /// The id of a parameter name (32-bit FNV-1a). Usable in constant expressions, so ids can be
+    /// static members resolved once: `static constexpr int Speed = Animator::StringToHash("Speed");`
+    static constexpr int StringToHash(std::string_view name) {
+        std::uint32_t h = 2166136261u;
+        for (char c : name) {
+            h ^= static_cast<std::uint8_t>(c);
+            h *= 16777619u;
+        }
+        return static_cast<int>(h);
+    }
+
+    /// Setting a parameter creates it with that type (or retypes it). Reading one that does not
+    /// exist, or exists with another type, gives 0 / false.
+    void SetFloat(int id, float value);
+    float GetFloat(int id) const;
+    void SetBool(int id, bool value);
+    bool GetBool(int id) const;
+    void SetInteger(int id, int value);
+    int GetInteger(int id) const;
+    /// A trigger stays set until it is consumed or reset.
+    void SetTrigger(int id);
+    void ResetTrigger(int id);
+    bool IsTriggerSet(int id) const;
+    /// True once per SetTrigger: reads and clears the trigger.
+    bool ConsumeTrigger(int id);
+
+    void SetFloat(std::string_view name, float value) { SetFloat(StringToHash(name), value); }
+    float GetFloat(std::string_view name) const { return GetFloat(StringToHash(name)); }
+    void SetBool(std::string_view name, bool value) { SetBool(StringToHash(name), value); }
+    bool GetBool(std::string_view name) const { return GetBool(StringToHash(name)); }
+    void SetInteger(std::string_view name, int value) { SetInteger(StringToHash(name), value); }
+    int GetInteger(std::string_view name) const { return GetInteger(StringToHash(name)); }
+    void SetTrigger(std::string_view name) { SetTrigger(StringToHash(name)); }
+    void ResetTrigger(std::string_view name) { ResetTrigger(StringToHash(name)); }
+
+    /// Whether a parameter with this id exists (of any type).
+    bool HasParameter(int id) const;
+    /// Every parameter in the order they were first set.
+    const std::vector<Parameter>& Parameters() const { return parameters_; }
+
+    /// Playback speed multiplier for the renderer; 1 by default.
+    float Speed() const { return speed_; }
+    void SetSpeed(float speed) { speed_ = speed; }
+
+    /// The controller's clip list, in authored order.
+    void AddClip(std::string name, float length);
+    const std::vector<AnimationClip>& Clips() const { return clips_; }
+
+private:
+    Parameter* Find(int id);
+    const Parameter* Find(int id) const;
+    Parameter& Ensure(int id, ParameterType type);
+
+    std::vector<Parameter> parameters_;
+    std::vector<AnimationClip> clips_;
+    float speed_ = 1.0f;
+};
+
+} // namespace engine

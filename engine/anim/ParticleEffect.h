@@ -1,0 +1,71 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "engine/anim/Particle.h"
+#include "engine/core/Color.h"
+#include "engine/core/Component.h"
+
+namespace engine {
+
+/// A CPU particle burst. Play emits `count` particles at the emitter's current world position,
+/// flying within `spreadAngle` degrees of its forward axis (180 = every direction) at a speed in
+/// [minSpeed, maxSpeed]; they live in world space, so moving the emitter later leaves them be.
+/// Particles age with scaled frame time while the object is active. Play, Stop and Clear also
+/// act on every ParticleEffect below this one unless told otherwise.
+class ParticleEffect : public Component {
+public:
+    /// What a burst looks like; out-of-range values are brought into range when set.
+    struct Definition {
+        int count = 20;
+        float lifetime = 1.0f;
+        float minSpeed = 1.0f;
+        float maxSpeed = 3.0f;
+        float size = 0.2f;
+        /// Multiplies the physics gravity.
+        float gravityModifier = 0.0f;
+        float spreadAngle = 180.0f;
+        Color startColor = Color::White();
+        /// Burst as soon as the component is enabled.
+        bool playOnEnable = false;
+    };
+
+    const Definition& GetDefinition() const { return definition_; }
+    void SetDefinition(const Definition& definition);
+
+    Color StartColor() const { return definition_.startColor; }
+    /// Sets the start colour of this effect and of every ParticleEffect below it, active or not.
+    /// Live particles keep their colour.
+    void SetStartColor(const Color& color);
+
+    void Play(bool withChildren = true);
+    /// Emits `count` more particles now, without changing whether the effect plays.
+    void Emit(int count);
+    /// Stops the effect; live particles fly on until their lifetime ends.
+    void Stop(bool withChildren = true);
+    /// Removes every live particle and stops.
+    void Clear(bool withChildren = true);
+    /// From Play until Stop, Clear, or the last particle of the burst dies.
+    bool IsPlaying() const { return playing_; }
+
+    const std::vector<Particle>& Particles() const { return particles_; }
+    /// The effect's own random stream (it never draws from the gameplay source).
+    void SetRandomSeed(std::uint32_t seed) { random_ = seed ? seed : 1u; }
+
+protected:
+    void OnEnabled() override;
+    void OnFrame() override;
+
+private:
+    float NextFloat();
+    void Advance(float dt);
+
+    Definition definition_;
+    std::vector<Particle> particles_;
+    std::uint32_t random_ = NextSeed();
+    bool playing_ = false;
+
+    static std::uint32_t NextSeed();
+};
+
+} // namespace engine

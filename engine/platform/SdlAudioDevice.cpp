@@ -1,0 +1,219 @@
+#include "engine/platform/SdlAudioDevice.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+constexpr int kTotalChannels = SdlAudioDevice::kVoiceChannels + SdlAudioDevice::kOneShotChannels;
+constexpr std::size_t kCacheLimit = 64;
+constexpr float kMinPitch = 0.1f;
+constexpr float kMaxPitch = 4.0f;
+
+bool TryOpen() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    return true;
+}
+
+int MixerVolume(float volume) { return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+
+int PitchKey(float pitch) { return static_cast<int>(std::lround(std::clamp(pitch, kMinPitch, kMaxPitch) * 100.0f)); }
+} // namespace
+
+std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open() {
+    if (!TryOpen()) {
+        Log::Info(std::string("No sound device opened (") + SDL_GetError() + "); using the silent dummy driver");
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        if (!TryOpen()) {
+            Log::Error(std::string("Audio couldn't be opened even with the dummy driver: ") + SDL_GetError());
+            return nullptr;
+        }
+    }
+    std::unique_ptr<SdlAudioDevice> device(new SdlAudioDevice());
+    const char* driver = SDL_GetCurrentAudioDriver();
+    device->driver_ = driver ? driver : "unknown";
+    Uint16 format = 0;
+    Mix_QuerySpec(&device->frequency_, &format, &device->channels_);
+    device->format_ = format;
+    Mix_AllocateChannels(kTotalChannels);
+    Mix_ReserveChannels(kVoiceChannels);
+    return device;
+}
+
+SdlAudioDevice::~SdlAudioDevice() {
+    Mix_HaltChannel(-1);
+    for (auto& entry : cache_) Release(entry);
+    cache_.clear();
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+SdlAudioDevice::Slot* SdlAudioDevice::Find(Voice voice) {
+    if (voice < 0 || voice >= kVoiceChannels || !slots_[voice].used) return nullptr;
+    return &slots_[voice];
+}
+
+const SdlAudioDevice::Slot* SdlAudioDevice::Find(Voice voice) const {
+    if (voice < 0 || voice >= kVoiceChannels || !slots_[voice].used) return nullptr;
+    return &slots_[voice];
+}
+
+AudioDevice::Voice SdlAudioDevice::CreateVoice() {
+    for (int i = 0; i < kVoiceChannels; ++i) {
+        if (slots_[i].used) continue;
+        slots_[i] = Slot{};
+        slots_[i].used = true;
+        Mix_HaltChannel(i);
+        Mix_Volume(i, MIX_MAX_VOLUME);
+        return i;
+    }
+    Log::Error("No sound voice left: at most " + std::to_string(kVoiceChannels) + " sound sources can exist at once");
+    return NoVoice;
+}
+
+void SdlAudioDevice::DestroyVoice(Voice voice) {
+    if (auto* slot = Find(voice)) {
+        Mix_HaltChannel(voice);
+        *slot = Slot{};
+    }
+}
+
+void SdlAudioDevice::Release(Converted& entry) {
+    if (!entry.chunk) return;
+    for (int ch = 0; ch < kTotalChannels; ++ch)
+        if (Mix_GetChunk(ch) == entry.chunk) Mix_HaltChannel(ch);
+    Mix_FreeChunk(entry.chunk);
+    entry.chunk = nullptr;
+}
+
+void SdlAudioDevice::Evict() {
+    for (auto it = cache_.begin(); it != cache_.end();) {
+        if (it->clip.expired()) {
+            Release(*it);
+            it = cache_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    while (cache_.size() >= kCacheLimit) {
+        Release(cache_.back());
+        cache_.pop_back();
+    }
+}
+
+Mix_Chunk* SdlAudioDevice::ChunkFor(const std::shared_ptr<const AudioClip>& clip, float pitch) {
+    if (!clip || clip->Samples().empty() || clip->SampleRate() <= 0 || clip->Channels() <= 0) return nullptr;
+    const int key = PitchKey(pitch);
+    for (auto it = cache_.begin(); it != cache_.end(); ++it) {
+        if (it->clipId == clip->Id() && it->pitchKey == key) {
+            cache_.splice(cache_.begin(), cache_, it);
+            return cache_.front().chunk;
+        }
+    }
+    Evict();
+    // Resampling from a rate scaled by the pitch plays the clip faster or slower: the pitch.
+    const int sourceRate = std::max(1, static_cast<int>(std::lround(clip->SampleRate() * (key / 100.0))));
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(clip->Channels()), sourceRate, format_,
+                          static_cast<Uint8>(channels_), frequency_) < 0) {
+        Log::Error("Sound \"" + clip->Name() + "\" couldn't be converted: " + SDL_GetError());
+        return nullptr;
+    }
+    const auto bytes = clip->Samples().size() * sizeof(std::int16_t);
+    Converted entry;
+    entry.clip = clip;
+    entry.clipId = clip->Id();
+    entry.pitchKey = key;
+    entry.data.resize(bytes * static_cast<std::size_t>(std::max(1, cvt.len_mult)));
+    std::memcpy(entry.data.data(), clip->Samples().data(), bytes);
+    cvt.buf = entry.data.data();
+    cvt.len = static_cast<int>(bytes);
+    std::size_t length = bytes;
+    if (cvt.needed) {
+        if (SDL_ConvertAudio(&cvt) < 0) {
+            Log::Error("Sound \"" + clip->Name() + "\" couldn't be converted: " + SDL_GetError());
+            return nullptr;
+        }
+        length = static_cast<std::size_t>(cvt.len_cvt);
+    }
+    entry.data.resize(length);
+    entry.chunk = Mix_QuickLoad_RAW(entry.data.data(), static_cast<Uint32>(entry.data.size()));
+    if (!entry.chunk) {
+        Log::Error("Sound \"" + clip->Name() + "\" couldn't be prepared: " + Mix_GetError());
+        return nullptr;
+    }
+    cache_.push_front(std::move(entry));
+    return cache_.front().chunk;
+}
+
+void SdlAudioDevice::Play(Voice voice, const std::shared_ptr<const AudioClip>& clip, bool loop) {
+    auto* slot = Find(voice);
+    if (!slot) return;
+    Mix_HaltChannel(voice);
+    slot->started = false;
+    Mix_Chunk* chunk = ChunkFor(clip, slot->pitch);
+    if (!chunk) return;
+    Mix_Volume(voice, MixerVolume(slot->volume));
+    if (Mix_PlayChannel(voice, chunk, loop ? -1 : 0) < 0) return;
+    if (Mix_Paused(voice)) Mix_Resume(voice);
+    slot->started = true;
+}
+
+void SdlAudioDevice::Stop(Voice voice) {
+    if (auto* slot = Find(voice)) {
+        Mix_HaltChannel(voice);
+        slot->started = false;
+    }
+}
+
+void SdlAudioDevice::Pause(Voice voice) {
+    if (Find(voice) && Mix_Playing(voice)) Mix_Pause(voice);
+}
+
+void SdlAudioDevice::Resume(Voice voice) {
+    if (Find(voice) && Mix_Paused(voice)) Mix_Resume(voice);
+}
+
+void SdlAudioDevice::SetVolume(Voice voice, float volume) {
+    if (auto* slot = Find(voice)) {
+        slot->volume = volume;
+        Mix_Volume(voice, MixerVolume(volume));
+    }
+}
+
+void SdlAudioDevice::SetPitch(Voice voice, float pitch) {
+    if (auto* slot = Find(voice)) slot->pitch = pitch;
+}
+
+bool SdlAudioDevice::IsPlaying(Voice voice) const {
+    const auto* slot = Find(voice);
+    return slot && slot->started && Mix_Playing(voice) && !Mix_Paused(voice);
+}
+
+void SdlAudioDevice::PlayOneShot(Voice voice, const std::shared_ptr<const AudioClip>& clip, float volumeScale) {
+    const auto* slot = Find(voice);
+    if (!slot) return;
+    Mix_Chunk* chunk = ChunkFor(clip, slot->pitch);
+    if (!chunk) return;
+    // Pick the channel ourselves so its volume is set before it starts sounding.
+    for (int ch = kVoiceChannels; ch < kTotalChannels; ++ch) {
+        if (Mix_Playing(ch)) continue;
+        Mix_Volume(ch, MixerVolume(slot->volume * volumeScale));
+        Mix_PlayChannel(ch, chunk, 0);
+        return;
+    }
+    // Every one-shot channel is busy: this one is dropped, as a mixer does under load.
+}
+
+} // namespace engine

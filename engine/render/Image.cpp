@@ -1,0 +1,17 @@
+#include "engine/render/Image.h"
+
+#include <stb/stb_image_write.h>
+
+namespace engine {
+
+Color Image::At(int x, int y) const {
+    const std::uint8_t* p = Pixel(x, y);
+    return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+}
+
+bool Image::WritePng(const std::string& path) const {
+    if (Empty()) return false;
+    return stbi_write_png(path.c_str(), width, height, 4, pixels.data(), width * 4) != 0;
+}
+
+} // namespace engine

@@ -1,0 +1,25 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/Color.h"
+
+namespace engine {
+
+/// An RGBA8 picture, top row first (frame captures, test references).
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> pixels;
+
+    bool Empty() const { return width <= 0 || height <= 0 || pixels.empty(); }
+    const std::uint8_t* Pixel(int x, int y) const {
+        return pixels.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+    }
+    Color At(int x, int y) const;
+    /// Writes a PNG; false when the file cannot be written.
+    bool WritePng(const std::string& path) const;
+};
+
+} // namespace engine

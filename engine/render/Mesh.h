@@ -1,0 +1,61 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+namespace engine {
+
+/// Which part of a figure a vertex belongs to, so the vertex shader can swing limbs.
+enum class LimbKind : std::uint8_t { None = 0, Leg = 1, Arm = 2 };
+
+/// One vertex: position, a colour tint multiplied with the renderer's colour, the facet normal
+/// and the limb it swings with.
+struct MeshVertex {
+    glm::vec3 position{0.0f};
+    std::uint8_t color[4] = {255, 255, 255, 255};
+    /// Written by Mesh: the normal of the facets this vertex is the last corner of.
+    std::int8_t normal[4] = {0, 0, 0, 0};
+    /// x: swing direction and amount (+1 or -1 for the two sides, 0 for rigid parts);
+    /// y, z: the joint the limb turns about (around the X axis); w: the LimbKind.
+    glm::vec4 limb{0.0f};
+};
+static_assert(sizeof(MeshVertex) == 36, "vertex layout is uploaded as is");
+
+/// An immutable triangle mesh in local space. Facing: +Z forward, +Y up; figures stand on y = 0.
+/// Triangles wind so that cross(b - a, c - a) points out of the surface.
+///
+/// Shading is flat, one light value per facet, worked out per vertex and taken from each
+/// triangle's last corner (the provoking vertex). The constructor reorders every triangle so its
+/// last corner carries the facet's normal, copying a vertex only where facets of different
+/// normals would need the same one. Vertices stay shared, and the per-pixel work stays tiny,
+/// which is what software GL rewards.
+class Mesh {
+public:
+    Mesh(std::string name, std::vector<MeshVertex> vertices, std::vector<std::uint16_t> indices);
+
+    const std::string& Name() const { return name_; }
+    const std::vector<MeshVertex>& Vertices() const { return vertices_; }
+    const std::vector<std::uint16_t>& Indices() const { return indices_; }
+    std::size_t TriangleCount() const { return indices_.size() / 3; }
+    /// Axis-aligned bounds of the rest pose.
+    glm::vec3 BoundsMin() const { return min_; }
+    glm::vec3 BoundsMax() const { return max_; }
+    /// A sphere holding every pose (limbs may swing outside the rest bounds).
+    glm::vec3 BoundsCenter() const { return center_; }
+    float BoundsRadius() const { return radius_; }
+    /// Unique for the process; keys the GPU copy.
+    std::uint64_t Id() const { return id_; }
+
+private:
+    std::string name_;
+    std::vector<MeshVertex> vertices_;
+    std::vector<std::uint16_t> indices_;
+    glm::vec3 min_{0.0f}, max_{0.0f}, center_{0.0f};
+    float radius_ = 0;
+    std::uint64_t id_;
+};
+
+} // namespace engine

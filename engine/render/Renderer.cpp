@@ -1,0 +1,524 @@
+#include "engine/render/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+#include <epoxy/gl.h>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/core/SceneObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DirectionalLight.h"
+#include "engine/render/Font.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/Shader.h"
+#include "engine/render/UIBatch.h"
+#include "engine/render/WorldText.h"
+
+namespace engine {
+namespace {
+
+struct Instance {
+    glm::mat4 model;
+    glm::vec4 color;
+    glm::vec4 anim;
+};
+static_assert(sizeof(Instance) == 96);
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei indexCount = 0;
+};
+
+struct GroupKey {
+    const Mesh* mesh;
+    const Material* material;
+    bool operator==(const GroupKey&) const = default;
+};
+struct GroupKeyHash {
+    std::size_t operator()(const GroupKey& k) const {
+        return std::hash<const void*>()(k.mesh) * 31u ^ std::hash<const void*>()(k.material);
+    }
+};
+
+struct Group {
+    const Mesh* mesh = nullptr;
+    std::vector<Instance> instances;
+};
+
+struct Transparent {
+    float distance;
+    const Mesh* mesh;
+    const Material* material;
+    Instance instance;
+};
+
+glm::vec3 ToVec3(const Color& c) { return {c.r, c.g, c.b}; }
+
+/// The six planes of the view volume, normalised, pointing inward.
+struct Frustum {
+    glm::vec4 planes[6];
+    explicit Frustum(const glm::mat4& m) {
+        const glm::mat4 t = glm::transpose(m);
+        planes[0] = t[3] + t[0];
+        planes[1] = t[3] - t[0];
+        planes[2] = t[3] + t[1];
+        planes[3] = t[3] - t[1];
+        planes[4] = t[3] + t[2];
+        planes[5] = t[3] - t[2];
+        for (auto& p : planes) p /= glm::length(glm::vec3(p));
+    }
+    bool Sees(const glm::vec3& center, float radius) const {
+        for (const auto& p : planes)
+            if (glm::dot(glm::vec3(p), center) + p.w < -radius) return false;
+        return true;
+    }
+};
+
+} // namespace
+
+struct Renderer::Impl {
+    bool gles = false;
+    std::unique_ptr<ShaderProgram> scene, shape;
+    struct {
+        GLint viewProj, lightDir, lightColor, ambientSky, ambientGround, fogColor, fog, fogAmount;
+    } su{};
+    GLint shapeTransform = -1, shapeFont = -1;
+
+    std::unordered_map<std::uint64_t, GpuMesh> meshes;
+    GLuint instanceBuffer = 0;
+    GLuint shapeVao = 0, shapeVbo = 0, shapeIbo = 0;
+    GLuint fontTexture = 0;
+    const Font* font = nullptr;
+
+    std::unordered_map<GroupKey, std::size_t, GroupKeyHash> groupIndex;
+    std::vector<Group> groups;
+    std::vector<Transparent> transparent;
+    std::vector<Instance> upload;
+    std::vector<Font::Quad> quads;
+    RenderStats stats;
+
+    ~Impl() {
+        for (auto& [id, m] : meshes) {
+            glDeleteVertexArrays(1, &m.vao);
+            glDeleteBuffers(1, &m.vbo);
+            glDeleteBuffers(1, &m.ibo);
+        }
+        glDeleteBuffers(1, &instanceBuffer);
+        glDeleteVertexArrays(1, &shapeVao);
+        glDeleteBuffers(1, &shapeVbo);
+        glDeleteBuffers(1, &shapeIbo);
+        if (fontTexture) glDeleteTextures(1, &fontTexture);
+    }
+
+    GpuMesh& Upload(const Mesh& mesh) {
+        auto it = meshes.find(mesh.Id());
+        if (it != meshes.end()) return it->second;
+        GpuMesh g;
+        glGenVertexArrays(1, &g.vao);
+        glBindVertexArray(g.vao);
+        glGenBuffers(1, &g.vbo);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.Vertices().size() * sizeof(MeshVertex)),
+                     mesh.Vertices().data(), GL_STATIC_DRAW);
+        glGenBuffers(1, &g.ibo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.Indices().size() * sizeof(std::uint16_t)),
+                     mesh.Indices().data(), GL_STATIC_DRAW);
+        const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 3, GL_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, limb)));
+        for (GLuint a = 4; a <= 9; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribDivisor(a, 1);
+        }
+        glBindVertexArray(0);
+        g.indexCount = static_cast<GLsizei>(mesh.Indices().size());
+        return meshes.emplace(mesh.Id(), g).first->second;
+    }
+
+    void DrawInstances(const Mesh& mesh, std::size_t first, std::size_t count) {
+        GpuMesh& g = Upload(mesh);
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+        const auto stride = static_cast<GLsizei>(sizeof(Instance));
+        const std::size_t base = first * sizeof(Instance);
+        for (GLuint c = 0; c < 4; ++c)
+            glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(base + offsetof(Instance, model) + c * sizeof(glm::vec4)));
+        glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, color)));
+        glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, anim)));
+        glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(count));
+        stats.drawCalls++;
+        stats.triangles += mesh.TriangleCount() * count;
+    }
+
+    void EnsureFont() {
+        if (fontTexture) return;
+        font = Font::Default();
+        glGenTextures(1, &fontTexture);
+        glBindTexture(GL_TEXTURE_2D, fontTexture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        if (font) {
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font->AtlasWidth(), font->AtlasHeight(), 0, GL_RED, GL_UNSIGNED_BYTE,
+                         font->Atlas().data());
+        } else {
+            const std::uint8_t empty = 0;
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, &empty);
+        }
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+
+    void DrawShapes(const UIBatch& batch, const glm::mat4& transform, int width, int height, const glm::vec2& uiSize) {
+        if (batch.Empty()) return;
+        EnsureFont();
+        shape->Use();
+        glUniformMatrix4fv(shapeTransform, 1, GL_FALSE, glm::value_ptr(transform));
+        glUniform1i(shapeFont, 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, fontTexture);
+        glBindVertexArray(shapeVao);
+        glBindBuffer(GL_ARRAY_BUFFER, shapeVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.Vertices().size() * sizeof(UIVertex)),
+                     batch.Vertices().data(), GL_STREAM_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, shapeIbo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.Indices().size() * sizeof(std::uint32_t)),
+                     batch.Indices().data(), GL_STREAM_DRAW);
+        const float sx = uiSize.x > 0 ? static_cast<float>(width) / uiSize.x : 1.0f;
+        const float sy = uiSize.y > 0 ? static_cast<float>(height) / uiSize.y : 1.0f;
+        for (const auto& cmd : batch.Commands()) {
+            if (cmd.indexCount == 0) continue;
+            if (cmd.clipped) {
+                glEnable(GL_SCISSOR_TEST);
+                const auto x = static_cast<GLint>(std::floor(cmd.clip.x * sx));
+                const auto y = static_cast<GLint>(std::floor(static_cast<float>(height) - (cmd.clip.y + cmd.clip.height) * sy));
+                glScissor(x, y, static_cast<GLsizei>(std::ceil(cmd.clip.width * sx)),
+                          static_cast<GLsizei>(std::ceil(cmd.clip.height * sy)));
+            } else {
+                glDisable(GL_SCISSOR_TEST);
+            }
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.indexCount), GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(static_cast<std::size_t>(cmd.firstIndex) * sizeof(std::uint32_t)));
+            stats.drawCalls++;
+        }
+        glDisable(GL_SCISSOR_TEST);
+        glBindVertexArray(0);
+    }
+
+    void BuildLabels(const Camera& camera) {
+        EnsureFont();
+        if (!font) return;
+        struct Item {
+            float distance;
+            WorldText* text;
+        };
+        std::vector<Item> items;
+        const glm::vec3 eye = camera.GetTransform().Position();
+        for (WorldText* t : WorldText::All()) {
+            if (!t->visible || t->text.empty() || !t->IsActiveAndEnabled()) continue;
+            items.push_back({glm::length(t->GetTransform().Position() - eye), t});
+        }
+        std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
+        for (const Item& item : items) AddLabel(*item.text, camera);
+        stats.texts = static_cast<int>(items.size());
+    }
+
+    void AddLabel(const WorldText& t, const Camera& camera) {
+        const Transform& tr = t.GetTransform();
+        const glm::vec3 scale = tr.LossyScale();
+        glm::vec3 right, up;
+        if (t.faceCamera) {
+            right = camera.GetTransform().Right() * scale.x;
+            up = camera.GetTransform().Up() * scale.y;
+        } else {
+            right = tr.TransformDirection({1, 0, 0});
+            up = tr.TransformDirection({0, 1, 0});
+        }
+        const glm::vec3 origin = tr.Position();
+        const float size = t.size;
+        const glm::vec2 extent = font->Measure(t.text, size);
+        const int lines = std::max(1, static_cast<int>(std::lround(extent.y / (font->LineHeight() * size))));
+        // Layout y grows downward from the first line's top; shift so the label centres on the anchor.
+        const float top = lines == 1 ? font->CapCenter() * size : extent.y * 0.5f;
+        const float left = t.alignment == TextAlignment::Left ? 0.0f : t.alignment == TextAlignment::Center ? -extent.x * 0.5f : -extent.x;
+        auto place = [&](const glm::vec2& p) { return origin + right * p.x - up * (p.y - top); };
+        auto emit = [&](const glm::vec2& p0, const glm::vec2& p1, const glm::vec2& l0, const glm::vec2& l1, const Color& c,
+                        const glm::vec4& shape) {
+            UIVertex v[4];
+            const glm::vec2 corners[4] = {{p0.x, p0.y}, {p1.x, p0.y}, {p1.x, p1.y}, {p0.x, p1.y}};
+            const glm::vec2 locals[4] = {{l0.x, l0.y}, {l1.x, l0.y}, {l1.x, l1.y}, {l0.x, l1.y}};
+            for (int i = 0; i < 4; ++i) {
+                v[i].position = place(corners[i]);
+                v[i].local = locals[i];
+                v[i].color[0] = static_cast<std::uint8_t>(std::lround(std::clamp(c.r, 0.0f, 1.0f) * 255));
+                v[i].color[1] = static_cast<std::uint8_t>(std::lround(std::clamp(c.g, 0.0f, 1.0f) * 255));
+                v[i].color[2] = static_cast<std::uint8_t>(std::lround(std::clamp(c.b, 0.0f, 1.0f) * 255));
+                v[i].color[3] = static_cast<std::uint8_t>(std::lround(std::clamp(c.a, 0.0f, 1.0f) * 255));
+                v[i].shape = shape;
+            }
+            AppendQuad(v);
+        };
+        if (t.backgroundColor.a > 0) {
+            const float pad = t.backgroundPadding * size;
+            const glm::vec2 half(extent.x * 0.5f + pad, (lines == 1 ? size * 0.5f : extent.y * 0.5f) + pad);
+            const glm::vec2 center(left + extent.x * 0.5f, top);
+            const float radius = std::min({t.backgroundRadius * size, half.x, half.y});
+            const glm::vec2 m(size * 0.05f);
+            emit(center - half - m, center + half + m, -half - m, half + m, t.backgroundColor, {0, half.x, half.y, radius});
+        }
+        quads.clear();
+        font->Layout(t.text, size, t.alignment, quads);
+        auto glyphs = [&](const Color& c, float shift) {
+            for (const auto& q : quads) emit(q.p0, q.p1, q.uv0, q.uv1, c, {1, shift, 0, 0});
+        };
+        if (t.outlineColor.a > 0 && t.outlineWidth > 0) glyphs(t.outlineColor, t.outlineWidth / font->DistanceRange());
+        glyphs(t.color, 0);
+    }
+
+    // World labels reuse the UI batch's storage with world positions.
+    std::vector<UIVertex> labelVertices;
+    std::vector<std::uint32_t> labelIndices;
+    void AppendQuad(const UIVertex (&v)[4]) {
+        const auto base = static_cast<std::uint32_t>(labelVertices.size());
+        labelVertices.insert(labelVertices.end(), v, v + 4);
+        labelIndices.insert(labelIndices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
+
+    void DrawLabels(const glm::mat4& viewProj) {
+        if (labelIndices.empty()) return;
+        shape->Use();
+        glUniformMatrix4fv(shapeTransform, 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniform1i(shapeFont, 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, fontTexture);
+        glBindVertexArray(shapeVao);
+        glBindBuffer(GL_ARRAY_BUFFER, shapeVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(labelVertices.size() * sizeof(UIVertex)),
+                     labelVertices.data(), GL_STREAM_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, shapeIbo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(labelIndices.size() * sizeof(std::uint32_t)),
+                     labelIndices.data(), GL_STREAM_DRAW);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(labelIndices.size()), GL_UNSIGNED_INT, nullptr);
+        stats.drawCalls++;
+        glBindVertexArray(0);
+    }
+};
+
+Renderer::Renderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Renderer::~Renderer() = default;
+
+std::unique_ptr<Renderer> Renderer::Create(bool gles, std::string* error) {
+    auto impl = std::make_unique<Impl>();
+    impl->gles = gles;
+    const auto& sources = BuiltinShaders();
+    impl->scene = ShaderProgram::Compile(sources[0], gles, error);
+    if (!impl->scene) return nullptr;
+    impl->shape = ShaderProgram::Compile(sources[1], gles, error);
+    if (!impl->shape) return nullptr;
+    const ShaderProgram& s = *impl->scene;
+    impl->su = {s.Uniform("uViewProj"), s.Uniform("uLightDir"),
+                s.Uniform("uLightColor"), s.Uniform("uAmbientSky"), s.Uniform("uAmbientGround"),
+                s.Uniform("uFogColor"), s.Uniform("uFog"),          s.Uniform("uFogAmount")};
+    impl->shapeTransform = impl->shape->Uniform("uTransform");
+    impl->shapeFont = impl->shape->Uniform("uFont");
+
+    glGenBuffers(1, &impl->instanceBuffer);
+    glGenVertexArrays(1, &impl->shapeVao);
+    glBindVertexArray(impl->shapeVao);
+    glGenBuffers(1, &impl->shapeVbo);
+    glGenBuffers(1, &impl->shapeIbo);
+    glBindBuffer(GL_ARRAY_BUFFER, impl->shapeVbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, impl->shapeIbo);
+    const auto stride = static_cast<GLsizei>(sizeof(UIVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UIVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UIVertex, local)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(UIVertex, color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UIVertex, shape)));
+    glBindVertexArray(0);
+    return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
+}
+
+void Renderer::RenderScene(int width, int height) {
+    Impl& r = *impl_;
+    r.stats = {};
+    const RenderSettings& settings = RenderSettings::Active();
+    Camera* camera = Camera::Main();
+    const Color clear = camera ? camera->backgroundColor : settings.ResolvedFogColor();
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(clear.r, clear.g, clear.b, clear.a);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    if (!camera || width <= 0 || height <= 0) return;
+
+    const float aspect = static_cast<float>(width) / static_cast<float>(height);
+    const glm::mat4 viewProj = camera->ViewProjection(aspect);
+    const glm::vec3 eye = camera->GetTransform().Position();
+    const Frustum frustum(viewProj);
+    static const int BaseColor = PropertyToId("_BaseColor");
+
+    for (auto& g : r.groups) g.instances.clear();
+    r.transparent.clear();
+    for (MeshRenderer* mr : MeshRenderer::All()) {
+        if (!mr->visible || !mr->mesh || !mr->IsActiveAndEnabled()) continue;
+        const glm::mat4& model = mr->GetTransform().LocalToWorld();
+        const glm::vec3 center = glm::vec3(model * glm::vec4(mr->mesh->BoundsCenter(), 1.0f));
+        const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                                      glm::length(glm::vec3(model[2]))});
+        if (!frustum.Sees(center, mr->mesh->BoundsRadius() * scale)) {
+            r.stats.culled++;
+            continue;
+        }
+        const Color c = mr->GetColor(BaseColor);
+        const auto& a = mr->animation;
+        Instance inst{model, c.ToVec4(), {a.phase, std::clamp(a.speed, 0.0f, 1.5f), static_cast<float>(a.pose), 0}};
+        if (mr->transparent || c.a < 1.0f) {
+            if (c.a <= 0.0f) continue;
+            r.transparent.push_back({glm::length(center - eye), mr->mesh, mr->material, inst});
+            continue;
+        }
+        const GroupKey key{mr->mesh, mr->material};
+        auto it = r.groupIndex.find(key);
+        if (it == r.groupIndex.end()) {
+            it = r.groupIndex.emplace(key, r.groups.size()).first;
+            r.groups.push_back({mr->mesh, {}});
+        }
+        r.groups[it->second].instances.push_back(inst);
+    }
+    std::sort(r.transparent.begin(), r.transparent.end(),
+              [](const Transparent& a, const Transparent& b) { return a.distance > b.distance; });
+
+    // One upload for the frame: opaque groups, then the sorted transparent ones.
+    r.upload.clear();
+    for (const auto& g : r.groups) r.upload.insert(r.upload.end(), g.instances.begin(), g.instances.end());
+    for (const auto& t : r.transparent) r.upload.push_back(t.instance);
+    glBindBuffer(GL_ARRAY_BUFFER, r.instanceBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(r.upload.size() * sizeof(Instance)), r.upload.data(),
+                 GL_STREAM_DRAW);
+
+    r.scene->Use();
+    glUniformMatrix4fv(r.su.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glm::vec3 lightDir = settings.lightDirection;
+    glm::vec3 lightColor = ToVec3(settings.lightColor) * settings.lightIntensity;
+    if (DirectionalLight* light = DirectionalLight::Active()) {
+        lightDir = light->GetTransform().Forward();
+        lightColor = ToVec3(light->color) * light->intensity;
+    }
+    lightDir = glm::length(lightDir) > 0 ? glm::normalize(lightDir) : glm::vec3(0, -1, 0);
+    glUniform3fv(r.su.lightDir, 1, glm::value_ptr(lightDir));
+    glUniform3fv(r.su.lightColor, 1, glm::value_ptr(lightColor));
+    const glm::vec3 sky = ToVec3(settings.ambientSky), ground = ToVec3(settings.ambientGround);
+    glUniform3fv(r.su.ambientSky, 1, glm::value_ptr(sky));
+    glUniform3fv(r.su.ambientGround, 1, glm::value_ptr(ground));
+    const glm::vec3 fogColor = ToVec3(settings.ResolvedFogColor());
+    glUniform3fv(r.su.fogColor, 1, glm::value_ptr(fogColor));
+    glUniform4f(r.su.fog, settings.fogTop, settings.fogBottom, settings.fogStart, settings.fogEnd);
+    glUniform1f(r.su.fogAmount, settings.fogEnabled ? 1.0f : 0.0f);
+
+    // The world is left-handed, so outward faces wind clockwise on screen.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+    glDisable(GL_BLEND);
+    std::size_t offset = 0;
+    for (const auto& g : r.groups) {
+        if (!g.instances.empty()) {
+            r.DrawInstances(*g.mesh, offset, g.instances.size());
+            r.stats.instances += static_cast<int>(g.instances.size());
+        }
+        offset += g.instances.size();
+    }
+    if (!r.transparent.empty()) {
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        // Consecutive instances of one mesh and material still share a draw.
+        std::size_t i = 0;
+        while (i < r.transparent.size()) {
+            std::size_t j = i + 1;
+            while (j < r.transparent.size() && r.transparent[j].mesh == r.transparent[i].mesh &&
+                   r.transparent[j].material == r.transparent[i].material)
+                ++j;
+            r.DrawInstances(*r.transparent[i].mesh, offset + i, j - i);
+            i = j;
+        }
+        r.stats.instances += static_cast<int>(r.transparent.size());
+        glDepthMask(GL_TRUE);
+    }
+
+    // Labels: blended, hidden by what stands in front, never hiding each other.
+    r.labelVertices.clear();
+    r.labelIndices.clear();
+    r.BuildLabels(*camera);
+    if (!r.labelIndices.empty()) {
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        r.DrawLabels(viewProj);
+        glDepthMask(GL_TRUE);
+    }
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+}
+
+void Renderer::RenderUI(const UIBatch& batch, const glm::vec2& uiSize, int width, int height) {
+    if (batch.Empty() || width <= 0 || height <= 0) return;
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    const glm::mat4 ortho = glm::ortho(0.0f, uiSize.x, uiSize.y, 0.0f, -1.0f, 1.0f);
+    impl_->DrawShapes(batch, ortho, width, height, uiSize);
+    glDisable(GL_BLEND);
+}
+
+Image Renderer::Capture(int width, int height) const {
+    Image image;
+    if (width <= 0 || height <= 0) return image;
+    image.width = width;
+    image.height = height;
+    image.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
+    // GL's rows start at the bottom.
+    const std::size_t row = static_cast<std::size_t>(width) * 4;
+    std::vector<std::uint8_t> tmp(row);
+    for (int y = 0; y < height / 2; ++y) {
+        std::uint8_t* a = image.pixels.data() + static_cast<std::size_t>(y) * row;
+        std::uint8_t* b = image.pixels.data() + static_cast<std::size_t>(height - 1 - y) * row;
+        std::memcpy(tmp.data(), a, row);
+        std::memcpy(a, b, row);
+        std::memcpy(b, tmp.data(), row);
+    }
+    return image;
+}
+
+const RenderStats& Renderer::Stats() const { return impl_->stats; }
+bool Renderer::IsGles() const { return impl_->gles; }
+
+} // namespace engine

@@ -1,0 +1,147 @@
+#include "engine/render/Window.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+
+namespace engine {
+namespace {
+
+bool HasDisplay() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (display && *display) || (wayland && *wayland);
+#else
+    return true;
+#endif
+}
+
+void Fail(std::string* error, const std::string& message) {
+    if (error) *error = message;
+}
+
+} // namespace
+
+std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string* error) {
+    // The driver is chosen when the video subsystem starts, so decide before initialising it.
+    const char* forcedDriver = std::getenv("SDL_VIDEODRIVER");
+    const bool wantOffscreen = options.offscreen || (!forcedDriver && !HasDisplay());
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+        if (wantOffscreen)
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        else if (!forcedDriver)
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, "");
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        Fail(error, std::string("SDL video could not start: ") + SDL_GetError());
+        return nullptr;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool offscreen = driver && std::strcmp(driver, "offscreen") == 0;
+    if (wantOffscreen && !offscreen) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        Fail(error, std::string("offscreen rendering asked for, but SDL runs the '") + (driver ? driver : "?") +
+                        "' video driver");
+        return nullptr;
+    }
+
+    SDL_GL_ResetAttributes();
+    if (options.gles) {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    } else {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    }
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
+    SDL_Window* sdlWindow = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                             options.width, options.height, flags);
+    if (!sdlWindow) {
+        Fail(error, std::string("window could not be created: ") + SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    SDL_GLContext context = SDL_GL_CreateContext(sdlWindow);
+    if (!context) {
+        Fail(error, std::string(options.gles ? "OpenGL ES 3.0" : "OpenGL 3.3 core") +
+                        " context could not be created: " + SDL_GetError());
+        SDL_DestroyWindow(sdlWindow);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    SDL_GL_MakeCurrent(sdlWindow, context);
+    // Offscreen presents nothing, so waiting for a vertical blank would only cost time.
+    SDL_GL_SetSwapInterval(options.vsync && !offscreen ? 1 : 0);
+
+    std::unique_ptr<Window> window(new Window());
+    window->window_ = sdlWindow;
+    window->context_ = context;
+    window->gles_ = options.gles;
+    window->offscreen_ = offscreen;
+    if (options.gles != !epoxy_is_desktop_gl()) {
+        Fail(error, "the context created is not of the kind asked for");
+        return nullptr;
+    }
+    return window;
+}
+
+Window::~Window() {
+    if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    if (window_) SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void Window::Swap() { SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_)); }
+
+void Window::MakeCurrent() {
+    SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window_), static_cast<SDL_GLContext>(context_));
+}
+
+glm::ivec2 Window::Size() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(static_cast<SDL_Window*>(window_), &w, &h);
+    return {w, h};
+}
+
+glm::ivec2 Window::DrawableSize() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(window_), &w, &h);
+    return {w, h};
+}
+
+void Window::SetSize(int width, int height) {
+    // The offscreen driver's surface keeps the size it was made with.
+    if (offscreen_) return;
+    SDL_SetWindowSize(static_cast<SDL_Window*>(window_), width, height);
+}
+
+void Window::SetTitle(const std::string& title) {
+    SDL_SetWindowTitle(static_cast<SDL_Window*>(window_), title.c_str());
+}
+
+std::string Window::RendererName() const {
+    const auto* s = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    return s ? s : "";
+}
+
+std::string Window::VersionString() const {
+    const auto* s = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    return s ? s : "";
+}
+
+} // namespace engine

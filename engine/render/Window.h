@@ -1,0 +1,63 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include <glm/vec2.hpp>
+
+namespace engine {
+
+/// How to open the game window and its GL context.
+struct WindowOptions {
+    std::string title = "Kestrun";
+    /// Size in screen coordinates; portrait by default, like a phone.
+    int width = 540;
+    int height = 960;
+    /// An OpenGL ES 3.0 context (the phones' API) instead of OpenGL 3.3 core.
+    bool gles = false;
+    /// Forces SDL's offscreen driver. Without a display it is picked anyway.
+    bool offscreen = false;
+    bool hidden = false;
+    bool resizable = true;
+    bool vsync = true;
+};
+
+/// An SDL window with a current GL context, loaded through epoxy.
+class Window {
+public:
+    /// Opens the window and makes its context current; nullptr (and `error`) when that fails.
+    static std::unique_ptr<Window> Create(const WindowOptions& options, std::string* error = nullptr);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    /// Presents the frame drawn since the last swap.
+    void Swap();
+    void MakeCurrent();
+
+    /// Size in screen coordinates (what input events use).
+    glm::ivec2 Size() const;
+    /// Size of the drawable in pixels; larger than Size() on high-DPI screens.
+    glm::ivec2 DrawableSize() const;
+    /// Resizes a desktop window; an offscreen one keeps the size it was created with.
+    void SetSize(int width, int height);
+    void SetTitle(const std::string& title);
+
+    bool IsGles() const { return gles_; }
+    bool IsOffscreen() const { return offscreen_; }
+    /// GL_RENDERER and GL_VERSION of the context, for logs.
+    std::string RendererName() const;
+    std::string VersionString() const;
+
+    /// The SDL_Window* and SDL_GLContext, for the platform layer (ImGui, input).
+    void* NativeWindow() const { return window_; }
+    void* NativeContext() const { return context_; }
+
+private:
+    Window() = default;
+    void* window_ = nullptr;
+    void* context_ = nullptr;
+    bool gles_ = false;
+    bool offscreen_ = false;
+};
+
+} // namespace engine

@@ -1,0 +1,158 @@
+#include "game/crowds/Crowd.h"
+
+#include <cmath>
+
+#include "engine/anim/ParticleEffect.h"
+#include "engine/anim/PerlinNoise.h"
+#include "engine/core/SceneObject.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/tween/Tweens.h"
+#include "framework/core/CustomExtensions.h"
+#include "framework/core/PoolingManager.h"
+#include "game/crowds/CrowdSettings.h"
+#include "game/crowds/Unit.h"
+#include "game/flow/GameData.h"
+
+namespace Kestrun::Scripts::Systems::Crowds {
+using Corvel::Scripts::Systems::PoolingSystem::PoolingManager;
+
+const CrowdSettings& Crowd::Settings() const { return Gameplay::GameData::GameSettings().CrowdSettings(); }
+
+float Crowd::CrowdRadius() const { return std::sqrt(static_cast<float>(unitCount)) * Settings().radius; }
+
+glm::vec3 Crowd::FormationPoint(int i, int n, float radius) {
+    const float f = static_cast<float>(i + 1) / static_cast<float>(n + 1);
+    const float d = radius * std::sqrt(static_cast<float>(n)) * std::sqrt(f);
+    const float a = static_cast<float>(i + 1) * 10.166408f;
+    return {std::sin(a) * d, 0.0f, std::cos(a) * d};
+}
+
+void Crowd::OnCreated() {
+    if (const engine::Template* fx = Settings().unitDeathFx) {
+        engine::SceneObject* instance = fx->Instantiate();
+        if (instance) {
+            for (auto* effect : instance->GetComponentsInChildren<engine::ParticleEffect>(true))
+                effect->SetStartColor(colorSettings->color);
+            unitDeathFx = instance->GetComponent<engine::ParticleEffect>();
+        }
+    }
+}
+
+void Crowd::RefreshPoints() {
+    points.resize(static_cast<std::size_t>(std::max(unitCount, 0)));
+    const float radius = Settings().radius;
+    for (int i = 0; i < unitCount; ++i) points[static_cast<std::size_t>(i)] = FormationPoint(i, unitCount, radius);
+}
+
+void Crowd::UpdateVolume() {
+    if (unitsVolume) unitsVolume->SetRadius(CrowdRadius() + 0.5f);
+}
+
+glm::vec3 Crowd::Sway(const glm::vec3& p) const {
+    const CrowdSettings& s = Settings();
+    const float v = engine::PerlinNoise(noiseOffset.x + p.x * s.noiseScale, p.z * s.noiseScale + noiseOffset.y);
+    return {(2.0f * v - 1.0f) * s.noiseOffsetRadius, 0.0f, 0.0f};
+}
+
+glm::vec3 Crowd::GetWorldPoint(int index) const {
+    const glm::vec3 w = GetTransform().TransformPoint(points[static_cast<std::size_t>(index)]);
+    return w + Sway(w);
+}
+
+void Crowd::OnFrame() {
+    if (pointIndexByUnit.Count() == 0) {
+        crowdCenter = GetTransform().Position();
+        return;
+    }
+    glm::vec3 sum(0.0f);
+    pointIndexByUnit.ForEach([&](const UnitMap::Entry& e) {
+        const glm::vec3 g = GetWorldPoint(e.index);
+        e.unit->Move(g + Sway(g));
+        sum += e.unit->GetTransform().Position();
+    });
+    crowdCenter = sum / static_cast<float>(pointIndexByUnit.Count());
+}
+
+void Crowd::AddUnits(int amount) {
+    const CrowdSettings& s = Settings();
+    if (unitCount + amount > s.maxUnitCount) amount = s.maxUnitCount - unitCount;
+    unitCount += amount;
+    RefreshPoints();
+    for (int i = 0; i < amount; ++i) {
+        Unit* unit = PoolingManager::GetObject<Unit>(s.unitTemplate);
+        if (!unit) break;
+        unit->Owner().SetActive(true);
+        AddUnit(unit);
+    }
+    UpdateVolume();
+    OnUnitCountChange.Invoke(unitCount, amount);
+}
+
+void Crowd::AddUnit(Unit* unit) {
+    pointIndexByUnit[unit] = static_cast<int>(pointIndexByUnit.Count());
+    engine::Transform& t = unit->GetTransform();
+    // A unit reused straight after a fight may still carry that fight's tweens.
+    engine::Tweens::Kill(t);
+    t.SetPosition(GetTransform().Position());
+    t.SetLocalScale(0.0f);
+    engine::Tweens::Scale(t, 1.0f, 0.3f).SetEase(engine::Ease::OutBack);
+    unit->Initialize(colorSettings->material, &Settings());
+}
+
+void Crowd::RemoveUnit(Unit* unit) {
+    --unitCount;
+    pointIndexByUnit.Remove(unit);
+    OnUnitCountChange.Invoke(unitCount, -1);
+}
+
+void Crowd::DestroyUnit(Unit* unit, bool spawnFx) {
+    if (spawnFx) {
+        if (auto* fx = unitDeathFx.Get()) {
+            fx->GetTransform().SetPosition(unit->GetTransform().Position());
+            fx->Play();
+        }
+    }
+    PoolingManager::ReturnObject(unit);
+}
+
+void Crowd::RemoveAllUnits() {
+    pointIndexByUnit.Units(scratch);
+    std::vector<Unit*> snapshot = scratch;
+    for (Unit* unit : snapshot) {
+        RemoveUnit(unit);
+        DestroyUnit(unit, false);
+    }
+    if (auto* fx = unitDeathFx.Get()) fx->Clear();
+}
+
+void Crowd::Cleanup() {
+    RemoveAllUnits();
+    if (auto* fx = unitDeathFx.Get()) engine::SceneObject::Destroy(&fx->Owner());
+}
+
+void Crowd::RepositionUnits() {
+    RefreshPoints();
+    UpdateVolume();
+    int next = 0;
+    pointIndexByUnit.ForEach([&](UnitMap::Entry& e) { e.index = next++; });
+}
+
+Unit* Crowd::GetClosestUnit(const glm::vec3& point) const {
+    const glm::vec3 c = GetTransform().Position();
+    const glm::vec3 delta = point - c;
+    const float len = glm::length(delta);
+    const glm::vec3 u = len > 0 ? delta / len : glm::vec3(0.0f);
+    Unit* best = nullptr;
+    float bestScore = 0;
+    pointIndexByUnit.ForEach([&](const UnitMap::Entry& e) {
+        const float score = Corvel::Scripts::Utilities::CustomExtensions::GetDistanceAlong(
+            e.unit->GetTransform().Position(), point, u);
+        if (!best || score < bestScore) {
+            best = e.unit;
+            bestScore = score;
+        }
+    });
+    return best;
+}
+
+} // namespace Kestrun::Scripts::Systems::Crowds

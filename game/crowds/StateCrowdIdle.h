@@ -1,0 +1,18 @@
+#pragma once
+#include "game/flow/State.h"
+
+namespace Kestrun::Scripts::Systems::Crowds {
+
+class IControllable;
+
+/// The crowd stands still.
+class StateCrowdIdle : public StateMachine::State {
+public:
+    StateCrowdIdle(StateMachine::StateManager& manager, IControllable* movement) : State(manager), movement(movement) {}
+    void OnStateEnter() override;
+
+private:
+    IControllable* movement;
+};
+
+} // namespace Kestrun::Scripts::Systems::Crowds

@@ -1,0 +1,13 @@
+#include "game/crowds/StateCrowdRunning.h"
+
+#include "game/crowds/IControllable.h"
+#include "game/presentation/DragInput.h"
+
+namespace Kestrun::Scripts::Systems::Crowds {
+
+void StateCrowdRunning::Tick() {
+    const float x = dragInput ? dragInput->Velocity().x : 0.0f;
+    if (movement) movement->Move({x * 70.0f, 0.0f, 1.0f});
+}
+
+} // namespace Kestrun::Scripts::Systems::Crowds

@@ -1,0 +1,45 @@
+#pragma once
+#include <cstddef>
+#include <vector>
+
+namespace Kestrun::Scripts::Systems::Crowds {
+
+class Unit;
+
+/// Unit to formation index, enumerated in insertion order where a new entry takes the slot of
+/// the most recently removed one (the order the formation numbering relies on). Each unit keeps
+/// its own slot, so adding and removing never allocates once the slots exist.
+class UnitMap {
+public:
+    struct Entry {
+        Unit* unit = nullptr;
+        int index = 0;
+    };
+
+    std::size_t Count() const { return count_; }
+    bool Contains(const Unit* unit) const;
+    int& operator[](Unit* unit);
+    bool Remove(const Unit* unit);
+    void Clear();
+
+    /// Calls f(entry) for every live entry in enumeration order.
+    template <class F>
+    void ForEach(F&& f) {
+        for (auto& e : entries_)
+            if (e.unit) f(e);
+    }
+    template <class F>
+    void ForEach(F&& f) const {
+        for (auto& e : entries_)
+            if (e.unit) f(e);
+    }
+    /// The live units in enumeration order.
+    void Units(std::vector<Unit*>& out) const;
+
+private:
+    std::vector<Entry> entries_;
+    std::vector<std::size_t> free_;
+    std::size_t count_ = 0;
+};
+
+} // namespace Kestrun::Scripts::Systems::Crowds

@@ -1,0 +1,31 @@
+#include "game/flow/GameController.h"
+
+#include "game/crowds/StateCrowdIdle.h"
+#include "game/crowds/StateCrowdRunning.h"
+#include "game/crowds/UserCrowdController.h"
+#include "game/flow/GameplayState.h"
+#include "game/flow/MenuState.h"
+#include "game/level/LevelGenerator.h"
+
+namespace Kestrun::Scripts::Systems::Gameplay {
+
+void GameController::InitializeStates() {
+    const glm::vec3 spawn = userCrowdController ? userCrowdController->GetTransform().Position() : glm::vec3(0.0f);
+    AddState<MenuState>(spawn, userCrowdController, levelGenerator, cameraFollow);
+    AddState<GameplayState>(userCrowdController, levelGenerator);
+}
+
+void GameController::OnSceneStart() {
+    if (levelGenerator && userCrowdController) levelGenerator->Initialize(&userCrowdController->GetTransform());
+    SetState<MenuState>();
+}
+
+void GameController::ToggleCrowdMovement(bool value) {
+    if (!userCrowdController) return;
+    if (value)
+        userCrowdController->SetState<Crowds::StateCrowdRunning>();
+    else
+        userCrowdController->SetState<Crowds::StateCrowdIdle>();
+}
+
+} // namespace Kestrun::Scripts::Systems::Gameplay

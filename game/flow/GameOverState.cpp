@@ -1,0 +1,14 @@
+#include "game/flow/GameOverState.h"
+
+#include "game/flow/GameData.h"
+
+namespace Kestrun::Scripts::Systems::Gameplay {
+
+GameOverState::GameOverState(StateMachine::StateManager& manager, Gameplay::GameOverCause cause, int unitsSurvived)
+    : State(manager), GameOverCause(cause), PlayerWon(cause == Gameplay::GameOverCause::Win), Reward(unitsSurvived) {}
+
+void GameOverState::OnStateEnter() {
+    if (PlayerWon) GameData::CurrentLevel->SetValue(GameData::CurrentLevel->Value() + 1);
+}
+
+} // namespace Kestrun::Scripts::Systems::Gameplay

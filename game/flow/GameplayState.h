@@ -1,0 +1,44 @@
+#pragma once
+#include <memory>
+
+#include "game/flow/GameOverCause.h"
+#include "game/flow/ProgressChecker.h"
+#include "game/flow/State.h"
+
+namespace Kestrun::Scripts::Systems::Crowds {
+class UserCrowdController;
+}
+namespace Kestrun::Scripts::Systems::LevelGeneration {
+class LevelGenerator;
+}
+
+namespace Kestrun::Scripts::Systems::Gameplay {
+
+/// The crowd runs; progress and play time are measured; the level is won or lost.
+class GameplayState : public StateMachine::State {
+public:
+    static constexpr float WinHandOverDelay = 1.6f;
+
+    GameplayState(StateMachine::StateManager& manager, Crowds::UserCrowdController* userCrowdController,
+                  LevelGeneration::LevelGenerator* levelGenerator);
+
+    void OnStateEnter() override;
+    void Tick() override;
+    void OnStateExit() override;
+
+    Gameplay::ProgressChecker* ProgressChecker() const { return progressChecker.get(); }
+    float TimePlayed() const { return timePlayed; }
+    GameOverCause Cause() const { return gameOverCause; }
+
+private:
+    void HandleUnitCountChange(int current, int delta);
+    void HandleFinish();
+
+    Crowds::UserCrowdController* const userCrowdController;
+    LevelGeneration::LevelGenerator* const levelGenerator;
+    std::unique_ptr<Gameplay::ProgressChecker> progressChecker;
+    float timePlayed = 0;
+    GameOverCause gameOverCause = GameOverCause::Leave;
+};
+
+} // namespace Kestrun::Scripts::Systems::Gameplay

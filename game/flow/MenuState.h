@@ -1,0 +1,31 @@
+#pragma once
+#include <glm/vec3.hpp>
+
+#include "game/flow/State.h"
+
+namespace Kestrun::Scripts::Systems::Crowds {
+class UserCrowdController;
+}
+namespace Kestrun::Scripts::Systems::LevelGeneration {
+class LevelGenerator;
+}
+
+namespace Kestrun::Scripts::Systems::Gameplay {
+
+class CameraFollow;
+
+/// The level is built and the crowd waits on the start screen.
+class MenuState : public StateMachine::State {
+public:
+    MenuState(StateMachine::StateManager& manager, glm::vec3 spawnPoint, Crowds::UserCrowdController* userCrowdController,
+              LevelGeneration::LevelGenerator* levelGenerator, CameraFollow* cameraFollow);
+    void OnStateEnter() override;
+
+private:
+    const glm::vec3 spawnPoint;
+    Crowds::UserCrowdController* const userCrowdController;
+    LevelGeneration::LevelGenerator* const levelGenerator;
+    CameraFollow* const cameraFollow;
+};
+
+} // namespace Kestrun::Scripts::Systems::Gameplay

@@ -1,0 +1,39 @@
+#pragma once
+#include "engine/core/Component.h"
+#include "engine/core/Routine.h"
+#include "engine/tween/Ease.h"
+
+namespace engine {
+class MeshRenderer;
+}
+namespace Kestrun::Scripts::Systems::Crowds {
+class Crowd;
+}
+
+namespace Kestrun::Scripts::UI {
+
+/// A coloured circle on the ground that grows with the crowd and bursts away when it is wiped out.
+class CrowdCircle : public engine::Component {
+public:
+    static const int BaseColor;
+
+    float fadeDuration = 0.5f;
+    float delay = 1;
+    engine::Ease ease = engine::Ease::OutQuad;
+    Systems::Crowds::Crowd* crowd = nullptr;
+    engine::MeshRenderer* renderer = nullptr;
+
+    void HandleCrowdVolumeUpdate(int value, int delta);
+    int MaxValue() const { return maxValue; }
+
+protected:
+    void OnCreated() override;
+    void OnEnabled() override;
+    void OnDisabled() override;
+
+private:
+    engine::Routine Burst();
+    int maxValue = 0;
+};
+
+} // namespace Kestrun::Scripts::UI

@@ -1,0 +1,71 @@
+#include <set>
+#include <string_view>
+
+#include <gtest/gtest.h>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/SceneObject.h"
+#include "support/HeadlessFixture.h"
+
+namespace {
+using engine::Animator;
+
+// Ids resolve at compile time, as the components that own them declare them.
+constexpr int Speed = Animator::StringToHash("Speed");
+constexpr int IsAttacking = Animator::StringToHash("Is Attacking");
+constexpr int RandomId = Animator::StringToHash("Random ID");
+constexpr int Hit = Animator::StringToHash("Hit");
+
+TEST(AnimatorIds, NamesInUseGetDistinctIds) {
+    std::set<int> ids;
+    for (std::string_view name : {"Speed", "Offset", "Is Attacking", "Is Dancing", "Random ID", "IsBlocking", "Hit", "IsOpen"})
+        EXPECT_TRUE(ids.insert(Animator::StringToHash(name)).second) << name;
+    EXPECT_NE(Animator::StringToHash("speed"), Speed);
+}
+
+class Animators : public testsupport::EngineFixture {};
+
+TEST_F(Animators, ParametersKeepTheirTypeAndValue) {
+    auto* anim = engine::SceneObject::Create("Unit")->AddComponent<Animator>();
+    EXPECT_EQ(anim->GetFloat(Speed), 0.0f); // unknown reads as zero
+    anim->SetFloat(Speed, 0.75f);
+    anim->SetBool(IsAttacking, true);
+    anim->SetInteger(RandomId, 2);
+    EXPECT_EQ(anim->GetFloat(Speed), 0.75f);
+    EXPECT_EQ(anim->GetFloat("Speed"), 0.75f);
+    EXPECT_TRUE(anim->GetBool(IsAttacking));
+    EXPECT_EQ(anim->GetInteger(RandomId), 2);
+    // Reading with another type does not reinterpret the stored value.
+    EXPECT_FALSE(anim->GetBool(Speed));
+    EXPECT_EQ(anim->GetInteger(IsAttacking), 0);
+    anim->SetBool("Is Attacking", false);
+    EXPECT_FALSE(anim->GetBool(IsAttacking));
+    ASSERT_EQ(anim->Parameters().size(), 3u);
+    EXPECT_EQ(anim->Parameters()[0].id, Speed);
+    EXPECT_EQ(anim->Parameters()[2].type, Animator::ParameterType::Int);
+}
+
+TEST_F(Animators, TriggerFiresOncePerSet) {
+    auto* anim = engine::SceneObject::Create("Giant")->AddComponent<Animator>();
+    EXPECT_FALSE(anim->ConsumeTrigger(Hit));
+    anim->SetTrigger(Hit);
+    anim->SetTrigger(Hit); // setting twice before it is consumed still fires once
+    EXPECT_TRUE(anim->IsTriggerSet(Hit));
+    EXPECT_TRUE(anim->ConsumeTrigger(Hit));
+    EXPECT_FALSE(anim->ConsumeTrigger(Hit));
+    anim->SetTrigger("Hit");
+    anim->ResetTrigger(Hit);
+    EXPECT_FALSE(anim->IsTriggerSet(Hit));
+}
+
+TEST_F(Animators, ClipsKeepAuthoredOrder) {
+    auto* anim = engine::SceneObject::Create("Chest")->AddComponent<Animator>();
+    anim->AddClip("Idle", 1.0f);
+    anim->AddClip("Open", 0.8f);
+    anim->AddClip("Open", 2.0f);
+    ASSERT_EQ(anim->Clips().size(), 3u);
+    EXPECT_EQ(anim->Clips()[1].name, "Open");
+    EXPECT_EQ(anim->Clips()[1].length, 0.8f);
+}
+
+} // namespace
