@@ -1,6 +1,7 @@
 #pragma once
 // A small level-like scene for the renderer's tests and benchmark: road, player and enemy crowds,
 // a pair of gates with labels, the giant with its shield and the chest.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -45,12 +46,15 @@ inline engine::WorldText* AddLabel(const std::string& text, const glm::vec3& pos
     return t;
 }
 
-/// Places `count` units in crowds of at most `perCrowd` along the road, the first at z = 0.
+/// Places `count` units in crowds of at most `perCrowd` along the road, the first at z = 0, the
+/// others packed closer when there are many so that all stay in view.
 inline void AddCrowds(RenderDemo& demo, int count, int perCrowd, engine::Material* first, engine::Material* others) {
+    const int crowds = (count + perCrowd - 1) / perCrowd;
+    const float spacing = crowds > 1 ? std::min(26.0f, 72.0f / static_cast<float>(crowds - 1)) : 0.0f;
     int placed = 0;
     for (int crowd = 0; placed < count; ++crowd) {
         const int n = std::min(perCrowd, count - placed);
-        const glm::vec3 center(0, 0, static_cast<float>(crowd) * 26.0f);
+        const glm::vec3 center(0, 0, static_cast<float>(crowd) * spacing);
         for (int i = 0; i < n; ++i) {
             // Sunflower spiral, as the crowds stand.
             const float f = static_cast<float>(i + 1) / static_cast<float>(n + 1);
