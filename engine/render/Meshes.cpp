@@ -114,7 +114,8 @@ Mesh* Character() {
         b.SetColor({0.78f, 0.78f, 0.8f});
         for (int side = -1; side <= 1; side += 2) {
             b.SetLimb(LimbKind::Leg, static_cast<float>(side), 0.6f, 0);
-            b.TaperedBox({0.11f * static_cast<float>(side), 0, 0}, {0.14f, 0, 0.17f}, 0.62f, 1.2f, 1.1f, false);
+            // No soles: from the camera's height they are never seen.
+            b.TaperedBox({0.11f * static_cast<float>(side), 0, 0}, {0.14f, 0, 0.17f}, 0.62f, 1.2f, 1.1f, false, false);
         }
         b.ClearLimb();
         b.SetColor(Color::White());
@@ -129,8 +130,8 @@ Mesh* Character() {
         b.SetColor(Color::White());
         b.Icosphere({0, 1.25f, 0}, 0.22f);
         auto mesh = b.Build("Character");
-        // From about 35 units on a unit is a few dozen pixels tall.
-        mesh->SetLod(CharacterFar(), 35.0f);
+        // From about 30 units on, a unit is a few dozen pixels tall.
+        mesh->SetLod(CharacterFar(), 30.0f);
         return mesh;
     });
 }

@@ -65,6 +65,9 @@ TEST(Meshes, EveryTriangleEndsOnACornerCarryingItsFacetNormal) {
 TEST(Meshes, CharacterIsSmallAndTaggedForTheRunningCycle) {
     const Mesh& unit = *engine::Meshes::Character();
     EXPECT_LE(unit.TriangleCount(), 80u);
+    ASSERT_NE(unit.Lod(), nullptr);
+    EXPECT_LT(unit.Lod()->TriangleCount(), unit.TriangleCount());
+    EXPECT_GT(unit.LodDistance(), 20.0f) << "the player's crowd is drawn in full";
     EXPECT_LE(unit.Vertices().size(), 90u);
     int legs[2] = {0, 0}, arms[2] = {0, 0};
     for (const auto& v : unit.Vertices()) {

@@ -227,6 +227,19 @@ TEST_P(RenderScene, RunningLimbsMoveWithThePhase) {
     EXPECT_NE(forward, back);
 }
 
+TEST_P(RenderScene, DistantUnitsDrawTheirStandIn) {
+    engine::Mesh* unit = engine::Meshes::Character();
+    auto* r = testsupport::AddRenderer("Unit", unit, engine::Material::Get("Test/Unit"), {0, 0, 10});
+    Draw();
+    EXPECT_EQ(renderer->Stats().triangles, unit->TriangleCount());
+    r->GetTransform().SetPosition({0, 0, unit->LodDistance() + 5});
+    Draw();
+    EXPECT_EQ(renderer->Stats().triangles, unit->Lod()->TriangleCount());
+    r->GetTransform().SetLocalScale(2.0f);  // a bigger figure keeps its detail farther out
+    Draw();
+    EXPECT_EQ(renderer->Stats().triangles, unit->TriangleCount());
+}
+
 TEST_P(RenderScene, WorldTextIsDrawnAtItsAnchor) {
     FlatLighting();
     auto* label = testsupport::AddLabel("88", {-2, 0, 10}, 2, true);
