@@ -14,6 +14,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Meshes.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/WorldText.h"
 
 namespace testsupport {
@@ -84,13 +85,15 @@ inline RenderDemo BuildRenderDemo(int units = 40, int perCrowd = 200) {
     demo.camera = cam->AddComponent<Camera>();
     demo.camera->fieldOfView = 60;
     demo.camera->backgroundColor = {0.55f, 0.78f, 0.96f, 1};
+    // The game keeps the sky in the fog colour, so the road's far end melts into it.
+    RenderSettings::Active().fogColor = demo.camera->backgroundColor;
 
     auto* sun = SceneObject::Create("Sun");
     sun->GetTransform().SetRotation(glm::quat(glm::radians(glm::vec3(50, -30, 0))));
     sun->AddComponent<DirectionalLight>();
 
     Material* road = Material::Get("Demo/Road");
-    road->SetColor(BaseColor, {0.93f, 0.9f, 0.86f});
+    road->SetColor(BaseColor, {0.86f, 0.87f, 0.92f});
     Material* side = Material::Get("Demo/Side");
     side->SetColor(BaseColor, {0.98f, 0.62f, 0.42f});
     Material* blue = Material::Get("Demo/Player");

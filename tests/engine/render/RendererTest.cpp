@@ -277,6 +277,10 @@ TEST_P(RenderScene, UIBatchDrawsOverTheScene) {
     ui.PushAlpha(0.5f);
     ui.FillRect({0, 850, 540, 100}, {1, 1, 1});
     ui.PopAlpha();
+    const engine::UIRect button{120, 80, 300, 90};
+    ui.FillRoundedRect(button, 45, {0.1f, 0.1f, 0.1f});
+    ui.DrawTextCentered("TAP TO PLAY", button, 40, {1, 1, 1});
+    ui.DrawText("Level 12", {270, 200}, 56, {1, 1, 1}, engine::TextAlignment::Center, {0, 0, 0, 0.8f}, 0.1f);
     const auto size = window->DrawableSize();
     renderer->RenderScene(size.x, size.y);
     renderer->RenderUI(ui, uiSize, size.x, size.y);
@@ -292,6 +296,14 @@ TEST_P(RenderScene, UIBatchDrawsOverTheScene) {
     EXPECT_TRUE(Near(image, at(100, 750), {0, 0, 1}));
     EXPECT_TRUE(Near(image, at(400, 750), {1, 0, 0})) << "clipped away; " << Describe(image, at(400, 750));
     EXPECT_TRUE(Near(image, at(100, 900), {0.6f, 0.7f, 0.8f}, 4)) << Describe(image, at(100, 900));
+    int white = 0, dark = 0;
+    for (float y = button.y; y < button.y + button.height; y += 1)
+        for (float x = button.x; x < button.x + button.width; x += 1) {
+            white += Near(image, at(x, y), {1, 1, 1}, 30) ? 1 : 0;
+            dark += Near(image, at(x, y), {0.1f, 0.1f, 0.1f}, 30) ? 1 : 0;
+        }
+    EXPECT_GT(white, 500) << "the label is drawn on the button";
+    EXPECT_GT(dark, white);
 }
 
 TEST_P(RenderScene, CaptureWritesAPngThatReadsBack) {
@@ -332,6 +344,66 @@ TEST_P(OffscreenRender, DemoFrameIsAFullPicture) {
     EXPECT_LT(sky, total / 2);
     EXPECT_GT(blue, total / 20);
     EXPECT_EQ(renderer->Stats().texts, 4);
+    if (Snapshots()) {
+        demo.camera->GetTransform().SetPosition({0, 9, 44});
+        Snapshot(Draw(), std::string("demo_finish_") + (GetParam() ? "gles" : "gl"));
+    }
+}
+
+TEST_P(RenderScene, EveryProceduralMeshShowsUpWhereItStands) {
+    camera->backgroundColor = {0.55f, 0.78f, 0.96f, 1};
+    camera->GetTransform().SetPosition({0, 3.5f, -9});
+    camera->GetTransform().SetRotation(glm::angleAxis(glm::radians(12.0f), glm::vec3(1, 0, 0)));
+    auto* ground = testsupport::AddRenderer("Ground", engine::Meshes::Plane(), engine::Material::Get("Test/Ground"),
+                                            {0, 0, 10}, {40, 1, 40});
+    ground->SetColor(BaseColor, {0.85f, 0.86f, 0.9f});
+    struct Item {
+        engine::Mesh* mesh;
+        glm::vec3 at;
+        float scale;
+        Color color;
+    };
+    const Color blue(0.2f, 0.5f, 1.0f), purple(0.62f, 0.4f, 0.86f);
+    const Item items[] = {
+        {engine::Meshes::Box(), {-5, 0.5f, 8}, 1, {0.95f, 0.55f, 0.3f}},
+        {engine::Meshes::Sphere(), {-3.5f, 0.5f, 8}, 1, {0.4f, 0.8f, 0.5f}},
+        {engine::Meshes::Capsule(), {-2, 0.5f, 8}, 0.5f, {0.9f, 0.8f, 0.3f}},
+        {engine::Meshes::Cylinder(), {-0.5f, 0.5f, 8}, 1, {0.6f, 0.6f, 0.9f}},
+        {engine::Meshes::Cone(), {1, 0.5f, 8}, 1, {0.9f, 0.4f, 0.6f}},
+        {engine::Meshes::Disc(), {2.5f, 0.01f, 8}, 1.2f, {0.2f, 0.5f, 1.0f}},
+        {engine::Meshes::Chest(), {4.5f, 0, 8}, 1, Color::White()},
+        {engine::Meshes::Character(), {-3, 0, 2}, 1, blue},
+        {engine::Meshes::Character(), {-1.8f, 0, 2}, 1, blue},
+        {engine::Meshes::Character(), {-0.6f, 0, 2}, 1, {0.95f, 0.25f, 0.25f}},
+        {engine::Meshes::Giant(), {3, 0, 14}, 1, purple},
+        {engine::Meshes::Shield(), {3, 2, 12.5f}, 0.9f, Color::White()},
+        {engine::Meshes::GatePanel(), {-4, 0, 16}, 1, {0.2f, 0.6f, 1.0f}},
+    };
+    std::vector<engine::MeshRenderer*> shown;
+    for (const Item& item : items) {
+        auto* r = testsupport::AddRenderer(item.mesh->Name(), item.mesh, engine::Material::Get("Test/Showcase"), item.at,
+                                           glm::vec3(item.scale));
+        r->SetColor(BaseColor, item.color);
+        // Face the camera, as the game turns its giant, enemies and chest.
+        if (item.mesh != engine::Meshes::Character() || item.at.x > -1)
+            r->GetTransform().SetLocalRotation(glm::angleAxis(3.14159265f, glm::vec3(0, 1, 0)));
+        shown.push_back(r);
+    }
+    shown[7]->animation = {1.2f, 1, engine::AnimationPose::Run};
+    shown[8]->animation = {0.6f, 1, engine::AnimationPose::Attack};
+    shown[9]->animation = {0.9f, 1, engine::AnimationPose::Dance};
+    auto* lid = testsupport::AddRenderer("Lid", engine::Meshes::ChestLid(), engine::Material::Get("Test/Showcase"),
+                                         {0, 0.8f, -0.45f}, glm::vec3(1), &shown[6]->GetTransform());
+    lid->GetTransform().SetLocalRotation(glm::angleAxis(glm::radians(-70.0f), glm::vec3(1, 0, 0)));
+    const Image image = Draw();
+    Snapshot(image, std::string("meshes_") + (GetParam() ? "gles" : "gl"));
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const engine::Mesh& mesh = *shown[i]->mesh;
+        const glm::vec3 middle = shown[i]->GetTransform().TransformPoint(mesh.BoundsCenter());
+        const glm::ivec2 at = ScreenOf(middle);
+        EXPECT_FALSE(Near(image, at, camera->backgroundColor, 8) || Near(image, at, {0.85f, 0.86f, 0.9f}, 40))
+            << mesh.Name() << ": " << Describe(image, at);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, OffscreenRender, ::testing::Bool(), testsupport::ContextName);
