@@ -128,7 +128,7 @@ void main() {
         float pixel = max(max(w.x, w.y), 0.0001);
         alpha = clamp(0.5 - d / pixel, 0.0, 1.0);
     } else {
-        float v = texture(uFont, vLocal).r;
+        float v = texture(uFont, vLocal / vec2(textureSize(uFont, 0))).r;
         float edge = 0.5 - vShape.y;
         float w = max(fwidth(v) * 0.75, 0.0001);
         alpha = smoothstep(edge - w, edge + w, v);

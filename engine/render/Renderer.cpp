@@ -169,23 +169,29 @@ struct Renderer::Impl {
         stats.triangles += mesh.TriangleCount() * count;
     }
 
+    std::uint64_t fontVersion = 0;
+
+    /// Uploads the font atlas again when new glyphs were baked into it.
     void EnsureFont() {
-        if (fontTexture) return;
-        font = Font::Default();
-        glGenTextures(1, &fontTexture);
-        glBindTexture(GL_TEXTURE_2D, fontTexture);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        if (font) {
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font->AtlasWidth(), font->AtlasHeight(), 0, GL_RED, GL_UNSIGNED_BYTE,
-                         font->Atlas().data());
-        } else {
+        if (!fontTexture) {
+            font = Font::Default();
+            glGenTextures(1, &fontTexture);
+            glBindTexture(GL_TEXTURE_2D, fontTexture);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
             const std::uint8_t empty = 0;
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
             glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, &empty);
         }
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        if (font && font->AtlasVersion() != fontVersion) {
+            fontVersion = font->AtlasVersion();
+            glBindTexture(GL_TEXTURE_2D, fontTexture);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font->AtlasWidth(), font->AtlasHeight(), 0, GL_RED, GL_UNSIGNED_BYTE,
+                         font->Atlas().data());
+        }
     }
 
     void DrawShapes(const UIBatch& batch, const glm::mat4& transform, int width, int height, const glm::vec2& uiSize) {
@@ -305,6 +311,7 @@ struct Renderer::Impl {
 
     void DrawLabels(const glm::mat4& viewProj) {
         if (labelIndices.empty()) return;
+        EnsureFont();
         shape->Use();
         glUniformMatrix4fv(shapeTransform, 1, GL_FALSE, glm::value_ptr(viewProj));
         glUniform1i(shapeFont, 0);

@@ -23,7 +23,7 @@ struct UIRect {
 
 /// The vertex every 2D draw (UI and world text) uses. `shape` tells the fragment shader what to
 /// draw: x = 0 for a rounded box (y, z half size, w corner radius, `local` relative to the
-/// centre), x = 1 for distance-field text (y the edge shift, `local` the atlas UV).
+/// centre), x = 1 for distance-field text (y the edge shift, `local` the atlas texel).
 struct UIVertex {
     glm::vec3 position{0.0f};
     glm::vec2 local{0.0f};

@@ -18,6 +18,35 @@ TEST(Font, DefaultFontBakesItsAtlas) {
     EXPECT_LT(font->CapCenter(), font->LineHeight());
 }
 
+TEST(Font, GlyphsAreBakedOnFirstUseAndKeepTheirPlaceAsTheAtlasGrows) {
+    std::string error;
+    auto font = Font::Load(std::string(KESTRUN_ASSETS_DIR) + "/fonts/DejaVuSans-Bold.ttf", &error);
+    ASSERT_NE(font, nullptr) << error;
+    std::vector<Font::Quad> first, again;
+    font->Layout("+15", 20, engine::TextAlignment::Left, first);
+    const auto version = font->AtlasVersion();
+    font->Layout("51+", 20, engine::TextAlignment::Left, again);
+    EXPECT_EQ(font->AtlasVersion(), version) << "nothing new to bake";
+    EXPECT_EQ(again[2].uv0, first[0].uv0);
+    const int height = font->AtlasHeight();
+    std::string many;
+    for (char c = 33; c < 127; ++c) many += c;
+    for (std::uint32_t c = 0xC0; c < 0x180; ++c) {
+        many += static_cast<char>(0xC0 | (c >> 6));
+        many += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    std::vector<Font::Quad> all;
+    font->Layout(many, 20, engine::TextAlignment::Left, all);
+    EXPECT_GT(font->AtlasHeight(), height);
+    std::vector<Font::Quad> later;
+    font->Layout("+15", 20, engine::TextAlignment::Left, later);
+    for (std::size_t i = 0; i < later.size(); ++i) EXPECT_EQ(later[i].uv0, first[i].uv0);
+    for (const auto& q : all) {
+        EXPECT_LE(q.uv1.x, static_cast<float>(font->AtlasWidth()));
+        EXPECT_LE(q.uv1.y, static_cast<float>(font->AtlasHeight()));
+    }
+}
+
 TEST(Font, MeasureScalesWithSizeAndCountsLines) {
     const Font& font = *Font::Default();
     const glm::vec2 one = font.Measure("+15", 10);
@@ -49,13 +78,13 @@ TEST(Font, LayoutAlignsLinesOnTheAnchor) {
     }
 }
 
-TEST(Font, UnknownAndMalformedCharactersShowAsQuestionMarks) {
+TEST(Font, MissingGlyphsShowAsQuestionMarksAndMalformedBytesAsTheReplacementSign) {
     const Font& font = *Font::Default();
     std::vector<Font::Quad> quads, marks;
-    font.Layout("a\xF0\x9F\x98\x80" "b\xE2\x82", 20, engine::TextAlignment::Left, quads);
-    font.Layout("a?b?", 20, engine::TextAlignment::Left, marks);
+    font.Layout("a\xE4\xB8\xAD" "b\xE2\x82", 20, engine::TextAlignment::Left, quads);
+    font.Layout("a?b\xEF\xBF\xBD", 20, engine::TextAlignment::Left, marks);
     ASSERT_EQ(quads.size(), marks.size());
-    for (std::size_t i = 0; i < quads.size(); ++i) EXPECT_EQ(quads[i].uv0, marks[i].uv0);
+    for (std::size_t i = 0; i < quads.size(); ++i) EXPECT_EQ(quads[i].uv0, marks[i].uv0) << "glyph " << i;
 }
 
 TEST(Font, DecodesUtf8) {
