@@ -296,7 +296,9 @@ struct Renderer::Impl {
         auto glyphs = [&](const Color& c, float shift) {
             for (const auto& q : quads) emit(q.p0, q.p1, q.uv0, q.uv1, c, {1, shift, 0, 0});
         };
-        if (t.outlineColor.a > 0 && t.outlineWidth > 0) glyphs(t.outlineColor, t.outlineWidth / font->DistanceRange());
+        // The rim fades with the letters (labels fade out by their colour's alpha).
+        if (t.outlineColor.a > 0 && t.outlineWidth > 0)
+            glyphs(t.outlineColor.WithAlpha(t.outlineColor.a * t.color.a), t.outlineWidth / font->DistanceRange());
         glyphs(t.color, 0);
     }
 

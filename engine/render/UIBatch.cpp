@@ -96,7 +96,8 @@ void UIBatch::DrawText(std::string_view text, const glm::vec2& position, float s
                        TextAlignment alignment, const Color& outlineColor, float outlineWidth) {
     if (!font_) return;
     if (outlineColor.a > 0 && outlineWidth > 0)
-        Text(text, position, size, outlineColor, alignment, outlineWidth / font_->DistanceRange());
+        Text(text, position, size, outlineColor.WithAlpha(outlineColor.a * color.a), alignment,
+             outlineWidth / font_->DistanceRange());
     Text(text, position, size, color, alignment, 0);
 }
 

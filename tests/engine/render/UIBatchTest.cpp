@@ -70,6 +70,9 @@ TEST(UIBatch, TextMakesOneQuadPerVisibleGlyphAndAnOutlineBeneath) {
     EXPECT_GT(ui.Vertices()[0].shape.y, 0.0f) << "the outline pass is drawn first, grown";
     EXPECT_EQ(ui.Vertices()[8].shape.y, 0.0f);
     EXPECT_EQ(ui.MeasureText("x4", 32), ui.GetFont()->Measure("x4", 32));
+    ui.Clear();
+    ui.DrawText("x4", {0, 0}, 32, {1, 1, 1, 0.5f}, engine::TextAlignment::Center, engine::Color::Black());
+    EXPECT_EQ(ui.Vertices()[0].color[3], 128) << "the outline fades with the text";
 }
 
 } // namespace
