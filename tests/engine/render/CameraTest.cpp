@@ -1,5 +1,7 @@
 #include "engine/render/Camera.h"
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "engine/core/SceneObject.h"
@@ -53,6 +55,12 @@ TEST_F(RenderComponents, WorldToScreenPointFollowsTheAxes) {
         EXPECT_EQ(s.y < 480, c.above);
     }
     EXPECT_LT(camera->WorldToScreenPoint({0, 1, -20}, screen).z, 0) << "behind the camera";
+    // Nonsense settings still give a finite projection.
+    camera->nearClip = 0;
+    camera->farClip = -5;
+    camera->fieldOfView = 0;
+    const glm::vec3 s = camera->WorldToScreenPoint({0.01f, 1, 0}, screen);
+    EXPECT_TRUE(std::isfinite(s.x) && std::isfinite(s.y));
 }
 
 TEST_F(RenderComponents, RendererColourOverridesWinOverTheMaterial) {
