@@ -277,6 +277,7 @@ TEST_P(RenderScene, UIBatchDrawsOverTheScene) {
     ui.PushAlpha(0.5f);
     ui.FillRect({0, 850, 540, 100}, {1, 1, 1});
     ui.PopAlpha();
+    ui.FillRectMaskedByCircle({300, 600, 240, 240}, {1, 1, 1}, {420, 720}, 80, 10);
     const engine::UIRect button{120, 80, 300, 90};
     ui.FillRoundedRect(button, 45, {0.1f, 0.1f, 0.1f});
     ui.DrawTextCentered("TAP TO PLAY", button, 40, {1, 1, 1});
@@ -294,6 +295,8 @@ TEST_P(RenderScene, UIBatchDrawsOverTheScene) {
     EXPECT_TRUE(Near(image, at(74, 384), {1, 0, 0})) << "the rounded corner leaves the scene visible; "
                                                        << Describe(image, at(74, 384));
     EXPECT_TRUE(Near(image, at(100, 750), {0, 0, 1}));
+    EXPECT_TRUE(Near(image, at(420, 720), {1, 0, 0})) << "the circle's middle shows the scene";
+    EXPECT_TRUE(Near(image, at(310, 610), {1, 1, 1})) << "outside the circle the mask is filled";
     EXPECT_TRUE(Near(image, at(400, 750), {1, 0, 0})) << "clipped away; " << Describe(image, at(400, 750));
     EXPECT_TRUE(Near(image, at(100, 900), {0.6f, 0.7f, 0.8f}, 4)) << Describe(image, at(100, 900));
     int white = 0, dark = 0;
