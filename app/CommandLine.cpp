@@ -8,7 +8,7 @@
 namespace kestrun_app {
 namespace {
 const std::set<std::string> kFlags = {"--headless", "--debug", "--gles", "--help"};
-const std::set<std::string> kVerbs = {"play", "road", "screenshot", "bench-render", "help"};
+const std::set<std::string> kVerbs = {"play", "road", "screenshot", "help"};
 } // namespace
 
 std::string CommandLine::Get(const std::string& name, const std::string& fallback) const {
@@ -74,8 +74,7 @@ std::string Usage(const std::string& verb) {
     if (verb == "screenshot")
         return "usage: kestrun screenshot [--level N] [--seconds T] [--bot best|left|right|idle] [--width W --height H] "
                "[--screen menu|gameplay|win|lose] --out FILE.png";
-    if (verb == "bench-render") return "usage: kestrun bench-render [--width W --height H] [--frames N]";
-    return "usage: kestrun [play|road|screenshot|bench-render] [options]   (kestrun --help lists them)";
+    return "usage: kestrun [play|road|screenshot] [options]   (kestrun --help lists them)";
 }
 
 std::string Help() {
@@ -89,8 +88,6 @@ std::string Help() {
            "      print the road of each level as one JSON line\n"
            "  kestrun screenshot [--level N] [--seconds T] [--bot B] [--width W --height H] --out FILE.png\n"
            "      play T seconds headless, render that frame offscreen and write a PNG\n"
-           "  kestrun bench-render [--width W --height H] [--frames N]\n"
-           "      measure frame times offscreen with 200, 1000 and 5000 units\n"
            "\n"
            "  --data-dir DIR  where the save store and outboxes live (default: $XDG_DATA_HOME/kestrun)\n"
            "  --debug         turn the engine log and the developer overlays on\n"

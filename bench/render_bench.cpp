@@ -51,7 +51,9 @@ struct Offscreen {
     }
 };
 
-void BM_RenderCrowd(benchmark::State& state) {
+/// `pipelined`: frame N+1 is prepared while frame N rasterises, with at most one frame in flight
+/// (a fence per frame), as the game loop runs; otherwise every frame is waited for (latency).
+void RenderCrowd(benchmark::State& state, bool pipelined) {
     const int units = static_cast<int>(state.range(0));
     const bool gles = state.range(1) != 0;
     Offscreen gl(720, 1280, gles);
@@ -61,12 +63,27 @@ void BM_RenderCrowd(benchmark::State& state) {
     }
     auto demo = testsupport::BuildRenderDemo(units);
     float t = 0;
+    GLsync previous = nullptr;
     for (auto _ : state) {
         t += 1.0f / 60.0f;
         testsupport::AnimateRenderDemo(demo, t);
         gl.renderer->RenderScene(720, 1280);
         gl.window->Swap();
-        glFinish();
+        if (!pipelined) {
+            glFinish();
+            continue;
+        }
+        GLsync fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        glFlush();
+        if (previous) {
+            glClientWaitSync(previous, GL_SYNC_FLUSH_COMMANDS_BIT, GLuint64(1000000000));
+            glDeleteSync(previous);
+        }
+        previous = fence;
+    }
+    if (previous) {
+        glClientWaitSync(previous, GL_SYNC_FLUSH_COMMANDS_BIT, GLuint64(1000000000));
+        glDeleteSync(previous);
     }
     const auto& stats = gl.renderer->Stats();
     state.counters["draws"] = stats.drawCalls;
@@ -74,8 +91,18 @@ void BM_RenderCrowd(benchmark::State& state) {
     state.counters["triangles"] = static_cast<double>(stats.triangles);
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
+
+void BM_RenderCrowd(benchmark::State& state) { RenderCrowd(state, false); }
+void BM_RenderCrowdPipelined(benchmark::State& state) { RenderCrowd(state, true); }
+
 BENCHMARK(BM_RenderCrowd)
     ->ArgsProduct({{0, 200, 1000, 5000}, {0, 1}})
+    ->ArgNames({"units", "gles"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
+BENCHMARK(BM_RenderCrowdPipelined)
+    ->ArgsProduct({{200, 1000, 5000}, {0, 1}})
     ->ArgNames({"units", "gles"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()

@@ -127,11 +127,15 @@ void main() {
         vec2 w = fwidth(vLocal);
         float pixel = max(max(w.x, w.y), 0.0001);
         alpha = clamp(0.5 - d / pixel, 0.0, 1.0);
-    } else {
-        float v = texture(uFont, vLocal).r;
+    } else if (vShape.x < 1.5) {
+        float v = texture(uFont, vLocal / vec2(textureSize(uFont, 0))).r;
         float edge = 0.5 - vShape.y;
         float w = max(fwidth(v) * 0.75, 0.0001);
         alpha = smoothstep(edge - w, edge + w, v);
+    } else {
+        float soft = max(vShape.z, length(fwidth(vLocal)));
+        float outside = smoothstep(vShape.y - soft, vShape.y + soft, length(vLocal));
+        alpha = vShape.w > 0.5 ? 1.0 - outside : outside;
     }
     fragColor = vec4(vColor.rgb, vColor.a * alpha);
 }

@@ -12,7 +12,7 @@ public:
     ~DirectionalLight() override;
 
     Color color{1.0f, 0.97f, 0.92f, 1};
-    float intensity = 0.6f;
+    float intensity = 0.5f;
 
     static DirectionalLight* Active();
 };

@@ -18,14 +18,6 @@ constexpr float kOnEdge = 128.0f;
 constexpr float kPixelDistScale = kOnEdge / static_cast<float>(kPadding);
 constexpr std::uint32_t kReplacement = '?';
 
-std::vector<std::uint32_t> BakedCodepoints() {
-    std::vector<std::uint32_t> cps;
-    for (std::uint32_t c = 32; c < 127; ++c) cps.push_back(c);
-    // A few signs the UI writes: multiplication, middle dot, bullet, ellipsis, arrows.
-    for (std::uint32_t c : {0xD7u, 0xB7u, 0x2022u, 0x2026u, 0x2190u, 0x2192u}) cps.push_back(c);
-    return cps;
-}
-
 } // namespace
 
 std::uint32_t NextCodepoint(std::string_view text, std::size_t& i) {
@@ -53,90 +45,80 @@ std::uint32_t NextCodepoint(std::string_view text, std::size_t& i) {
     return cp;
 }
 
+struct Font::Source {
+    std::vector<unsigned char> data;
+    stbtt_fontinfo info{};
+    float emScale = 1;
+};
+
+Font::~Font() = default;
+
 std::unique_ptr<Font> Font::Load(const std::string& path, std::string* error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         if (error) *error = "font file not found: " + path;
         return nullptr;
     }
-    std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    stbtt_fontinfo info;
-    if (data.empty() || !stbtt_InitFont(&info, data.data(), stbtt_GetFontOffsetForIndex(data.data(), 0))) {
+    auto source = std::make_unique<Source>();
+    source->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const unsigned char* data = source->data.data();
+    if (source->data.empty() || !stbtt_InitFont(&source->info, data, stbtt_GetFontOffsetForIndex(data, 0))) {
         if (error) *error = "not a TrueType font: " + path;
         return nullptr;
     }
     std::unique_ptr<Font> font(new Font());
     // Font size means the em square, as usual.
-    const float emScale = stbtt_ScaleForMappingEmToPixels(&info, kBakeSize);
+    const float emScale = stbtt_ScaleForMappingEmToPixels(&source->info, kBakeSize);
+    source->emScale = emScale;
     int ascent = 0, descent = 0, gap = 0;
-    stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
+    stbtt_GetFontVMetrics(&source->info, &ascent, &descent, &gap);
     font->ascent_ = static_cast<float>(ascent) * emScale / kBakeSize;
     font->lineHeight_ = static_cast<float>(ascent - descent + gap) * emScale / kBakeSize;
     font->distanceRange_ = 255.0f / kPixelDistScale / kBakeSize;
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    if (stbtt_GetCodepointBox(&info, 'H', &x0, &y0, &x1, &y1))
+    if (stbtt_GetCodepointBox(&source->info, 'H', &x0, &y0, &x1, &y1))
         font->capHeight_ = static_cast<float>(y1) * emScale / kBakeSize;
-
-    struct Baked {
-        std::uint32_t cp;
-        unsigned char* bitmap;
-        int w, h, xoff, yoff;
-    };
-    std::vector<Baked> baked;
-    for (std::uint32_t cp : BakedCodepoints()) {
-        if (stbtt_FindGlyphIndex(&info, static_cast<int>(cp)) == 0 && cp != ' ') continue;
-        Baked b{cp, nullptr, 0, 0, 0, 0};
-        b.bitmap = stbtt_GetCodepointSDF(&info, emScale, static_cast<int>(cp), kPadding, static_cast<unsigned char>(kOnEdge),
-                                         kPixelDistScale, &b.w, &b.h, &b.xoff, &b.yoff);
-        baked.push_back(b);
-        int advance = 0, lsb = 0;
-        stbtt_GetCodepointHMetrics(&info, static_cast<int>(cp), &advance, &lsb);
-        Glyph g;
-        g.advance = static_cast<float>(advance) * emScale / kBakeSize;
-        font->glyphs_[cp] = g;
-    }
-
-    // Shelf packing, tallest first, into a fixed-width atlas.
-    std::vector<std::size_t> order(baked.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return baked[a].h > baked[b].h; });
-    const int width = 512;
-    int x = 1, y = 1, shelf = 0;
-    std::vector<std::pair<int, int>> placed(baked.size());
-    for (std::size_t k : order) {
-        const Baked& b = baked[k];
-        if (!b.bitmap) continue;
-        if (x + b.w + 1 > width) {
-            x = 1;
-            y += shelf + 1;
-            shelf = 0;
-        }
-        placed[k] = {x, y};
-        x += b.w + 1;
-        shelf = std::max(shelf, b.h);
-    }
-    int height = 1;
-    while (height < y + shelf + 1) height *= 2;
-    font->atlasWidth_ = width;
-    font->atlasHeight_ = height;
-    font->atlas_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
-    for (std::size_t k = 0; k < baked.size(); ++k) {
-        const Baked& b = baked[k];
-        Glyph& g = font->glyphs_[b.cp];
-        if (!b.bitmap) continue;
-        const auto [px, py] = placed[k];
-        for (int row = 0; row < b.h; ++row)
-            std::copy_n(b.bitmap + row * b.w, b.w,
-                        font->atlas_.begin() + (static_cast<std::ptrdiff_t>(py + row) * width + px));
-        g.hasBitmap = true;
-        g.offset = glm::vec2(static_cast<float>(b.xoff), static_cast<float>(b.yoff)) / kBakeSize;
-        g.extent = glm::vec2(static_cast<float>(b.w), static_cast<float>(b.h)) / kBakeSize;
-        g.uv0 = glm::vec2(static_cast<float>(px) / static_cast<float>(width), static_cast<float>(py) / static_cast<float>(height));
-        g.uv1 = glm::vec2(static_cast<float>(px + b.w) / static_cast<float>(width),
-                          static_cast<float>(py + b.h) / static_cast<float>(height));
-        stbtt_FreeSDF(b.bitmap, nullptr);
-    }
+    font->source_ = std::move(source);
+    font->atlas_.assign(static_cast<std::size_t>(font->atlasWidth_) * static_cast<std::size_t>(font->atlasHeight_), 0);
     return font;
+}
+
+const Font::Glyph* Font::Bake(std::uint32_t codepoint) const {
+    const stbtt_fontinfo& info = source_->info;
+    const int cp = static_cast<int>(codepoint);
+    if (stbtt_FindGlyphIndex(&info, cp) == 0) return nullptr;
+    Glyph g;
+    int advance = 0, lsb = 0;
+    stbtt_GetCodepointHMetrics(&info, cp, &advance, &lsb);
+    g.advance = static_cast<float>(advance) * source_->emScale / kBakeSize;
+    int w = 0, h = 0, xoff = 0, yoff = 0;
+    unsigned char* bitmap = stbtt_GetCodepointSDF(&info, source_->emScale, cp, kPadding, static_cast<unsigned char>(kOnEdge),
+                                                  kPixelDistScale, &w, &h, &xoff, &yoff);
+    if (bitmap) {
+        // Shelf packing; the atlas grows downward when it is full.
+        if (shelfX_ + w + 1 > atlasWidth_) {
+            shelfX_ = 1;
+            shelfY_ += shelfHeight_ + 1;
+            shelfHeight_ = 0;
+        }
+        while (shelfY_ + h + 1 > atlasHeight_) {
+            atlasHeight_ *= 2;
+            atlas_.resize(static_cast<std::size_t>(atlasWidth_) * static_cast<std::size_t>(atlasHeight_), 0);
+        }
+        g.x = shelfX_;
+        g.y = shelfY_;
+        g.w = w;
+        g.h = h;
+        for (int row = 0; row < h; ++row)
+            std::copy_n(bitmap + row * w, w, atlas_.begin() + (static_cast<std::ptrdiff_t>(g.y + row) * atlasWidth_ + g.x));
+        shelfX_ += w + 1;
+        shelfHeight_ = std::max(shelfHeight_, h);
+        g.offset = glm::vec2(static_cast<float>(xoff), static_cast<float>(yoff)) / kBakeSize;
+        g.extent = glm::vec2(static_cast<float>(w), static_cast<float>(h)) / kBakeSize;
+        stbtt_FreeSDF(bitmap, nullptr);
+        ++atlasVersion_;
+    }
+    return &glyphs_.emplace(codepoint, g).first->second;
 }
 
 Font* Font::Default() {
@@ -154,8 +136,12 @@ Font* Font::Default() {
 const Font::Glyph* Font::Find(std::uint32_t codepoint) const {
     auto it = glyphs_.find(codepoint);
     if (it != glyphs_.end()) return &it->second;
-    it = glyphs_.find(kReplacement);
-    return it == glyphs_.end() ? nullptr : &it->second;
+    if (!missing_.count(codepoint)) {
+        if (const Glyph* g = Bake(codepoint)) return g;
+        missing_[codepoint] = true;
+    }
+    if (codepoint == kReplacement) return nullptr;
+    return Find(kReplacement);
 }
 
 float Font::LineWidth(std::string_view line) const {
@@ -178,12 +164,12 @@ void Font::Layout(std::string_view text, float size, TextAlignment alignment, st
         for (std::size_t i = 0; i < line.size();) {
             const Glyph* g = Find(NextCodepoint(line, i));
             if (!g) continue;
-            if (g->hasBitmap) {
+            if (g->w > 0) {
                 Quad q;
                 q.p0 = glm::vec2(pen, baseline) + g->offset * size;
                 q.p1 = q.p0 + g->extent * size;
-                q.uv0 = g->uv0;
-                q.uv1 = g->uv1;
+                q.uv0 = glm::vec2(static_cast<float>(g->x), static_cast<float>(g->y));
+                q.uv1 = glm::vec2(static_cast<float>(g->x + g->w), static_cast<float>(g->y + g->h));
                 out.push_back(q);
             }
             pen += g->advance * size;

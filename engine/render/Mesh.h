@@ -49,6 +49,15 @@ public:
     /// Unique for the process; keys the GPU copy.
     std::uint64_t Id() const { return id_; }
 
+    /// A cheaper stand-in drawn where an instance is farther from the camera than `distance`
+    /// times its scale. Chains are followed (a stand-in may have its own).
+    void SetLod(const Mesh* lod, float distance) {
+        lod_ = lod;
+        lodDistance_ = distance;
+    }
+    const Mesh* Lod() const { return lod_; }
+    float LodDistance() const { return lodDistance_; }
+
 private:
     std::string name_;
     std::vector<MeshVertex> vertices_;
@@ -56,6 +65,8 @@ private:
     glm::vec3 min_{0.0f}, max_{0.0f}, center_{0.0f};
     float radius_ = 0;
     std::uint64_t id_;
+    const Mesh* lod_ = nullptr;
+    float lodDistance_ = 0;
 };
 
 } // namespace engine

@@ -86,7 +86,7 @@ void MeshBuilder::Box(const glm::vec3& center, const glm::vec3& size) {
 }
 
 void MeshBuilder::TaperedBox(const glm::vec3& bottomCenter, const glm::vec3& bottomSize, float height, float topScaleX,
-                             float topScaleZ, bool topCap) {
+                             float topScaleZ, bool topCap, bool bottomCap) {
     const std::size_t first = indices_.size();
     const float hx = bottomSize.x * 0.5f, hz = bottomSize.z * 0.5f;
     const float tx = hx * topScaleX, tz = hz * topScaleZ;
@@ -100,7 +100,7 @@ void MeshBuilder::TaperedBox(const glm::vec3& bottomCenter, const glm::vec3& bot
     v[5] = AddVertex(b + glm::vec3(tx, height, -tz));
     v[6] = AddVertex(b + glm::vec3(tx, height, tz));
     v[7] = AddVertex(b + glm::vec3(-tx, height, tz));
-    AddQuad(v[0], v[1], v[2], v[3]);
+    if (bottomCap) AddQuad(v[0], v[1], v[2], v[3]);
     if (topCap) AddQuad(v[4], v[5], v[6], v[7]);
     AddQuad(v[0], v[1], v[5], v[4]);
     AddQuad(v[1], v[2], v[6], v[5]);

@@ -36,7 +36,7 @@ public:
     void Box(const glm::vec3& center, const glm::vec3& size);
     /// Box whose top face is `topScale` times the bottom one (tapered limbs, chest lids).
     void TaperedBox(const glm::vec3& bottomCenter, const glm::vec3& bottomSize, float height, float topScaleX,
-                    float topScaleZ, bool topCap = true);
+                    float topScaleZ, bool topCap = true, bool bottomCap = true);
     /// Prism or frustum along +Y from `baseCenter`; `segments` sides; caps optional.
     void Cylinder(const glm::vec3& baseCenter, float bottomRadius, float topRadius, float height, int segments,
                   bool bottomCap = true, bool topCap = true);

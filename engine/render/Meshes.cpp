@@ -79,6 +79,34 @@ Mesh* Disc() {
     });
 }
 
+namespace {
+
+/// The unit as seen from afar: the same figure and limb tags with the hidden and tiny faces cut.
+Mesh* CharacterFar() {
+    return Cached([] {
+        MeshBuilder b;
+        b.SetColor({0.78f, 0.78f, 0.8f});
+        for (int side = -1; side <= 1; side += 2) {
+            b.SetLimb(LimbKind::Leg, static_cast<float>(side), 0.6f, 0);
+            b.TaperedBox({0.11f * static_cast<float>(side), 0, 0}, {0.15f, 0, 0.18f}, 0.62f, 1.2f, 1.1f, false, false);
+        }
+        b.ClearLimb();
+        b.SetColor(Color::White());
+        b.TaperedBox({0, 0.55f, 0}, {0.38f, 0, 0.32f}, 0.47f, 1.25f, 1.2f, true, false);
+        b.SetColor({0.92f, 0.92f, 0.94f});
+        for (int side = -1; side <= 1; side += 2) {
+            b.SetLimb(LimbKind::Arm, static_cast<float>(-side), 0.96f, 0);
+            b.TaperedBox({0.31f * static_cast<float>(side), 0.55f, 0}, {0.11f, 0, 0.12f}, 0.44f, 1.25f, 1.2f, false, false);
+        }
+        b.ClearLimb();
+        b.SetColor(Color::White());
+        b.Sphere({0, 1.25f, 0}, 0.23f, 5, 2);
+        return b.Build("Character Far");
+    });
+}
+
+} // namespace
+
 Mesh* Character() {
     return Cached([] {
         MeshBuilder b;
@@ -86,7 +114,8 @@ Mesh* Character() {
         b.SetColor({0.78f, 0.78f, 0.8f});
         for (int side = -1; side <= 1; side += 2) {
             b.SetLimb(LimbKind::Leg, static_cast<float>(side), 0.6f, 0);
-            b.TaperedBox({0.11f * static_cast<float>(side), 0, 0}, {0.14f, 0, 0.17f}, 0.62f, 1.2f, 1.1f, false);
+            // No soles: from the camera's height they are never seen.
+            b.TaperedBox({0.11f * static_cast<float>(side), 0, 0}, {0.14f, 0, 0.17f}, 0.62f, 1.2f, 1.1f, false, false);
         }
         b.ClearLimb();
         b.SetColor(Color::White());
@@ -100,7 +129,10 @@ Mesh* Character() {
         b.ClearLimb();
         b.SetColor(Color::White());
         b.Icosphere({0, 1.25f, 0}, 0.22f);
-        return b.Build("Character");
+        auto mesh = b.Build("Character");
+        // From about 30 units on, a unit is a few dozen pixels tall.
+        mesh->SetLod(CharacterFar(), 30.0f);
+        return mesh;
     });
 }
 

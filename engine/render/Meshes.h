@@ -23,7 +23,8 @@ Mesh* Cone();
 /// Disc of radius 0.5 in the XZ plane, facing up (ground circles).
 Mesh* Disc();
 /// The crowd unit, about 1.5 tall, standing on y = 0 and facing +Z: body, head, two legs and two
-/// arms tagged for the running cycle. Kept to 80 triangles; it is drawn thousands of times.
+/// arms tagged for the running cycle. Kept to 76 triangles, and 52 beyond 30 units from the
+/// camera (its Lod); it is drawn thousands of times.
 Mesh* Character();
 /// A gate's rounded panel, 6.5 wide and 3.2 tall, bottom at y = 0.2, thin along Z.
 Mesh* GatePanel();

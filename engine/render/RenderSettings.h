@@ -12,7 +12,7 @@ struct RenderSettings {
     /// Direction the light travels when no DirectionalLight is active (normalised when used).
     glm::vec3 lightDirection{-0.35f, -0.85f, 0.4f};
     Color lightColor{1.0f, 0.97f, 0.92f, 1};
-    float lightIntensity = 0.6f;
+    float lightIntensity = 0.5f;
     /// Soft two-tone ambient: from above and from below.
     Color ambientSky{0.6f, 0.63f, 0.7f, 1};
     Color ambientGround{0.36f, 0.34f, 0.38f, 1};

@@ -51,6 +51,8 @@ struct GroupKeyHash {
 struct Group {
     const Mesh* mesh = nullptr;
     std::vector<Instance> instances;
+    std::vector<std::pair<float, std::uint32_t>> order;  // squared distance, instance
+    float nearest = 0;
 };
 
 struct Transparent {
@@ -100,6 +102,7 @@ struct Renderer::Impl {
 
     std::unordered_map<GroupKey, std::size_t, GroupKeyHash> groupIndex;
     std::vector<Group> groups;
+    std::vector<std::size_t> drawOrder;
     std::vector<Transparent> transparent;
     std::vector<Instance> upload;
     std::vector<Font::Quad> quads;
@@ -166,23 +169,29 @@ struct Renderer::Impl {
         stats.triangles += mesh.TriangleCount() * count;
     }
 
+    std::uint64_t fontVersion = 0;
+
+    /// Uploads the font atlas again when new glyphs were baked into it.
     void EnsureFont() {
-        if (fontTexture) return;
-        font = Font::Default();
-        glGenTextures(1, &fontTexture);
-        glBindTexture(GL_TEXTURE_2D, fontTexture);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        if (font) {
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font->AtlasWidth(), font->AtlasHeight(), 0, GL_RED, GL_UNSIGNED_BYTE,
-                         font->Atlas().data());
-        } else {
+        if (!fontTexture) {
+            font = Font::Default();
+            glGenTextures(1, &fontTexture);
+            glBindTexture(GL_TEXTURE_2D, fontTexture);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
             const std::uint8_t empty = 0;
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
             glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, &empty);
         }
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        if (font && font->AtlasVersion() != fontVersion) {
+            fontVersion = font->AtlasVersion();
+            glBindTexture(GL_TEXTURE_2D, fontTexture);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font->AtlasWidth(), font->AtlasHeight(), 0, GL_RED, GL_UNSIGNED_BYTE,
+                         font->Atlas().data());
+        }
     }
 
     void DrawShapes(const UIBatch& batch, const glm::mat4& transform, int width, int height, const glm::vec2& uiSize) {
@@ -287,7 +296,9 @@ struct Renderer::Impl {
         auto glyphs = [&](const Color& c, float shift) {
             for (const auto& q : quads) emit(q.p0, q.p1, q.uv0, q.uv1, c, {1, shift, 0, 0});
         };
-        if (t.outlineColor.a > 0 && t.outlineWidth > 0) glyphs(t.outlineColor, t.outlineWidth / font->DistanceRange());
+        // The rim fades with the letters (labels fade out by their colour's alpha).
+        if (t.outlineColor.a > 0 && t.outlineWidth > 0)
+            glyphs(t.outlineColor.WithAlpha(t.outlineColor.a * t.color.a), t.outlineWidth / font->DistanceRange());
         glyphs(t.color, 0);
     }
 
@@ -302,6 +313,7 @@ struct Renderer::Impl {
 
     void DrawLabels(const glm::mat4& viewProj) {
         if (labelIndices.empty()) return;
+        EnsureFont();
         shape->Use();
         glUniformMatrix4fv(shapeTransform, 1, GL_FALSE, glm::value_ptr(viewProj));
         glUniform1i(shapeFont, 0);
@@ -377,7 +389,10 @@ void Renderer::RenderScene(int width, int height) {
     const Frustum frustum(viewProj);
     static const int BaseColor = PropertyToId("_BaseColor");
 
-    for (auto& g : r.groups) g.instances.clear();
+    for (auto& g : r.groups) {
+        g.instances.clear();
+        g.order.clear();
+    }
     r.transparent.clear();
     for (MeshRenderer* mr : MeshRenderer::All()) {
         if (!mr->visible || !mr->mesh || !mr->IsActiveAndEnabled()) continue;
@@ -397,20 +412,40 @@ void Renderer::RenderScene(int width, int height) {
             r.transparent.push_back({glm::length(center - eye), mr->mesh, mr->material, inst});
             continue;
         }
-        const GroupKey key{mr->mesh, mr->material};
+        const Mesh* mesh = mr->mesh;
+        const glm::vec3 toEye = center - eye;
+        const float distance2 = glm::dot(toEye, toEye);
+        while (mesh->Lod() && distance2 > mesh->LodDistance() * mesh->LodDistance() * scale * scale) mesh = mesh->Lod();
+        const GroupKey key{mesh, mr->material};
         auto it = r.groupIndex.find(key);
         if (it == r.groupIndex.end()) {
             it = r.groupIndex.emplace(key, r.groups.size()).first;
-            r.groups.push_back({mr->mesh, {}});
+            r.groups.push_back({mesh, {}, {}, 0});
         }
-        r.groups[it->second].instances.push_back(inst);
+        Group& group = r.groups[it->second];
+        group.order.emplace_back(distance2, static_cast<std::uint32_t>(group.instances.size()));
+        group.instances.push_back(inst);
     }
     std::sort(r.transparent.begin(), r.transparent.end(),
               [](const Transparent& a, const Transparent& b) { return a.distance > b.distance; });
 
+    // Opaque work goes near to far, groups and the instances in them, so hidden pixels fail the
+    // depth test before they are shaded (crowds hide the road, front ranks the back ones).
+    r.drawOrder.clear();
+    for (std::size_t i = 0; i < r.groups.size(); ++i) {
+        Group& g = r.groups[i];
+        if (g.instances.empty()) continue;
+        std::sort(g.order.begin(), g.order.end());
+        g.nearest = g.order.front().first;
+        r.drawOrder.push_back(i);
+    }
+    std::sort(r.drawOrder.begin(), r.drawOrder.end(),
+              [&](std::size_t a, std::size_t b) { return r.groups[a].nearest < r.groups[b].nearest; });
+
     // One upload for the frame: opaque groups, then the sorted transparent ones.
     r.upload.clear();
-    for (const auto& g : r.groups) r.upload.insert(r.upload.end(), g.instances.begin(), g.instances.end());
+    for (std::size_t i : r.drawOrder)
+        for (const auto& [d, k] : r.groups[i].order) r.upload.push_back(r.groups[i].instances[k]);
     for (const auto& t : r.transparent) r.upload.push_back(t.instance);
     glBindBuffer(GL_ARRAY_BUFFER, r.instanceBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(r.upload.size() * sizeof(Instance)), r.upload.data(),
@@ -443,11 +478,10 @@ void Renderer::RenderScene(int width, int height) {
     glFrontFace(GL_CW);
     glDisable(GL_BLEND);
     std::size_t offset = 0;
-    for (const auto& g : r.groups) {
-        if (!g.instances.empty()) {
-            r.DrawInstances(*g.mesh, offset, g.instances.size());
-            r.stats.instances += static_cast<int>(g.instances.size());
-        }
+    for (std::size_t i : r.drawOrder) {
+        const Group& g = r.groups[i];
+        r.DrawInstances(*g.mesh, offset, g.instances.size());
+        r.stats.instances += static_cast<int>(g.instances.size());
         offset += g.instances.size();
     }
     if (!r.transparent.empty()) {

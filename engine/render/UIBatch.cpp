@@ -82,6 +82,14 @@ void UIBatch::FillCircle(const glm::vec2& center, float radius, const Color& col
     FillRoundedRect({center.x - radius, center.y - radius, radius * 2, radius * 2}, radius, color);
 }
 
+void UIBatch::FillRectMaskedByCircle(const UIRect& rect, const Color& color, const glm::vec2& center, float radius,
+                                     float softness, bool keepInside) {
+    if (rect.width <= 0 || rect.height <= 0) return;
+    const glm::vec2 p0(rect.x, rect.y), p1(rect.x + rect.width, rect.y + rect.height);
+    Quad(p0, p1, p0 - center, p1 - center, color,
+         {2.0f, std::max(radius, 0.0f), std::max(softness, 0.0f), keepInside ? 1.0f : 0.0f});
+}
+
 void UIBatch::Text(std::string_view text, const glm::vec2& position, float size, const Color& color,
                    TextAlignment alignment, float edgeShift) {
     if (!font_ || text.empty() || size <= 0) return;
@@ -96,7 +104,8 @@ void UIBatch::DrawText(std::string_view text, const glm::vec2& position, float s
                        TextAlignment alignment, const Color& outlineColor, float outlineWidth) {
     if (!font_) return;
     if (outlineColor.a > 0 && outlineWidth > 0)
-        Text(text, position, size, outlineColor, alignment, outlineWidth / font_->DistanceRange());
+        Text(text, position, size, outlineColor.WithAlpha(outlineColor.a * color.a), alignment,
+             outlineWidth / font_->DistanceRange());
     Text(text, position, size, color, alignment, 0);
 }
 

@@ -23,7 +23,8 @@ struct UIRect {
 
 /// The vertex every 2D draw (UI and world text) uses. `shape` tells the fragment shader what to
 /// draw: x = 0 for a rounded box (y, z half size, w corner radius, `local` relative to the
-/// centre), x = 1 for distance-field text (y the edge shift, `local` the atlas UV).
+/// centre), x = 1 for distance-field text (y the edge shift, `local` the atlas texel), x = 2 for a
+/// soft circular mask (y radius, z softness, w 1 to keep the inside; `local` relative to its centre).
 struct UIVertex {
     glm::vec3 position{0.0f};
     glm::vec2 local{0.0f};
@@ -55,6 +56,10 @@ public:
     /// Anti-aliased rectangle with round corners (`radius` clamped to half the short side).
     void FillRoundedRect(const UIRect& rect, float radius, const Color& color);
     void FillCircle(const glm::vec2& center, float radius, const Color& color);
+    /// Fills `rect` outside a soft-edged circle (a circular reveal), or only inside it with
+    /// `keepInside`; the edge blends over `softness` units on each side of `radius`.
+    void FillRectMaskedByCircle(const UIRect& rect, const Color& color, const glm::vec2& center, float radius,
+                                float softness, bool keepInside = false);
     /// Text whose first line's top is at `position.y`; `position.x` is its left edge, centre or
     /// right edge by `alignment`. An outline of `outlineWidth` (a fraction of `size`) is drawn
     /// beneath it when `outlineColor` is not transparent.

@@ -14,16 +14,6 @@ UIRect ToPixels(const Rect& r, float scale, float screenHeight) {
     return {r.min.x * scale, screenHeight - (r.min.y + r.size.y) * scale, r.size.x * scale, r.size.y * scale};
 }
 
-// The soft circular mask, sampled at the element's centre: enough for the full-screen overlays
-// and round reveals it is used for.
-float MaskAlpha(const UIDrawItem& item) {
-    if (!item.hasMask) return 1.0f;
-    const glm::vec2 c = item.rect.Center();
-    const float d = std::hypot(c.x - item.maskCenter.x, c.y - item.maskCenter.y);
-    const float soft = std::max(item.maskSoftness, 1e-3f);
-    const float inside = std::clamp((item.maskRadius - d) / soft + 0.5f, 0.0f, 1.0f);
-    return item.maskInverted ? 1.0f - inside : inside;
-}
 } // namespace
 
 glm::vec2 UIPainter::Paint(UIBatch& batch) {
@@ -34,9 +24,7 @@ glm::vec2 UIPainter::Paint(UIBatch& batch) {
         canvas->BuildDrawList(items_);
         for (const UIDrawItem& item : items_) {
             const float scale = item.scaleFactor;
-            Color color = item.color;
-            color.a *= MaskAlpha(item);
-            if (color.a <= 0.0f) continue;
+            const Color color = item.color;
             UIRect r = ToPixels(item.rect, scale, screenH);
             if (item.kind == UIDrawItem::Kind::Text) {
                 const float size = item.fontSize * scale;
@@ -52,7 +40,12 @@ glm::vec2 UIPainter::Paint(UIBatch& batch) {
             }
             if (item.fillAmount < 1.0f) r.width *= std::max(0.0f, item.fillAmount);
             if (r.width <= 0 || r.height <= 0) continue;
-            if (item.circle)
+            if (item.hasMask) {
+                // Inside the mask shows; an inverted mask shows only outside (a reveal).
+                const glm::vec2 c{item.maskCenter.x * scale, screenH - item.maskCenter.y * scale};
+                batch.FillRectMaskedByCircle(r, color, c, item.maskRadius * scale, item.maskSoftness * scale,
+                                             !item.maskInverted);
+            } else if (item.circle)
                 batch.FillCircle(r.Center(), std::min(r.width, r.height) * 0.5f, color);
             else if (item.cornerRadius > 0)
                 batch.FillRoundedRect(r, item.cornerRadius * scale, color);

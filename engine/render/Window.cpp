@@ -6,6 +6,11 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#if defined(__linux__) && !defined(__ANDROID__)
+#include <dlfcn.h>
+#include <link.h>
+#endif
+
 
 namespace engine {
 namespace {
@@ -17,6 +22,26 @@ bool HasDisplay() {
     return (display && *display) || (wayland && *wayland);
 #else
     return true;
+#endif
+}
+
+/// Keeps the GL driver libraries loaded for the rest of the process once a context exists. SDL
+/// unloads them with the last window, and loading Mesa's driver again costs more than a frame;
+/// it also leaves the driver's own leak reports attributable to the driver.
+void PinDriverLibraries() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void*) {
+            const char* name = info->dlpi_name;
+            if (!name || !*name) return 0;
+            for (const char* part : {"mesa", "dri", "gallium", "LLVM", "libGL", "libEGL", "libGLES", "libglapi"})
+                if (std::strstr(name, part)) {
+                    dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+                    break;
+                }
+            return 0;
+        },
+        nullptr);
 #endif
 }
 
@@ -85,6 +110,7 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
         return nullptr;
     }
     SDL_GL_MakeCurrent(sdlWindow, context);
+    PinDriverLibraries();
     // Offscreen presents nothing, so waiting for a vertical blank would only cost time.
     SDL_GL_SetSwapInterval(options.vsync && !offscreen ? 1 : 0);
 

@@ -26,7 +26,8 @@ public:
     /// readable from the object's -Z side.
     bool faceCamera = true;
     bool visible = true;
-    /// A rim around the letters; alpha 0 draws none. `outlineWidth` is a fraction of `size`.
+    /// A rim around the letters, fading with `color`'s alpha; alpha 0 draws none.
+    /// `outlineWidth` is a fraction of `size`.
     Color outlineColor{0, 0, 0, 0};
     float outlineWidth = 0.06f;
     /// A rounded plate behind the text (count labels); alpha 0 draws none. Padding and corner

@@ -1,6 +1,7 @@
 #pragma once
 // A small level-like scene for the renderer's tests and benchmark: road, player and enemy crowds,
 // a pair of gates with labels, the giant with its shield and the chest.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Meshes.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/WorldText.h"
 
 namespace testsupport {
@@ -45,12 +47,15 @@ inline engine::WorldText* AddLabel(const std::string& text, const glm::vec3& pos
     return t;
 }
 
-/// Places `count` units in crowds of at most `perCrowd` along the road, the first at z = 0.
+/// Places `count` units in crowds of at most `perCrowd` along the road, the first at z = 0, the
+/// others packed closer when there are many so that all stay in view.
 inline void AddCrowds(RenderDemo& demo, int count, int perCrowd, engine::Material* first, engine::Material* others) {
+    const int crowds = (count + perCrowd - 1) / perCrowd;
+    const float spacing = crowds > 1 ? std::min(26.0f, 72.0f / static_cast<float>(crowds - 1)) : 0.0f;
     int placed = 0;
     for (int crowd = 0; placed < count; ++crowd) {
         const int n = std::min(perCrowd, count - placed);
-        const glm::vec3 center(0, 0, static_cast<float>(crowd) * 26.0f);
+        const glm::vec3 center(0, 0, static_cast<float>(crowd) * spacing);
         for (int i = 0; i < n; ++i) {
             // Sunflower spiral, as the crowds stand.
             const float f = static_cast<float>(i + 1) / static_cast<float>(n + 1);
@@ -80,13 +85,15 @@ inline RenderDemo BuildRenderDemo(int units = 40, int perCrowd = 200) {
     demo.camera = cam->AddComponent<Camera>();
     demo.camera->fieldOfView = 60;
     demo.camera->backgroundColor = {0.55f, 0.78f, 0.96f, 1};
+    // The game keeps the sky in the fog colour, so the road's far end melts into it.
+    RenderSettings::Active().fogColor = demo.camera->backgroundColor;
 
     auto* sun = SceneObject::Create("Sun");
     sun->GetTransform().SetRotation(glm::quat(glm::radians(glm::vec3(50, -30, 0))));
     sun->AddComponent<DirectionalLight>();
 
     Material* road = Material::Get("Demo/Road");
-    road->SetColor(BaseColor, {0.93f, 0.9f, 0.86f});
+    road->SetColor(BaseColor, {0.86f, 0.87f, 0.92f});
     Material* side = Material::Get("Demo/Side");
     side->SetColor(BaseColor, {0.98f, 0.62f, 0.42f});
     Material* blue = Material::Get("Demo/Player");

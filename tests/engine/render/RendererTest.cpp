@@ -1,11 +1,20 @@
 #include "engine/render/Renderer.h"
 
-#include <gtest/gtest.h>
+#include <cmath>
+#include <cstring>
+#include <set>
+#include <string>
 
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+
+#include "engine/core/SceneObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Meshes.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/Shader.h"
 #include "engine/render/UIBatch.h"
 #include "engine/render/Window.h"
@@ -15,17 +24,392 @@
 
 namespace {
 
+using engine::Color;
+using engine::Image;
 using testsupport::OffscreenRender;
 
-TEST_P(OffscreenRender, DemoFrameLooksRight) {
+const int BaseColor = engine::PropertyToId("_BaseColor");
+
+bool Near(const Image& image, glm::ivec2 at, const Color& c, int tolerance = 3) {
+    if (at.x < 0 || at.y < 0 || at.x >= image.width || at.y >= image.height) return false;
+    const std::uint8_t* p = image.Pixel(at.x, at.y);
+    const float expected[3] = {c.r, c.g, c.b};
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(static_cast<int>(p[i]) - static_cast<int>(std::lround(expected[i] * 255))) > tolerance) return false;
+    return true;
+}
+
+std::string Describe(const Image& image, glm::ivec2 at) {
+    if (at.x < 0 || at.y < 0 || at.x >= image.width || at.y >= image.height) return "outside the frame";
+    const std::uint8_t* p = image.Pixel(at.x, at.y);
+    return "pixel (" + std::to_string(at.x) + ", " + std::to_string(at.y) + ") is " + std::to_string(p[0]) + " " +
+           std::to_string(p[1]) + " " + std::to_string(p[2]);
+}
+
+/// A camera at the origin looking along +Z, over a plain background.
+class RenderScene : public OffscreenRender {
+protected:
+    void SetUp() override {
+        OffscreenRender::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        auto* object = engine::SceneObject::Create("Main Camera");
+        object->SetTag("MainCamera");
+        camera = object->AddComponent<engine::Camera>();
+        camera->backgroundColor = background;
+    }
+
+    /// Unlit, unfogged: every surface shows exactly its colour.
+    static void FlatLighting() {
+        auto& s = engine::RenderSettings::Active();
+        s.ambientSky = s.ambientGround = Color::White();
+        s.lightIntensity = 0;
+        s.fogEnabled = false;
+    }
+
+    engine::MeshRenderer* Box(const Color& color, const glm::vec3& position, float size = 2) {
+        auto* r = testsupport::AddRenderer("Box", engine::Meshes::Box(), engine::Material::Get("Test/Box"), position,
+                                           glm::vec3(size));
+        r->SetColor(BaseColor, color);
+        return r;
+    }
+
+    glm::ivec2 ScreenOf(const glm::vec3& world) const {
+        const auto size = window->DrawableSize();
+        const glm::vec3 s = camera->WorldToScreenPoint(world, glm::vec2(size));
+        return {static_cast<int>(s.x), static_cast<int>(s.y)};
+    }
+
+    Color background{0.2f, 0.4f, 0.6f, 1};
+    engine::Camera* camera = nullptr;
+};
+
+TEST_P(OffscreenRender, ShadersCompileForTheContext) {
+    EXPECT_EQ(window->VersionString().find("OpenGL ES 3") != std::string::npos, GetParam()) << window->VersionString();
+    for (const auto& source : engine::BuiltinShaders()) {
+        std::string error;
+        EXPECT_NE(engine::ShaderProgram::Compile(source, GetParam(), &error), nullptr) << error;
+    }
+    std::string error;
+    const engine::ShaderSource broken{"broken", "void main() { gl_Position = vec4(0.0); }", "void main() { oops; }"};
+    EXPECT_EQ(engine::ShaderProgram::Compile(broken, GetParam(), &error), nullptr);
+    EXPECT_NE(error.find("broken fragment shader"), std::string::npos) << error;
+}
+
+TEST_P(OffscreenRender, WithoutACameraTheFrameIsTheFogColour) {
+    engine::RenderSettings::Active().fogColor = {1, 0.5f, 0, 1};
+    const Image image = Draw();
+    EXPECT_TRUE(Near(image, {image.width / 2, image.height / 2}, {1, 0.5f, 0}));
+}
+
+TEST_P(RenderScene, BackgroundIsTheCameraColour) {
+    const Image image = Draw();
+    ASSERT_FALSE(image.Empty());
+    int off = 0;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) off += Near(image, {x, y}, background, 1) ? 0 : 1;
+    EXPECT_EQ(off, 0);
+}
+
+TEST_P(RenderScene, ObjectsAppearWhereTheyStand) {
+    FlatLighting();
+    Box({1, 0, 0}, {-3, 0, 12});
+    Box({0, 1, 0}, {3, 0, 12});
+    Box({1, 1, 0}, {0, 3, 12}, 1);
+    const Image image = Draw();
+    Snapshot(image, "where_they_stand");
+    const glm::ivec2 red = ScreenOf({-3, 0, 12}), green = ScreenOf({3, 0, 12}), yellow = ScreenOf({0, 3, 12});
+    // World +X is screen right and +Y is screen up.
+    EXPECT_LT(red.x, image.width / 2);
+    EXPECT_GT(green.x, image.width / 2);
+    EXPECT_LT(yellow.y, image.height / 2);
+    EXPECT_TRUE(Near(image, red, {1, 0, 0})) << Describe(image, red);
+    EXPECT_TRUE(Near(image, green, {0, 1, 0})) << Describe(image, green);
+    EXPECT_TRUE(Near(image, yellow, {1, 1, 0})) << Describe(image, yellow);
+    EXPECT_TRUE(Near(image, {image.width / 2, image.height / 2}, background));
+}
+
+TEST_P(RenderScene, LightShadesFacetsAndFogHidesWhatIsBelow) {
+    auto& settings = engine::RenderSettings::Active();
+    settings.ambientSky = settings.ambientGround = Color(0.2f, 0.2f, 0.2f);
+    settings.lightDirection = {0, 0, 1};  // shining along the view: the faces we see are lit
+    settings.lightIntensity = 0.8f;
+    settings.lightColor = Color::White();
+    settings.fogBottom = -10;
+    settings.fogStart = 500;
+    settings.fogEnd = 600;
+    auto* fogMaterial = engine::Material::Get("Test/Environment");
+    fogMaterial->SetColor(engine::PropertyToId("_VerticalFogColor"), {0.9f, 0.1f, 0.9f});
+    settings.environmentMaterial = fogMaterial;
+    Box({1, 1, 1}, {0, 0, 12});
+    Box({1, 1, 1}, {0, -12, 40});  // below the fog's bottom: fog colour only
+    const Image image = Draw();
+    const glm::ivec2 lit = ScreenOf({0, 0, 11}), sunk = ScreenOf({0, -12, 39});
+    EXPECT_TRUE(Near(image, lit, {1, 1, 1}, 4)) << Describe(image, lit);
+    EXPECT_TRUE(Near(image, sunk, {0.9f, 0.1f, 0.9f})) << Describe(image, sunk);
+}
+
+TEST_P(RenderScene, HiddenInactiveAndDisabledRenderersAreNotDrawn) {
+    FlatLighting();
+    struct Case {
+        const char* name;
+        void (*hide)(engine::MeshRenderer&);
+    };
+    const Case cases[] = {
+        {"invisible", [](engine::MeshRenderer& r) { r.visible = false; }},
+        {"object inactive", [](engine::MeshRenderer& r) { r.Owner().SetActive(false); }},
+        {"disabled", [](engine::MeshRenderer& r) { r.SetEnabled(false); }},
+        {"no mesh", [](engine::MeshRenderer& r) { r.mesh = nullptr; }},
+        {"fully transparent", [](engine::MeshRenderer& r) { r.SetColor(BaseColor, {1, 0, 0, 0}); }},
+        {"behind the camera", [](engine::MeshRenderer& r) { r.GetTransform().SetPosition({0, 0, -12}); }},
+    };
+    for (const Case& c : cases) {
+        auto* box = Box({1, 0, 0}, {0, 0, 12});
+        c.hide(*box);
+        const Image image = Draw();
+        const glm::ivec2 at{image.width / 2, image.height / 2};
+        EXPECT_TRUE(Near(image, at, background)) << c.name << ": " << Describe(image, at);
+        engine::SceneObject::DestroyImmediate(&box->Owner());
+    }
+}
+
+TEST_P(RenderScene, RenderersOfOneMeshAndMaterialShareOneDraw) {
+    FlatLighting();
+    auto* shared = engine::Material::Get("Test/Shared");
+    shared->SetColor(BaseColor, {0, 0, 1});
+    std::vector<engine::MeshRenderer*> boxes;
+    for (int i = 0; i < 50; ++i)
+        boxes.push_back(testsupport::AddRenderer("Box", engine::Meshes::Box(), shared,
+                                                 {static_cast<float>(i % 10) - 4.5f, static_cast<float>(i / 10) - 2.0f, 30},
+                                                 glm::vec3(0.8f)));
+    boxes[0]->SetColor(BaseColor, {1, 0, 0});
+    const Image image = Draw();
+    EXPECT_EQ(renderer->Stats().drawCalls, 1);
+    EXPECT_EQ(renderer->Stats().instances, 50);
+    EXPECT_EQ(renderer->Stats().triangles, 50 * engine::Meshes::Box()->TriangleCount());
+    const glm::ivec2 first = ScreenOf(boxes[0]->GetTransform().Position()), other = ScreenOf(boxes[1]->GetTransform().Position());
+    EXPECT_TRUE(Near(image, first, {1, 0, 0})) << Describe(image, first);
+    EXPECT_TRUE(Near(image, other, {0, 0, 1})) << Describe(image, other);
+    // The material changes every renderer that has no override of its own.
+    shared->SetColor(BaseColor, {0, 1, 0});
+    const Image again = Draw();
+    EXPECT_TRUE(Near(again, first, {1, 0, 0}));
+    EXPECT_TRUE(Near(again, other, {0, 1, 0}));
+}
+
+TEST_P(RenderScene, TransparentRenderersBlendOverWhatIsBehind) {
+    FlatLighting();
+    camera->backgroundColor = Color::Black();
+    auto* glass = Box({1, 1, 1, 0.5f}, {0, 0, 12});
+    glass->transparent = true;
+    Box({1, 0, 0}, {-1, 0, 20}, 3);  // half behind the glass
+    const Image image = Draw();
+    const glm::ivec2 overBlack = ScreenOf({0.7f, 0, 11}), overRed = ScreenOf({-0.7f, 0, 11});
+    EXPECT_TRUE(Near(image, overBlack, {0.5f, 0.5f, 0.5f}, 4)) << Describe(image, overBlack);
+    EXPECT_TRUE(Near(image, overRed, {1.0f, 0.5f, 0.5f}, 4)) << Describe(image, overRed);
+}
+
+TEST_P(RenderScene, RunningLimbsMoveWithThePhase) {
+    FlatLighting();
+    auto* unit = testsupport::AddRenderer("Unit", engine::Meshes::Character(), engine::Material::Get("Test/Unit"),
+                                          {0, -0.75f, 4});
+    // Seen from the side, so legs swinging forward and back change the silhouette.
+    unit->GetTransform().SetLocalRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
+    auto frame = [&](float phase, float speed) {
+        unit->animation = {phase, speed, engine::AnimationPose::Run};
+        return Draw().pixels;
+    };
+    const auto rest = frame(0, 0);
+    EXPECT_EQ(frame(1.5f, 0), rest) << "standing still ignores the phase";
+    EXPECT_EQ(frame(0, 1), frame(3.14159265f, 1)) << "limbs straight at both ends of the stride";
+    const auto forward = frame(1.5707963f, 1);
+    const auto back = frame(-1.5707963f, 1);
+    EXPECT_NE(forward, rest);
+    EXPECT_NE(forward, back);
+}
+
+TEST_P(RenderScene, DistantUnitsDrawTheirStandIn) {
+    engine::Mesh* unit = engine::Meshes::Character();
+    auto* r = testsupport::AddRenderer("Unit", unit, engine::Material::Get("Test/Unit"), {0, 0, 10});
+    Draw();
+    EXPECT_EQ(renderer->Stats().triangles, unit->TriangleCount());
+    r->GetTransform().SetPosition({0, 0, unit->LodDistance() + 5});
+    Draw();
+    EXPECT_EQ(renderer->Stats().triangles, unit->Lod()->TriangleCount());
+    r->GetTransform().SetLocalScale(2.0f);  // a bigger figure keeps its detail farther out
+    Draw();
+    EXPECT_EQ(renderer->Stats().triangles, unit->TriangleCount());
+}
+
+TEST_P(RenderScene, WorldTextIsDrawnAtItsAnchor) {
+    FlatLighting();
+    auto* label = testsupport::AddLabel("88", {-2, 0, 10}, 2, true);
+    label->color = {1, 1, 0};
+    const Image image = Draw();
+    Snapshot(image, "world_text");
+    auto yellowNear = [&](glm::ivec2 c, int radius) {
+        int n = 0;
+        for (int y = c.y - radius; y <= c.y + radius; ++y)
+            for (int x = c.x - radius; x <= c.x + radius; ++x)
+                if (x >= 0 && y >= 0 && x < image.width && y < image.height && Near(image, {x, y}, {1, 1, 0}, 10)) ++n;
+        return n;
+    };
+    EXPECT_GT(yellowNear(ScreenOf({-2, 0, 10}), 30), 20);
+    EXPECT_EQ(yellowNear(ScreenOf({2, 0, 10}), 30), 0);
+    EXPECT_EQ(renderer->Stats().texts, 1);
+    // Behind an opaque box, the label is hidden.
+    Box({1, 0, 0}, {-2, 0, 6}, 3);
+    const Image hidden = Draw();
+    int yellow = 0;
+    for (int y = 0; y < hidden.height; ++y)
+        for (int x = 0; x < hidden.width; ++x) yellow += Near(hidden, {x, y}, {1, 1, 0}, 10) ? 1 : 0;
+    EXPECT_EQ(yellow, 0);
+}
+
+TEST_P(RenderScene, UIBatchDrawsOverTheScene) {
+    FlatLighting();
+    Box({1, 0, 0}, {0, 0, 12}, 6);
+    engine::UIBatch ui;
+    const glm::vec2 uiSize(540, 960);  // UI units, stretched over the frame
+    ui.FillRoundedRect({70, 380, 400, 200}, 60, {0, 1, 0});
+    ui.PushClip({0, 700, 270, 960});
+    ui.FillRect({0, 700, 540, 100}, {0, 0, 1});  // only its left half passes the clip
+    ui.PopClip();
+    ui.PushAlpha(0.5f);
+    ui.FillRect({0, 850, 540, 100}, {1, 1, 1});
+    ui.PopAlpha();
+    ui.FillRectMaskedByCircle({300, 600, 240, 240}, {1, 1, 1}, {420, 720}, 80, 10);
+    const engine::UIRect button{120, 80, 300, 90};
+    ui.FillRoundedRect(button, 45, {0.1f, 0.1f, 0.1f});
+    ui.DrawTextCentered("TAP TO PLAY", button, 40, {1, 1, 1});
+    ui.DrawText("Level 12", {270, 200}, 56, {1, 1, 1}, engine::TextAlignment::Center, {0, 0, 0, 0.8f}, 0.1f);
+    const auto size = window->DrawableSize();
+    renderer->RenderScene(size.x, size.y);
+    renderer->RenderUI(ui, uiSize, size.x, size.y);
+    const Image image = renderer->Capture(size.x, size.y);
+    Snapshot(image, "ui");
+    auto at = [&](float x, float y) {
+        return glm::ivec2(static_cast<int>(x / uiSize.x * static_cast<float>(size.x)),
+                          static_cast<int>(y / uiSize.y * static_cast<float>(size.y)));
+    };
+    EXPECT_TRUE(Near(image, at(270, 480), {0, 1, 0}));
+    EXPECT_TRUE(Near(image, at(74, 384), {1, 0, 0})) << "the rounded corner leaves the scene visible; "
+                                                       << Describe(image, at(74, 384));
+    EXPECT_TRUE(Near(image, at(100, 750), {0, 0, 1}));
+    EXPECT_TRUE(Near(image, at(420, 720), {1, 0, 0})) << "the circle's middle shows the scene";
+    EXPECT_TRUE(Near(image, at(310, 610), {1, 1, 1})) << "outside the circle the mask is filled";
+    EXPECT_TRUE(Near(image, at(400, 750), {1, 0, 0})) << "clipped away; " << Describe(image, at(400, 750));
+    EXPECT_TRUE(Near(image, at(100, 900), {0.6f, 0.7f, 0.8f}, 4)) << Describe(image, at(100, 900));
+    int white = 0, dark = 0;
+    for (float y = button.y; y < button.y + button.height; y += 1)
+        for (float x = button.x; x < button.x + button.width; x += 1) {
+            white += Near(image, at(x, y), {1, 1, 1}, 30) ? 1 : 0;
+            dark += Near(image, at(x, y), {0.1f, 0.1f, 0.1f}, 30) ? 1 : 0;
+        }
+    EXPECT_GT(white, 500) << "the label is drawn on the button";
+    EXPECT_GT(dark, white);
+}
+
+TEST_P(RenderScene, CaptureWritesAPngThatReadsBack) {
+    FlatLighting();
+    Box({1, 0, 0}, {0, 0, 12});
+    const Image image = Draw();
+    const std::string path = data->Str() + "/frame.png";
+    ASSERT_TRUE(image.WritePng(path));
+    int w = 0, h = 0, channels = 0;
+    unsigned char* loaded = stbi_load(path.c_str(), &w, &h, &channels, 4);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(w, image.width);
+    EXPECT_EQ(h, image.height);
+    EXPECT_EQ(0, std::memcmp(loaded, image.pixels.data(), image.pixels.size()));
+    stbi_image_free(loaded);
+    EXPECT_FALSE(image.WritePng(data->Str() + "/no/such/folder/frame.png"));
+}
+
+TEST_P(OffscreenRender, DemoFrameIsAFullPicture) {
     auto demo = testsupport::BuildRenderDemo(120);
     testsupport::AnimateRenderDemo(demo, 0.3f);
-    const auto image = Draw();
-    const auto* p = image.Pixel(5, 5);
-    std::printf("corner %d %d %d %d\n", p[0], p[1], p[2], p[3]);
+    const Image image = Draw();
     Snapshot(image, std::string("demo_") + (GetParam() ? "gles" : "gl"));
+    // Sky, road, rails, a blue crowd, two gate colours, labels: a frame with many colours, most
+    // of it not the sky.
+    std::set<std::uint32_t> colours;
+    int sky = 0, blue = 0;
+    const Color background = demo.camera->backgroundColor;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const std::uint8_t* p = image.Pixel(x, y);
+            colours.insert(static_cast<std::uint32_t>(p[0] << 16 | p[1] << 8 | p[2]));
+            sky += Near(image, {x, y}, background, 2) ? 1 : 0;
+            blue += (p[2] > 150 && p[0] < 100) ? 1 : 0;
+        }
+    const int total = image.width * image.height;
+    EXPECT_GT(colours.size(), 200u);
+    EXPECT_LT(sky, total / 2);
+    EXPECT_GT(blue, total / 20);
+    EXPECT_EQ(renderer->Stats().texts, 4);
+    if (Snapshots()) {
+        demo.camera->GetTransform().SetPosition({0, 9, 44});
+        Snapshot(Draw(), std::string("demo_finish_") + (GetParam() ? "gles" : "gl"));
+    }
+}
+
+TEST_P(RenderScene, EveryProceduralMeshShowsUpWhereItStands) {
+    camera->backgroundColor = {0.55f, 0.78f, 0.96f, 1};
+    camera->GetTransform().SetPosition({0, 3.5f, -9});
+    camera->GetTransform().SetRotation(glm::angleAxis(glm::radians(12.0f), glm::vec3(1, 0, 0)));
+    auto* ground = testsupport::AddRenderer("Ground", engine::Meshes::Plane(), engine::Material::Get("Test/Ground"),
+                                            {0, 0, 10}, {40, 1, 40});
+    ground->SetColor(BaseColor, {0.85f, 0.86f, 0.9f});
+    struct Item {
+        engine::Mesh* mesh;
+        glm::vec3 at;
+        float scale;
+        Color color;
+    };
+    const Color blue(0.2f, 0.5f, 1.0f), purple(0.62f, 0.4f, 0.86f);
+    const Item items[] = {
+        {engine::Meshes::Box(), {-5, 0.5f, 8}, 1, {0.95f, 0.55f, 0.3f}},
+        {engine::Meshes::Sphere(), {-3.5f, 0.5f, 8}, 1, {0.4f, 0.8f, 0.5f}},
+        {engine::Meshes::Capsule(), {-2, 0.5f, 8}, 0.5f, {0.9f, 0.8f, 0.3f}},
+        {engine::Meshes::Cylinder(), {-0.5f, 0.5f, 8}, 1, {0.6f, 0.6f, 0.9f}},
+        {engine::Meshes::Cone(), {1, 0.5f, 8}, 1, {0.9f, 0.4f, 0.6f}},
+        {engine::Meshes::Disc(), {2.5f, 0.01f, 8}, 1.2f, {0.2f, 0.5f, 1.0f}},
+        {engine::Meshes::Chest(), {4.5f, 0, 8}, 1, Color::White()},
+        {engine::Meshes::Character(), {-3, 0, 2}, 1, blue},
+        {engine::Meshes::Character(), {-1.8f, 0, 2}, 1, blue},
+        {engine::Meshes::Character(), {-0.6f, 0, 2}, 1, {0.95f, 0.25f, 0.25f}},
+        {engine::Meshes::Giant(), {3, 0, 14}, 1, purple},
+        {engine::Meshes::Shield(), {3, 2, 12.5f}, 0.9f, Color::White()},
+        {engine::Meshes::GatePanel(), {-4, 0, 16}, 1, {0.2f, 0.6f, 1.0f}},
+    };
+    std::vector<engine::MeshRenderer*> shown;
+    for (const Item& item : items) {
+        auto* r = testsupport::AddRenderer(item.mesh->Name(), item.mesh, engine::Material::Get("Test/Showcase"), item.at,
+                                           glm::vec3(item.scale));
+        r->SetColor(BaseColor, item.color);
+        // Face the camera, as the game turns its giant, enemies and chest.
+        if (item.mesh != engine::Meshes::Character() || item.at.x > -1)
+            r->GetTransform().SetLocalRotation(glm::angleAxis(3.14159265f, glm::vec3(0, 1, 0)));
+        shown.push_back(r);
+    }
+    shown[7]->animation = {1.2f, 1, engine::AnimationPose::Run};
+    shown[8]->animation = {0.6f, 1, engine::AnimationPose::Attack};
+    shown[9]->animation = {0.9f, 1, engine::AnimationPose::Dance};
+    auto* lid = testsupport::AddRenderer("Lid", engine::Meshes::ChestLid(), engine::Material::Get("Test/Showcase"),
+                                         {0, 0.8f, -0.45f}, glm::vec3(1), &shown[6]->GetTransform());
+    lid->GetTransform().SetLocalRotation(glm::angleAxis(glm::radians(-70.0f), glm::vec3(1, 0, 0)));
+    const Image image = Draw();
+    Snapshot(image, std::string("meshes_") + (GetParam() ? "gles" : "gl"));
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const engine::Mesh& mesh = *shown[i]->mesh;
+        const glm::vec3 middle = shown[i]->GetTransform().TransformPoint(mesh.BoundsCenter());
+        const glm::ivec2 at = ScreenOf(middle);
+        EXPECT_FALSE(Near(image, at, camera->backgroundColor, 8) || Near(image, at, {0.85f, 0.86f, 0.9f}, 40))
+            << mesh.Name() << ": " << Describe(image, at);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, OffscreenRender, ::testing::Bool(), testsupport::ContextName);
+INSTANTIATE_TEST_SUITE_P(Contexts, RenderScene, ::testing::Bool(), testsupport::ContextName);
 
 } // namespace

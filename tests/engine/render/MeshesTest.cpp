@@ -1,0 +1,114 @@
+#include "engine/render/Meshes.h"
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <gtest/gtest.h>
+
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshBuilder.h"
+
+namespace {
+
+using engine::Mesh;
+
+glm::vec3 FacetNormal(const Mesh& mesh, std::size_t t) {
+    const auto& v = mesh.Vertices();
+    const auto& i = mesh.Indices();
+    const glm::vec3 a = v[i[t]].position, b = v[i[t + 1]].position, c = v[i[t + 2]].position;
+    return glm::cross(b - a, c - a);
+}
+
+/// Faces of a convex solid point away from its middle.
+int InwardFaces(const Mesh& mesh) {
+    int inward = 0;
+    const glm::vec3 middle = (mesh.BoundsMin() + mesh.BoundsMax()) * 0.5f;
+    for (std::size_t t = 0; t < mesh.Indices().size(); t += 3) {
+        const auto& v = mesh.Vertices();
+        const auto& i = mesh.Indices();
+        const glm::vec3 centroid = (v[i[t]].position + v[i[t + 1]].position + v[i[t + 2]].position) / 3.0f;
+        if (glm::dot(FacetNormal(mesh, t), centroid - middle) <= 0) ++inward;
+    }
+    return inward;
+}
+
+TEST(Meshes, ConvexSolidsWindOutward) {
+    const std::pair<const char*, Mesh*> solids[] = {{"box", engine::Meshes::Box()},         {"sphere", engine::Meshes::Sphere()},
+                                                    {"capsule", engine::Meshes::Capsule()}, {"cylinder", engine::Meshes::Cylinder()},
+                                                    {"cone", engine::Meshes::Cone()},       {"gate", engine::Meshes::GatePanel()}};
+    for (const auto& [name, mesh] : solids) {
+        ASSERT_GT(mesh->TriangleCount(), 0u) << name;
+        EXPECT_EQ(InwardFaces(*mesh), 0) << name;
+    }
+    // Flat shapes face up.
+    for (Mesh* flat : {engine::Meshes::Plane(), engine::Meshes::Disc()})
+        for (std::size_t t = 0; t < flat->Indices().size(); t += 3) EXPECT_GT(FacetNormal(*flat, t).y, 0) << flat->Name();
+}
+
+TEST(Meshes, EveryTriangleEndsOnACornerCarryingItsFacetNormal) {
+    for (Mesh* mesh : {engine::Meshes::Box(), engine::Meshes::Sphere(), engine::Meshes::Capsule(), engine::Meshes::Cylinder(),
+                       engine::Meshes::Cone(), engine::Meshes::Disc(), engine::Meshes::Plane(), engine::Meshes::Character(),
+                       engine::Meshes::GatePanel(), engine::Meshes::Chest(), engine::Meshes::ChestLid(),
+                       engine::Meshes::Giant(), engine::Meshes::Shield()}) {
+        const auto& v = mesh->Vertices();
+        const auto& idx = mesh->Indices();
+        ASSERT_EQ(idx.size() % 3, 0u);
+        for (std::uint16_t i : idx) ASSERT_LT(i, v.size()) << mesh->Name();
+        for (std::size_t t = 0; t < idx.size(); t += 3) {
+            const glm::vec3 n = glm::normalize(FacetNormal(*mesh, t));
+            const auto& last = v[idx[t + 2]].normal;
+            const glm::vec3 stored(last[0] / 127.0f, last[1] / 127.0f, last[2] / 127.0f);
+            EXPECT_GT(glm::dot(n, stored), 0.98f) << mesh->Name() << " triangle " << t / 3;
+        }
+    }
+}
+
+TEST(Meshes, CharacterIsSmallAndTaggedForTheRunningCycle) {
+    const Mesh& unit = *engine::Meshes::Character();
+    EXPECT_LE(unit.TriangleCount(), 80u);
+    ASSERT_NE(unit.Lod(), nullptr);
+    EXPECT_LT(unit.Lod()->TriangleCount(), unit.TriangleCount());
+    EXPECT_GT(unit.LodDistance(), 20.0f) << "the player's crowd is drawn in full";
+    EXPECT_LE(unit.Vertices().size(), 90u);
+    int legs[2] = {0, 0}, arms[2] = {0, 0};
+    for (const auto& v : unit.Vertices()) {
+        const int side = v.limb.x > 0 ? 1 : 0;
+        if (v.limb.w == static_cast<float>(engine::LimbKind::Leg)) ++legs[side];
+        if (v.limb.w == static_cast<float>(engine::LimbKind::Arm)) ++arms[side];
+        if (v.limb.w != 0) {
+            // Limbs hang below their joint (hips, shoulders).
+            EXPECT_LE(v.position.y, v.limb.y + 0.05f);
+        }
+    }
+    EXPECT_GT(legs[0], 0);
+    EXPECT_GT(legs[1], 0);
+    EXPECT_GT(arms[0], 0);
+    EXPECT_GT(arms[1], 0);
+    EXPECT_NEAR(unit.BoundsMin().y, 0.0f, 1e-4f);
+    EXPECT_GT(unit.BoundsMax().y, 1.3f);
+    // The culling sphere holds a limb swung straight out in front.
+    const float reach = 0.96f - 0.55f;
+    EXPECT_GE(unit.BoundsRadius(), glm::length(glm::vec3(0.31f, 0.96f, reach) - unit.BoundsCenter()));
+}
+
+TEST(MeshBuilder, MirroringKeepsFacesOutward) {
+    engine::MeshBuilder b;
+    const std::size_t mark = b.Mark();
+    b.Cylinder({0, 0, 0}, 0.5f, 0.3f, 1, 6);
+    b.Transform(mark, glm::scale(glm::mat4(1.0f), glm::vec3(-1, 1, 1)));
+    EXPECT_EQ(InwardFaces(*b.Build("mirrored")), 0);
+}
+
+TEST(MeshBuilder, TransformMovesLimbJointsWithTheirVertices) {
+    engine::MeshBuilder b;
+    b.SetLimb(engine::LimbKind::Arm, 1, 1.0f, 0.0f);
+    const std::size_t mark = b.Mark();
+    b.Box({0, 0.5f, 0}, {0.1f, 1, 0.1f});
+    b.Transform(mark, glm::scale(glm::translate(glm::mat4(1.0f), {0, 2, 1}), glm::vec3(2)));
+    const auto mesh = b.Build("arm");
+    for (const auto& v : mesh->Vertices()) {
+        EXPECT_FLOAT_EQ(v.limb.y, 4.0f);
+        EXPECT_FLOAT_EQ(v.limb.z, 1.0f);
+    }
+}
+
+} // namespace
