@@ -7,7 +7,7 @@
 
 namespace kestrun_app {
 namespace {
-const std::set<std::string> kFlags = {"--headless", "--debug", "--gles", "--help"};
+const std::set<std::string> kFlags = {"--headless", "--debug", "--gles", "--help", "--first-frame"};
 const std::set<std::string> kVerbs = {"play", "road", "screenshot", "help"};
 } // namespace
 
