@@ -113,9 +113,9 @@ void CustomExtensions::AddExplosionForce2D(engine::RigidBody2D& body, const glm:
     const glm::vec2 lift = glm::vec2(0.0f, 1.0f) * (upliftModifier / radius) * force;
     // A zero radius or a broken position would leave the body with infinite or NaN forces, and
     // from the next step on with a position it can never recover from.
-    if (!(radius > 0.0f) || !Finite(push) || !std::isfinite(torque) || !Finite(lift)) {
+    if (!Finite(push) || !std::isfinite(torque) || !Finite(lift)) {
         engine::Log::Error("Explosion force skipped on " + body.Owner().Name() +
-                           ": the radius must be positive and the push finite");
+                           ": the push is not a finite force (radius " + std::to_string(radius) + ")");
         return;
     }
     body.AddForce(push);

@@ -59,7 +59,7 @@ public:
 
     /// Pushes `body` away from `position`, wearing off to nothing at `radius` (and reversing
     /// beyond it), spins it by the push's direction and lifts it. Skipped, with an error, when the
-    /// push would not be a finite force (a radius that is not positive, a broken position).
+    /// push would not be a finite force (a zero radius, a broken position).
     static void AddExplosionForce2D(engine::RigidBody2D& body, const glm::vec2& position, float force, float radius,
                                     float upliftModifier, float torqueModifier);
 

@@ -226,13 +226,15 @@ TEST_F(CustomExtensionsScene, ExplosionPushWearsOffSpinsAndLifts) {
         body->SetAngularVelocity(0);
     }
 
-    // A zero radius would hand the body infinite forces: refused, nothing applied.
+    // A zero radius would hand the body infinite (or, at the centre, NaN) forces: refused whole.
     engine::LogCapture capture;
-    body->GetTransform().SetPosition({1, 0, 0});
-    CustomExtensions::AddExplosionForce2D(*body, {0, 0}, 2, 0, 1, 1);
-    EXPECT_EQ(body->PendingForce(), glm::vec2(0.0f));
-    EXPECT_EQ(body->PendingTorque(), 0.0f);
-    EXPECT_EQ(capture.Messages(engine::LogLevel::Error).size(), 1u);
+    for (glm::vec2 at : {glm::vec2(1, 0), glm::vec2(0, 0)}) {
+        body->GetTransform().SetPosition({at, 0});
+        CustomExtensions::AddExplosionForce2D(*body, {0, 0}, 2, 0, 1, 1);
+        EXPECT_EQ(body->PendingForce(), glm::vec2(0.0f));
+        EXPECT_EQ(body->PendingTorque(), 0.0f);
+    }
+    EXPECT_EQ(capture.Messages(engine::LogLevel::Error).size(), 2u);
 }
 
 TEST_F(CustomExtensionsScene, ApproximateDestinationIsNearTheTargetAtTheAgentsHeight) {
