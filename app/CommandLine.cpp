@@ -7,7 +7,7 @@
 
 namespace kestrun_app {
 namespace {
-const std::set<std::string> kFlags = {"--headless", "--debug", "--gles", "--help"};
+const std::set<std::string> kFlags = {"--headless", "--debug", "--gles", "--help", "--first-frame"};
 const std::set<std::string> kVerbs = {"play", "road", "screenshot", "help"};
 } // namespace
 
@@ -56,10 +56,12 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
             cl.errors.push_back("unexpected argument \"" + a + "\"");
             continue;
         }
+        // insert_or_assign with whole strings: assigning a literal trips a false -Wrestrict in GCC 12.
         if (kFlags.count(a)) {
-            cl.options[a] = "1";
+            cl.options.insert_or_assign(a, std::string(1, '1'));
         } else if (i + 1 < args.size()) {
-            cl.options[a] = args[++i];
+            cl.options.insert_or_assign(a, args[i + 1]);
+            ++i;
         } else {
             cl.errors.push_back(a + " needs a value");
         }

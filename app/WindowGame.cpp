@@ -3,7 +3,11 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <unistd.h>
 #include <filesystem>
 
 #include <SDL.h>
@@ -57,6 +61,25 @@ struct Pointer {
     glm::vec2 Pixels(float x, float y) const { return {x * scale.x, static_cast<float>(height) - y * scale.y}; }
 };
 } // namespace
+
+double ProcessUptimeSeconds() {
+    // The process's start time from the kernel, so the figure includes loading the program.
+    std::FILE* f = std::fopen("/proc/self/stat", "r");
+    if (!f) return 0;
+    char buf[1024] = {0};
+    const std::size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+    std::fclose(f);
+    const char* p = std::strrchr(buf, ')');
+    if (!p || n == 0) return 0;
+    unsigned long long start = 0;
+    int field = 2;
+    for (const char* q = p + 1; *q && field < 22; ++q)
+        if (*q == ' ' && ++field == 22) start = std::strtoull(q + 1, nullptr, 10);
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    const double ticks = static_cast<double>(sysconf(_SC_CLK_TCK));
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9 - static_cast<double>(start) / ticks;
+}
 
 bool HasDisplay() {
     const char* display = std::getenv("DISPLAY");
@@ -177,6 +200,14 @@ int RunWindowGame(CommandLine& cl, std::ostream& out, std::ostream& err) {
         renderer->RenderUI(batch, uiSize, drawable.x, drawable.y);
         engine::DebugOverlaysUi::DrawOverlays();
         window->Swap();
+        if (engine.FrameCount() == 1)
+            engine::Log::Info("first frame presented " +
+                              std::to_string(static_cast<int>(ProcessUptimeSeconds() * 1000.0)) + " ms after start");
+        if (cl.Has("--first-frame")) {
+            out << "kestrun: first frame presented " << static_cast<int>(ProcessUptimeSeconds() * 1000.0)
+                << " ms after the process started\n";
+            running = false;
+        }
     }
     // Everything saved on going to the background is saved before the process ends; a quit asked
     // for by the game reset must not write the deleted balances back.

@@ -11,5 +11,7 @@ int RunWindowGame(CommandLine& commandLine, std::ostream& out, std::ostream& err
 
 /// Whether a display is there to open a window on.
 bool HasDisplay();
+/// Seconds since this process started (from the kernel's start time).
+double ProcessUptimeSeconds();
 
 } // namespace kestrun_app

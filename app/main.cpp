@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
         // No display (a server, CI): play the saved level headless and say what happened.
         std::cout << "kestrun: no display; playing the saved level headless with the bot\n";
         cl.verb = "play";
-        cl.options["--headless"] = "1";
+        cl.options.insert_or_assign("--headless", std::string(1, '1'));
         return kestrun_app::RunPlayCommand(cl, std::cout, std::cerr);
     }
     std::cerr << "kestrun: " << cl.verb << " is not available yet\n";

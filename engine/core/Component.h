@@ -10,11 +10,13 @@ class Routine;
 class RoutineHandle;
 class Collider;
 struct Collision;
+struct Collision2D;
 struct TriggerContact;
+struct TriggerContact2D;
 
 /// Behaviour attached to a scene object. The engine calls the hooks in its order:
 /// created (the object's first activation), enabled, scene start (before the first frame),
-/// physics step, per frame, after all per-frame work, trigger and collision contacts, application
+/// physics step, per frame, after all per-frame work, trigger and collision contacts (3D and 2D), application
 /// pause and focus, disabled, destroyed.
 class Component : public Object {
 public:
@@ -49,6 +51,12 @@ protected:
     virtual void OnCollisionEnter(const Collision&) {}
     virtual void OnCollisionStay(const Collision&) {}
     virtual void OnCollisionExit(const Collision&) {}
+    virtual void OnTriggerEnter2D(const TriggerContact2D&) {}
+    virtual void OnTriggerStay2D(const TriggerContact2D&) {}
+    virtual void OnTriggerExit2D(const TriggerContact2D&) {}
+    virtual void OnCollisionEnter2D(const Collision2D&) {}
+    virtual void OnCollisionStay2D(const Collision2D&) {}
+    virtual void OnCollisionExit2D(const Collision2D&) {}
     virtual void OnApplicationPause(bool) {}
     virtual void OnApplicationFocus(bool) {}
     virtual void OnDestroyed() {}
@@ -78,6 +86,12 @@ public:
     static void CollisionEnter(Component& c, const Collision& k) { c.OnCollisionEnter(k); }
     static void CollisionStay(Component& c, const Collision& k) { c.OnCollisionStay(k); }
     static void CollisionExit(Component& c, const Collision& k) { c.OnCollisionExit(k); }
+    static void TriggerEnter2D(Component& c, const TriggerContact2D& t) { c.OnTriggerEnter2D(t); }
+    static void TriggerStay2D(Component& c, const TriggerContact2D& t) { c.OnTriggerStay2D(t); }
+    static void TriggerExit2D(Component& c, const TriggerContact2D& t) { c.OnTriggerExit2D(t); }
+    static void CollisionEnter2D(Component& c, const Collision2D& k) { c.OnCollisionEnter2D(k); }
+    static void CollisionStay2D(Component& c, const Collision2D& k) { c.OnCollisionStay2D(k); }
+    static void CollisionExit2D(Component& c, const Collision2D& k) { c.OnCollisionExit2D(k); }
 };
 
 } // namespace engine

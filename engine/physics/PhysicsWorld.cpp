@@ -12,6 +12,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
+#include "engine/physics/PhysicsWorld2D.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/TriggerContact.h"
 #include "engine/physics/WorldShape.h"
@@ -110,6 +111,7 @@ void SortByKey(std::vector<Candidate>& items, std::vector<Candidate>& scratch) {
 
 struct PhysicsWorld::State {
     glm::vec3 gravity{0.0f, -9.81f, 0.0f};
+    PhysicsWorld2D world2D;
     std::vector<Collider*> colliders; // by slot
     std::vector<RigidBody*> bodies;   // by slot
     std::uint32_t nextId = 1;
@@ -298,6 +300,8 @@ glm::vec3 PhysicsWorld::Gravity() const { return state_->gravity; }
 
 void PhysicsWorld::SetGravity(const glm::vec3& gravity) { state_->gravity = gravity; }
 
+PhysicsWorld2D& PhysicsWorld::World2D() { return state_->world2D; }
+
 std::size_t PhysicsWorld::ColliderCount() const { return state_->colliders.size(); }
 std::size_t PhysicsWorld::BodyCount() const { return state_->bodies.size(); }
 std::size_t PhysicsWorld::ContactCount() const { return state_->contacts.size(); }
@@ -430,6 +434,7 @@ void PhysicsWorld::Clear() {
     s.departing.clear();
     s.cursor = 0;
     ++s.epoch;
+    s.world2D.Clear();
 }
 
 void PhysicsWorld::Step(float dt) {
@@ -445,6 +450,7 @@ void PhysicsWorld::Step(float dt) {
     s.contacts.swap(s.found);
     s.Recount();
     s.Deliver();
+    s.world2D.Step(dt);
 }
 
 void PhysicsWorld::State::Integrate(float dt) {
