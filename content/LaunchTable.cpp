@@ -16,6 +16,7 @@
 #include "framework/services/AppsFlyerManager.h"
 #include "framework/services/CurrencyManager.h"
 #include "framework/services/FacebookManager.h"
+#include "framework/services/FadeGameManager.h"
 #include "framework/services/GameCurrencyManager.h"
 #include "framework/services/VibrationManager.h"
 #include "game/flow/GameData.h"
@@ -36,6 +37,7 @@ std::vector<Corvel::Scripts::Core::LaunchInitialiser> LaunchInitialisers() {
         OfflineSystem::OfflineManager::LaunchInitialiser(),
         InputSystem::InputManager::LaunchInitialiser(),
         GraphicsSystem::GraphicsManager::LaunchInitialiser(),
+        FadeGameSystem::FadeGameManager::LaunchInitialiser(),
         GameCurrencySystem::CurrencyManager::LaunchInitialiser(),
         GameCurrencySystem::GameCurrencyManager::LaunchInitialiser(),
         CreativeSystem::CreativeManager::LaunchInitialiser(),

@@ -1,5 +1,6 @@
 #include "content/Program.h"
 
+#include "content/FadeTemplates.h"
 #include "content/LaunchTable.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Statics.h"
@@ -19,6 +20,7 @@ void Program::RegisterContent() {
     if (registered) return;
     registered = true;
     engine::AppMetricaActivation::RegisterTemplate();
+    RegisterFadeTemplates();
     using Corvel::Scripts::Systems::GameCurrencySystem::GameCurrencyManager;
     Corvel::Scripts::Systems::DebuggingSystem::ConsoleDefaultActionsAndVariables::ConnectGameCurrency(
         &GameCurrencyManager::CurrencyAmount, &GameCurrencyManager::SetCurrencyAmount);
