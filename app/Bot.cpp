@@ -8,7 +8,9 @@
 #include "content/GameScene.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/WorldText.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
 #include "game/crowds/Crowd.h"
 #include "game/crowds/UserCrowdController.h"
 #include "game/level/LevelGenerator.h"
@@ -49,6 +51,14 @@ void Bot::Tap() {
     engine::EventSystem::Press(kFinger, finger_);
     engine::EventSystem::Release(kFinger, finger_);
     pressed_ = false;
+}
+
+void Bot::TapOn(const engine::RectTransform& element) {
+    const engine::Canvas* canvas = element.Owner().GetComponentInParent<engine::Canvas>();
+    if (!canvas) return;
+    const glm::vec2 at = canvas->CanvasToScreen(element.WorldRect().Center());
+    engine::EventSystem::Press(kFinger, at);
+    engine::EventSystem::Release(kFinger, at);
 }
 
 void Bot::Release() {

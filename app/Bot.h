@@ -3,6 +3,10 @@
 
 #include <glm/vec2.hpp>
 
+namespace engine {
+class RectTransform;
+}
+
 namespace kestrun_app {
 
 /// Plays the game through the drag surface only, as a player would: it presses to start and
@@ -21,6 +25,8 @@ public:
     void Steer();
     /// Lifts the finger.
     void Release();
+    /// A tap on a UI element (a button), where it is drawn.
+    void TapOn(const engine::RectTransform& element);
 
 private:
     bool PickTarget(float& targetX) const;

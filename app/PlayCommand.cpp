@@ -21,6 +21,12 @@
 #include "game/flow/GameOverState.h"
 #include "game/flow/GameplayState.h"
 #include "game/flow/MenuState.h"
+#include "engine/platform/Screen.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
+#include "game/presentation/Button.h"
+#include "game/presentation/DragInput.h"
+#include "game/presentation/UIGameplayManager.h"
 
 namespace kestrun_app {
 using namespace Kestrun::Scripts::Systems;
@@ -45,6 +51,29 @@ bool Validate(CommandLine& cl, Bot::Mode& mode) {
             cl.errors.push_back("play does not take " + name);
     }
     return cl.errors.empty();
+}
+// Until the menu takes a press on the drag surface (the transition has gone).
+void WaitForMenu(HeadlessGame& game) {
+    const auto& scene = Kestrun::Content::GameScene::Current();
+    if (!scene.dragInput) return;
+    const glm::vec2 centre(static_cast<float>(engine::Screen::Width()) * 0.5f,
+                           static_cast<float>(engine::Screen::Height()) * 0.4f);
+    for (int i = 0; i < 600 && engine::EventSystem::Raycast(centre) != &scene.dragInput->Owner(); ++i) game.Frame();
+}
+
+// Presses the win or lose screen's button once it is shown, and runs until the menu is back.
+void ReturnToMenu(HeadlessGame& game, Bot& bot, Gameplay::GameController& controller, bool won) {
+    auto* ui = Kestrun::Content::GameScene::Current().ui;
+    Kestrun::Scripts::UI::Elements::Button* button = nullptr;
+    if (ui) button = won ? ui->continueButton.Get() : ui->lostRestartButton.Get();
+    for (int i = 0; i < 600 && button && !button->Owner().ActiveInHierarchy(); ++i) game.Frame();
+    if (button && button->Owner().ActiveInHierarchy()) {
+        if (auto* rect = button->Owner().GetComponent<engine::RectTransform>()) bot.TapOn(*rect);
+    } else {
+        controller.SetState<Gameplay::MenuState>();
+    }
+    for (int i = 0; i < 600 && !dynamic_cast<Gameplay::MenuState*>(controller.CurrentState().get()); ++i) game.Frame();
+    game.Frame();
 }
 } // namespace
 
@@ -82,6 +111,7 @@ int RunPlayCommand(CommandLine& cl, std::ostream& out, std::ostream& err) {
         }
         events = json::array();
         const int levelNumber = Gameplay::GameData::CurrentLevel->Value();
+        WaitForMenu(game);
         bot.Tap();
         long long frames = 0;
         std::string result = "timeout";
@@ -117,9 +147,8 @@ int RunPlayCommand(CommandLine& cl, std::ostream& out, std::ostream& err) {
         out << line.dump() << "\n";
         out.flush();
         if (result == "timeout") break;
-        // Back to the menu as the game does after a level; it builds the next road.
-        controller->SetState<Gameplay::MenuState>();
-        game.Frame();
+        // As a player would: continue (collecting the coins) or restart, then wait for the menu.
+        if (result != "leave") ReturnToMenu(game, bot, *controller, result == "win");
     }
     return 0;
 }

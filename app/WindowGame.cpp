@@ -15,7 +15,8 @@
 #include "app/CommandLine.h"
 #include "content/GameScene.h"
 #include "content/Program.h"
-#include "content/QuickFlow.h"
+#include "game/presentation/Button.h"
+#include "game/presentation/UIGameplayManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/debug/DebugOverlaysUi.h"
@@ -178,10 +179,10 @@ int RunWindowGame(CommandLine& cl, std::ostream& out, std::ostream& err) {
             }
             case SDL_KEYDOWN:
                 if (e.key.keysym.sym == SDLK_ESCAPE) running = false;
-                if (e.key.keysym.sym == SDLK_r) {
-                    if (auto* gc = Kestrun::Content::GameScene::Current().gameController)
-                        if (auto* flow = gc->Owner().GetComponent<Kestrun::Content::QuickFlow>()) flow->Restart();
-                }
+                // R is the restart button of a running level.
+                if (e.key.keysym.sym == SDLK_r)
+                    if (auto* ui = Kestrun::Content::GameScene::Current().ui)
+                        if (auto* restart = ui->restartButton.Get(); restart && restart->IsActiveAndEnabled()) restart->OnClick();
                 break;
             default: break;
             }

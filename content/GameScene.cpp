@@ -3,7 +3,7 @@
 #include "content/GameScene.h"
 #include "content/Palette.h"
 #include "content/Program.h"
-#include "content/QuickFlow.h"
+#include "content/GameScreens.h"
 #include "content/Templates.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
@@ -24,6 +24,7 @@
 #include "game/level/LevelGenerator.h"
 #include "game/presentation/CameraFollow.h"
 #include "game/presentation/DragInput.h"
+#include "game/presentation/UIGameplayManager.h"
 #include "game/presentation/ScreenShakeBehaviour.h"
 
 namespace Kestrun::Content {
@@ -40,15 +41,12 @@ void Scenery() {
                  Palette::Road);
 }
 
-Scripts::UI::Gameplay::DragInput* Canvas() {
+SceneObject* CanvasRoot() {
     SceneObject* root = Build::Object("Canvas", nullptr);
     root->AddComponent<engine::Canvas>();
     root->AddComponent<engine::RectTransform>();
-    SceneObject* surface = Build::Object("Drag Surface", &root->GetTransform());
-    surface->AddComponent<engine::RectTransform>()->Stretch();
-    surface->AddComponent<engine::UIImage>()->color = engine::Color::Clear();
     current.canvas = root;
-    return surface->AddComponent<Scripts::UI::Gameplay::DragInput>();
+    return root;
 }
 } // namespace
 
@@ -68,7 +66,11 @@ void RegisterGameScene() {
         light->AddComponent<engine::DirectionalLight>();
         Scenery();
 
-        Scripts::UI::Gameplay::DragInput* drag = Canvas();
+        SceneObject* gameObject = Build::Object("Game Controller", nullptr);
+        gameObject->SetTag("GameController");
+        auto* game = gameObject->AddComponent<Gameplay::GameController>();
+        Scripts::UI::Gameplay::DragInput* drag = nullptr;
+        current.ui = BuildGameScreens(*CanvasRoot(), game, drag);
 
         SceneObject* player = Build::Object("Player Crowd", nullptr, {0, 0, 0});
         auto* crowd = AssembleCrowd(*player, engine::Resources::Load<Crowds::CrowdColorsSettings>("Crowds/Player Colors"),
@@ -98,16 +100,9 @@ void RegisterGameScene() {
             {TileType::Crowd, engine::Template::Find(Templates::CrowdTile)},
         };
 
-        SceneObject* gameObject = Build::Object("Game Controller", nullptr);
-        gameObject->SetTag("GameController");
-        auto* game = gameObject->AddComponent<Gameplay::GameController>();
         game->userCrowdController = controller;
         game->levelGenerator = generator;
         game->cameraFollow = follow;
-
-        auto* flow = gameObject->AddComponent<QuickFlow>();
-        flow->gameController = game;
-        flow->dragInput = drag;
 
         current.gameController = game;
         current.playerCrowd = controller;

@@ -15,7 +15,8 @@ class LevelGenerator;
 }
 namespace Kestrun::Scripts::UI::Gameplay {
 class DragInput;
-}
+class UIGameplayManager;
+} // namespace Kestrun::Scripts::UI::Gameplay
 
 namespace Kestrun::Content {
 
@@ -27,6 +28,7 @@ struct GameScene {
     Scripts::UI::Gameplay::DragInput* dragInput = nullptr;
     engine::Camera* camera = nullptr;
     engine::SceneObject* canvas = nullptr;
+    Scripts::UI::Gameplay::UIGameplayManager* ui = nullptr;
 
     static const GameScene& Current();
 };
