@@ -45,10 +45,24 @@ int RunScreenshotCommand(CommandLine& cl, std::ostream& out, std::ostream& err) 
     game.Frame();
     const std::string screen = cl.Get("--screen", "gameplay");
     if (screen != "menu") bot.Tap();
-    const long long frames = std::llround(seconds.value_or(3.0) / HeadlessGame::FrameTime);
-    for (long long i = 0; i < frames; ++i) {
-        bot.Steer();
-        game.Frame();
+    long long frames = std::llround(seconds.value_or(3.0) / HeadlessGame::FrameTime);
+    if (screen == "win" || screen == "lose") {
+        // Play to the end of the level, then let the result screen open.
+        auto* controller = Kestrun::Content::GameScene::Current().gameController;
+        long long played = 0;
+        while (played < 36000 && !dynamic_cast<Kestrun::Scripts::Systems::Gameplay::GameOverState*>(
+                                     controller->CurrentState().get())) {
+            bot.Steer();
+            game.Frame();
+            ++played;
+        }
+        frames = played + std::llround(seconds.value_or(1.0) / HeadlessGame::FrameTime);
+        for (long long i = played; i < frames; ++i) game.Frame();
+    } else {
+        for (long long i = 0; i < frames; ++i) {
+            if (screen != "menu") bot.Steer(); // a steering finger would start the level
+            game.Frame();
+        }
     }
     bot.Release();
 

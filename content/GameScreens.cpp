@@ -130,7 +130,7 @@ Scripts::UI::Gameplay::UIGameplayManager* BuildGameScreens(SceneObject& canvasRo
         RectTransform* shade = Stretched("Shade", t);
         Image(shade, Color(0.05f, 0.08f, 0.16f, 0.45f), engine::UIImage::Shape::Rectangle)->raycastTarget = false;
         RectTransform* title = Element("Title", t, {0.5f, 0.70f}, {1000, 170});
-        Text(title, "LEVEL COMPLETE", 110, kGold);
+        Text(title, "LEVEL COMPLETE", 92, kGold);
         Entrance(title->Owner(), Anim::Scale, glm::vec3(0.3f), 0.45f, 0.0f, engine::Ease::OutBack);
         RectTransform* reward = Element("Reward", t, {0.5f, 0.55f}, {700, 150});
         flow->rewardText = Text(reward, "+0", 120, kWhite);
