@@ -19,7 +19,9 @@
 #include "game/presentation/UIGameplayManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/debug/DebugConsoleOverlay.h"
 #include "engine/debug/DebugOverlaysUi.h"
+#include "engine/debug/FrameRateCounter.h"
 #include "engine/platform/AudioDevice.h"
 #include "engine/platform/DesktopPlatformDevice.h"
 #include "engine/platform/InputState.h"
@@ -179,6 +181,17 @@ int RunWindowGame(CommandLine& cl, std::ostream& out, std::ostream& err) {
             }
             case SDL_KEYDOWN:
                 if (e.key.keysym.sym == SDLK_ESCAPE) running = false;
+                // F1 opens or closes the developer console (present only with the log on).
+                if (e.key.keysym.sym == SDLK_F1)
+                    if (auto* console = engine::DebugConsoleOverlay::Instance())
+                        console->IsOpen() ? console->Close() : console->Open();
+                // F2 steps the frame-rate counter through its modes.
+                if (e.key.keysym.sym == SDLK_F2)
+                    if (auto* counter = engine::FrameRateCounter::Instance()) {
+                        using Mode = engine::FrameRateCounter::Mode;
+                        const Mode m = counter->CurrentMode();
+                        counter->SetMode(m == Mode::Disabled ? Mode::Normal : m == Mode::Normal ? Mode::Compact : Mode::Disabled);
+                    }
                 // R is the restart button of a running level.
                 if (e.key.keysym.sym == SDLK_r)
                     if (auto* ui = Kestrun::Content::GameScene::Current().ui)
