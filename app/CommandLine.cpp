@@ -57,7 +57,8 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
             continue;
         }
         if (kFlags.count(a)) {
-            cl.options[a] = "1";
+            // Filled by count: assigning the literal trips a false -Wrestrict of GCC 12 at -O2.
+            cl.options[a].assign(1, '1');
         } else if (i + 1 < args.size()) {
             cl.options[a] = args[++i];
         } else {
