@@ -51,14 +51,28 @@ int Wrap(float cell) {
     return static_cast<int>(m) & 255;
 }
 
+// The lattice cell below v (its floor) and the cell's index modulo 256. Within int range the
+// integer path gives exactly floor's value without a library call.
+void Cell(float v, float& cell, int& index) {
+    if (std::abs(v) < 2147483648.0f) {
+        int i = static_cast<int>(v);
+        if (static_cast<float>(i) > v) --i;
+        cell = static_cast<float>(i);
+        index = i & 255;
+        return;
+    }
+    cell = std::floor(v);
+    index = Wrap(cell);
+}
+
 } // namespace
 
 float PerlinNoise(float x, float y) {
     if (!std::isfinite(x) || !std::isfinite(y)) return 0.5f;
-    const float fx = std::floor(x);
-    const float fy = std::floor(y);
-    const int xi = Wrap(fx);
-    const int yi = Wrap(fy);
+    float fx, fy;
+    int xi, yi;
+    Cell(x, fx, xi);
+    Cell(y, fy, yi);
     const float dx = x - fx;
     const float dy = y - fy;
     const auto& p = kPermutation;

@@ -27,27 +27,69 @@ void Transform::SetLocalScale(const glm::vec3& s) {
 }
 
 void Transform::MarkDirty() {
-    // A dirty node's descendants are all dirty already.
-    if (dirty_) return;
-    dirty_ = true;
+    // A node with every cache stale has stale descendants already: a cache is only ever
+    // refreshed together with the same (or the matrix) cache of every ancestor.
+    if (dirty_ && inverseDirty_ && rotationDirty_ && inverseRotationDirty_) return;
+    dirty_ = inverseDirty_ = rotationDirty_ = inverseRotationDirty_ = true;
     for (auto* c : children_) c->MarkDirty();
 }
 
+namespace {
+// The product of two placement matrices (bottom row 0 0 0 1), summed in the order the general
+// product sums them; the terms it leaves out are the zeros of the bottom rows.
+glm::mat4 AffineProduct(const glm::mat4& a, const glm::mat4& b) {
+    glm::mat4 out;
+    for (int c = 0; c < 3; ++c)
+        out[c] = glm::vec4(glm::vec3(a[0]) * b[c][0] + glm::vec3(a[1]) * b[c][1] + glm::vec3(a[2]) * b[c][2], 0.0f);
+    out[3] = glm::vec4(glm::vec3(a[0]) * b[3][0] + glm::vec3(a[1]) * b[3][1] + glm::vec3(a[2]) * b[3][2] + glm::vec3(a[3]),
+                       1.0f);
+    return out;
+}
+} // namespace
+
 const glm::mat4& Transform::LocalToWorld() const {
     if (dirty_) {
-        glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                          glm::scale(glm::mat4(1.0f), localScale_);
-        localToWorld_ = parent_ ? parent_->LocalToWorld() * local : local;
+        // Translation * rotation * scale, composed directly.
+        const glm::mat3 r = glm::mat3_cast(localRotation_);
+        glm::mat4 local(glm::vec4(r[0] * localScale_.x, 0.0f), glm::vec4(r[1] * localScale_.y, 0.0f),
+                        glm::vec4(r[2] * localScale_.z, 0.0f), glm::vec4(localPosition_, 1.0f));
+        localToWorld_ = parent_ ? AffineProduct(parent_->LocalToWorld(), local) : local;
         dirty_ = false;
     }
     return localToWorld_;
 }
 
-glm::mat4 Transform::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+glm::mat4 Transform::WorldToLocal() const {
+    if (inverseDirty_) {
+        worldToLocal_ = glm::inverse(LocalToWorld());
+        inverseDirty_ = false;
+    }
+    return worldToLocal_;
+}
 
-glm::vec3 Transform::Position() const { return glm::vec3(LocalToWorld()[3]); }
+glm::vec3 Transform::Position() const {
+    // The position needs only the parent's matrix, not this node's rotation and scale.
+    if (!dirty_ || !parent_) return dirty_ ? localPosition_ : glm::vec3(localToWorld_[3]);
+    const glm::mat4& p = parent_->LocalToWorld();
+    return glm::vec3(p[0]) * localPosition_.x + glm::vec3(p[1]) * localPosition_.y + glm::vec3(p[2]) * localPosition_.z +
+           glm::vec3(p[3]);
+}
 
-glm::quat Transform::Rotation() const { return parent_ ? parent_->Rotation() * localRotation_ : localRotation_; }
+glm::quat Transform::Rotation() const {
+    if (rotationDirty_) {
+        rotation_ = parent_ ? parent_->Rotation() * localRotation_ : localRotation_;
+        rotationDirty_ = false;
+    }
+    return rotation_;
+}
+
+const glm::quat& Transform::InverseRotation() const {
+    if (inverseRotationDirty_) {
+        inverseRotation_ = glm::inverse(Rotation());
+        inverseRotationDirty_ = false;
+    }
+    return inverseRotation_;
+}
 
 glm::vec3 Transform::LossyScale() const { return parent_ ? parent_->LossyScale() * localScale_ : localScale_; }
 
@@ -59,9 +101,7 @@ void Transform::SetPosition(const glm::vec3& p) {
     SetLocalPosition(glm::vec3(parent_->WorldToLocal() * glm::vec4(p, 1.0f)));
 }
 
-void Transform::SetRotation(const glm::quat& q) {
-    SetLocalRotation(parent_ ? glm::inverse(parent_->Rotation()) * q : q);
-}
+void Transform::SetRotation(const glm::quat& q) { SetLocalRotation(parent_ ? parent_->InverseRotation() * q : q); }
 
 void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
     SetPosition(p);

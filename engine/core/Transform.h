@@ -72,8 +72,17 @@ private:
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
+    // Derived world placement, each recomputed on first use after a change here or above.
     mutable glm::mat4 localToWorld_{1.0f};
+    mutable glm::mat4 worldToLocal_{1.0f};
+    mutable glm::quat rotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable glm::quat inverseRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     mutable bool dirty_ = true;
+    mutable bool inverseDirty_ = true;
+    mutable bool rotationDirty_ = true;
+    mutable bool inverseRotationDirty_ = true;
+
+    const glm::quat& InverseRotation() const;
 };
 
 /// Rotation whose forward (+Z) axis points along `forward` with `up` as near as possible to +Y.

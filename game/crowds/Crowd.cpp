@@ -40,6 +40,7 @@ void Crowd::OnCreated() {
 
 void Crowd::RefreshPoints() {
     points.resize(static_cast<std::size_t>(std::max(unitCount, 0)));
+    swayedPoints.assign(points.size(), SwayedPoint{});
     const float radius = Settings().radius;
     for (int i = 0; i < unitCount; ++i) points[static_cast<std::size_t>(i)] = FormationPoint(i, unitCount, radius);
 }
@@ -59,15 +60,31 @@ glm::vec3 Crowd::GetWorldPoint(int index) const {
     return w + Sway(w);
 }
 
+const glm::vec3& Crowd::UnitTarget(int index) {
+    SwayedPoint& s = swayedPoints[static_cast<std::size_t>(index)];
+    const glm::vec3 w = GetTransform().TransformPoint(points[static_cast<std::size_t>(index)]);
+    if (!s.valid || w != s.world) {
+        const glm::vec3 g = w + Sway(w);
+        s.world = w;
+        s.target = g + Sway(g);
+        s.valid = true;
+    }
+    return s.target;
+}
+
 void Crowd::OnFrame() {
     if (pointIndexByUnit.Count() == 0) {
         crowdCenter = GetTransform().Position();
         return;
     }
+    const CrowdSettings* settings = &Settings();
+    if (swayedWith != settings || swayedPoints.size() != points.size()) {
+        swayedPoints.assign(points.size(), SwayedPoint{});
+        swayedWith = settings;
+    }
     glm::vec3 sum(0.0f);
     pointIndexByUnit.ForEach([&](const UnitMap::Entry& e) {
-        const glm::vec3 g = GetWorldPoint(e.index);
-        e.unit->Move(g + Sway(g));
+        e.unit->Move(UnitTarget(e.index));
         sum += e.unit->GetTransform().Position();
     });
     crowdCenter = sum / static_cast<float>(pointIndexByUnit.Count());
@@ -116,11 +133,18 @@ void Crowd::DestroyUnit(Unit* unit, bool spawnFx) {
 }
 
 void Crowd::RemoveAllUnits() {
-    pointIndexByUnit.Units(scratch);
-    std::vector<Unit*> snapshot = scratch;
+    // The walk takes the buffer for itself, so a handler that empties or refills this crowd
+    // meanwhile works on its own; once warm nothing is allocated.
+    std::vector<Unit*> snapshot = std::move(scratch);
+    scratch.clear();
+    pointIndexByUnit.Units(snapshot);
     for (Unit* unit : snapshot) {
         RemoveUnit(unit);
         DestroyUnit(unit, false);
+    }
+    if (snapshot.capacity() > scratch.capacity()) {
+        snapshot.clear();
+        scratch = std::move(snapshot);
     }
     if (auto* fx = unitDeathFx.Get()) fx->Clear();
 }

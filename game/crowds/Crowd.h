@@ -60,6 +60,16 @@ private:
     void RefreshPoints();
     void UpdateVolume();
     glm::vec3 Sway(const glm::vec3& worldPosition) const;
+    /// Where the unit of point `index` walks: the point's world position swayed twice.
+    const glm::vec3& UnitTarget(int index);
+
+    // The sway depends on the world position alone, so a point that has not moved since the last
+    // frame (a standing crowd) keeps its target without sampling the noise again.
+    struct SwayedPoint {
+        glm::vec3 world{0.0f};
+        glm::vec3 target{0.0f};
+        bool valid = false;
+    };
 
     glm::vec2 noiseOffset{1000.0f, 1000.0f};
     engine::Ref<engine::ParticleEffect> unitDeathFx;
@@ -68,6 +78,8 @@ private:
     glm::vec3 crowdCenter{0.0f};
     UnitMap pointIndexByUnit;
     std::vector<Unit*> scratch;
+    std::vector<SwayedPoint> swayedPoints;
+    const CrowdSettings* swayedWith = nullptr;
 };
 
 } // namespace Kestrun::Scripts::Systems::Crowds

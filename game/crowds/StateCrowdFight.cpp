@@ -5,6 +5,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/tween/Tweens.h"
+#include "framework/core/PoolingManager.h"
 #include "framework/services/VibrationManager.h"
 #include "game/crowds/Crowd.h"
 #include "game/crowds/FightResume.h"
@@ -14,9 +15,21 @@
 #include "game/flow/StateManager.h"
 
 namespace Kestrun::Scripts::Systems::Crowds {
+using Corvel::Scripts::Systems::PoolingSystem::PoolingManager;
 using Corvel::Scripts::Systems::VibrationSystem::VibrationManager;
 
 namespace {
+/// Ends a fighter: through its crowd with the death effect, or straight back to the pool when
+/// the crowd is gone (a removed unit is no child of its crowd and would stay on the road).
+void Finish(const engine::Ref<Crowd>& crowd, const engine::Ref<Unit>& unit) {
+    Unit* u = unit.Get();
+    if (!u) return;
+    if (Crowd* c = crowd.Get())
+        c->DestroyUnit(u, true);
+    else
+        PoolingManager::ReturnObject(u);
+}
+
 glm::vec3 Normalised(const glm::vec3& v) {
     const float len = glm::length(v);
     return len > 0 ? v / len : glm::vec3(0.0f);
@@ -30,8 +43,14 @@ void TurnUnits(const Crowd& crowd, const glm::vec3& facing) {
 
 StateCrowdFight::StateCrowdFight(StateMachine::StateManager& manager, IControllable* thisMovement_,
                                  IControllable* opponentMovement_, Crowd* thisCrowd_, Crowd* opponentCrowd_)
-    : State(manager), thisMovement(thisMovement_), opponentMovement(opponentMovement_), thisCrowd(thisCrowd_),
+    : State(manager), thisMovement(thisMovement_), opponentMovement(opponentMovement_),
+      thisMovementLife(dynamic_cast<engine::Object*>(thisMovement_)),
+      opponentMovementLife(dynamic_cast<engine::Object*>(opponentMovement_)), thisCrowd(thisCrowd_),
       opponentCrowd(opponentCrowd_) {}
+
+IControllable* StateCrowdFight::Live(IControllable* movement, const engine::Ref<engine::Object>& life) {
+    return life.IsStale() ? nullptr : movement;
+}
 
 void StateCrowdFight::OnStateEnter() {
     Crowd* mine = thisCrowd.Get();
@@ -73,16 +92,14 @@ void StateCrowdFight::OnAttack() {
     thisUnit->AnimateMovement(1);
     engine::Tweens::Move(thisUnit->GetTransform(), thisPos + (opponentPos - thisPos) * r, 0.4f)
         .SetEase(engine::Ease::Linear)
-        .OnComplete([mineRef, thisRef] {
-            if (Crowd* c = mineRef.Get(); c && thisRef) c->DestroyUnit(thisRef.Get(), true);
-        });
+        .OnComplete([mineRef, thisRef] { Finish(mineRef, thisRef); });
 
     opponentUnit->GetTransform().SetForward(-direction);
     opponentUnit->AnimateMovement(1);
     engine::Tweens::Move(opponentUnit->GetTransform(), opponentPos + (thisPos - opponentPos) * r, 0.4f)
         .SetEase(engine::Ease::Linear)
         .OnComplete([theirsRef, opponentRef] {
-            if (Crowd* c = theirsRef.Get(); c && opponentRef) c->DestroyUnit(opponentRef.Get(), true);
+            Finish(theirsRef, opponentRef);
             VibrationManager::VibrateContinuous(engine::HapticType::LightImpact, 100);
         });
 }
@@ -98,10 +115,12 @@ void StateCrowdFight::FightOverValidation() {
 }
 
 void StateCrowdFight::ToggleCrowdFightMode(bool value) {
-    if (thisMovement) thisMovement->ToggleVelocityMode(!value);
-    if (opponentMovement) opponentMovement->ToggleVelocityMode(!value);
-    if (thisMovement) thisMovement->Move(glm::vec3(0.0f));
-    if (opponentMovement) opponentMovement->Move(glm::vec3(0.0f));
+    IControllable* mine = Live(thisMovement, thisMovementLife);
+    IControllable* theirs = Live(opponentMovement, opponentMovementLife);
+    if (mine) mine->ToggleVelocityMode(!value);
+    if (theirs) theirs->ToggleVelocityMode(!value);
+    if (mine) mine->Move(glm::vec3(0.0f));
+    if (theirs) theirs->Move(glm::vec3(0.0f));
 }
 
 void StateCrowdFight::OnStateExit() { ToggleCrowdFightMode(false); }

@@ -27,8 +27,14 @@ public:
     void ToggleCrowdFightMode(bool value);
 
 private:
+    /// The movement, or nullptr once the component behind it was destroyed (the enemy's tile can
+    /// be torn down under a fight).
+    static IControllable* Live(IControllable* movement, const engine::Ref<engine::Object>& life);
+
     IControllable* thisMovement;
     IControllable* opponentMovement;
+    engine::Ref<engine::Object> thisMovementLife;
+    engine::Ref<engine::Object> opponentMovementLife;
     engine::Ref<Crowd> thisCrowd;
     engine::Ref<Crowd> opponentCrowd;
     float attackTimer = 0;

@@ -8,6 +8,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/tween/Tweens.h"
+#include "framework/core/PoolingManager.h"
 #include "framework/services/VibrationManager.h"
 #include "game/crowds/Crowd.h"
 #include "game/crowds/FightResume.h"
@@ -18,6 +19,7 @@
 #include "game/flow/StateManager.h"
 
 namespace Kestrun::Scripts::Systems::Crowds {
+using Corvel::Scripts::Systems::PoolingSystem::PoolingManager;
 using Corvel::Scripts::Systems::VibrationSystem::VibrationManager;
 
 namespace {
@@ -90,7 +92,10 @@ void StateCrowdFightGiant::OnAttack() {
                     fx->Play();
                 }
             }
-            if (Crowd* crowd = crowdRef.Get(); crowd && unit) crowd->DestroyUnit(unit, true);
+            if (Crowd* crowd = crowdRef.Get(); crowd && unit)
+                crowd->DestroyUnit(unit, true);
+            else if (unit)
+                PoolingManager::ReturnObject(unit);
             VibrationManager::VibrateContinuous(engine::HapticType::LightImpact, 100);
         });
 }

@@ -28,6 +28,7 @@ void GameplayState::OnStateEnter() {
     const float finish = levelGenerator ? levelGenerator->FinishPoint() : 0.0f;
     progressChecker = std::make_unique<Gameplay::ProgressChecker>(start, finish, crowdObject);
     gameOverCause = GameOverCause::Leave;
+    handingOver = false;
     if (userCrowdController) {
         userCrowdController->SetState<Crowds::StateCrowdRunning>();
         if (auto* crowd = userCrowdController->GetCrowd()) crowd->OnUnitCountChange.Add(this, &GameplayState::HandleUnitCountChange);
@@ -48,6 +49,9 @@ void GameplayState::Tick() {
 }
 
 void GameplayState::OnStateExit() {
+    // Reaching the finish makes the level a win only once its hand-over runs; a level left in
+    // the window before that (a restart) is played again, so it is reported as left.
+    if (gameOverCause == GameOverCause::Win && !handingOver) gameOverCause = GameOverCause::Leave;
     LevelFinishEvent event;
     event.LevelNumber = GameData::CurrentLevel->Value();
     event.LevelCount = GameData::TotalLevelStarted->Value();
@@ -87,6 +91,7 @@ void GameplayState::HandleFinish() {
         if (!m || m->ChangeCount() != changesAtFinish || m->CurrentState().get() != this) return;
         Crowds::UserCrowdController* c = controllerRef.Get();
         const int units = c && c->GetCrowd() ? c->GetCrowd()->UnitCount() : 0;
+        handingOver = true;
         m->SetState(std::make_shared<GameOverState>(*m, gameOverCause, units));
     });
 }

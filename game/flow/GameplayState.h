@@ -39,6 +39,8 @@ private:
     std::unique_ptr<Gameplay::ProgressChecker> progressChecker;
     float timePlayed = 0;
     GameOverCause gameOverCause = GameOverCause::Leave;
+    /// Set while the win hand-over changes to the game-over state.
+    bool handingOver = false;
 };
 
 } // namespace Kestrun::Scripts::Systems::Gameplay

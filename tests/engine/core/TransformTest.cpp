@@ -152,3 +152,56 @@ TEST_F(TransformTest, LookRotationPointsForwardAlongTheDirection) {
 }
 
 } // namespace
+
+namespace {
+// The world placement is cached per node; every change above a node, in any order of reading,
+// must reach what it reports.
+TEST_F(TransformTest, CachedWorldPlacementFollowsEveryChangeAbove) {
+    SceneObject* a = SceneObject::Create("A");
+    SceneObject* b = SceneObject::Create("B", &a->GetTransform());
+    SceneObject* c = SceneObject::Create("C", &b->GetTransform());
+    Transform& ta = a->GetTransform();
+    Transform& tb = b->GetTransform();
+    Transform& tc = c->GetTransform();
+    tb.SetLocalPosition({0, 0, 2});
+    tc.SetLocalPosition({1, 0, 0});
+    // Read each derived value once so every cache is filled, then change the root.
+    auto readAll = [&] {
+        (void)tc.Position();
+        (void)tc.Rotation();
+        (void)tc.InverseTransformPoint({0, 0, 0});
+        (void)tb.Rotation();
+    };
+    readAll();
+    ta.SetLocalRotation(Yaw(90));
+    EXPECT_TRUE(Near(tc.Rotation(), Yaw(90)));
+    EXPECT_TRUE(Near(tc.Position(), {2, 0, -1}));
+    EXPECT_TRUE(Near(tc.InverseTransformPoint({2, 0, -1}), {0, 0, 0}));
+
+    // Only the rotation read, then the middle moved: the position must still follow.
+    (void)tc.Rotation();
+    tb.SetLocalPosition({0, 0, 4});
+    EXPECT_TRUE(Near(tc.Position(), {4, 0, -1}));
+    readAll();
+    ta.SetLocalScale(2.0f);
+    EXPECT_TRUE(Near(tc.Position(), {8, 0, -2}));
+    EXPECT_TRUE(Near(tc.InverseTransformPoint({8, 0, -2}), {0, 0, 0}));
+
+    // World setters under a turned parent go through the cached inverses.
+    readAll();
+    tc.SetPosition({0, 5, 0});
+    tc.SetRotation(Yaw(30));
+    EXPECT_TRUE(Near(tc.Position(), {0, 5, 0}));
+    EXPECT_TRUE(Near(tc.Rotation(), Yaw(30)));
+    ta.SetLocalRotation(Yaw(0));
+    EXPECT_TRUE(Near(tc.Rotation(), Yaw(-60)));
+
+    // A new parent invalidates everything below.
+    ta.SetLocalRotation(Yaw(90));
+    readAll();
+    EXPECT_TRUE(Near(tc.Rotation(), Yaw(30)));
+    tb.SetParent(nullptr, false);
+    EXPECT_TRUE(Near(tc.Rotation(), Yaw(-60)));
+    EXPECT_TRUE(Near(tc.Position(), tb.LocalPosition() + tb.LocalRotation() * tc.LocalPosition()));
+}
+} // namespace

@@ -13,6 +13,7 @@
 #include "framework/core/PoolableComponentContainer.h"
 #include "framework/core/PoolingManager.h"
 #include "framework/core/PoolingSettings.h"
+#include "support/AssetDir.h"
 #include "support/HeadlessFixture.h"
 
 namespace {
@@ -61,7 +62,14 @@ class PoolingManagerTest : public testsupport::EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
+        // An empty settings folder: the shipped pool list would pre-fill a "Unit" holder of its own
+        // once the game's templates are registered by an earlier test.
+        assets = std::make_unique<testsupport::AssetDir>();
         CorvelCore::Initialize({PoolingManager::LaunchInitialiser()});
+    }
+    void TearDown() override {
+        EngineFixture::TearDown();
+        assets.reset();
     }
 
     engine::Transform* Holder(const std::string& name = "Unit") const {
@@ -70,6 +78,7 @@ protected:
     int Size() const { return PoolingManager::GetPoolSize<Pooled>(&unit); }
     Pooled* Get() { return PoolingManager::GetObject<Pooled>(&unit); }
 
+    std::unique_ptr<testsupport::AssetDir> assets;
     engine::Template unit{"Unit", &BuildUnit};
     engine::Template plain{"Plain", &BuildPlain};
 };
