@@ -165,8 +165,17 @@ engine::Routine CurrencyAnimation::AnimateElement(engine::Ref<engine::SceneObjec
         engine::SceneObject::Destroy(e);
         std::erase(flying, element);
     }
-    currency->SetValue(currency->Value() + currencyAmount);
-    Remains(currency) -= currencyAmount;
+    float& remains = Remains(currency);
+    remains -= currencyAmount;
+    float value = currency->Value() + currencyAmount;
+    // Shares like 3.2 leave float dust (469.99997 for 470 coins); once nothing is in flight, a
+    // balance that is a whole number but for that dust is the whole number it stands for.
+    if (std::fabs(remains) < 1e-3f) {
+        remains = 0.0f;
+        const float whole = std::round(value);
+        if (std::fabs(value - whole) < 1e-3f) value = whole;
+    }
+    currency->SetValue(value);
 }
 
 } // namespace Corvel::Scripts::Systems::GameCurrencySystem

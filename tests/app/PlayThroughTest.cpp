@@ -57,7 +57,7 @@ TEST(PlayThrough, WonRewardReachesTheCounterAndSurvivesARestart) {
         for (int i = 0; i < 120 && !button->Owner().ActiveInHierarchy(); ++i) game.Frame();
         bot.TapOn(*button->Owner().GetComponent<engine::RectTransform>());
         for (int i = 0; i < 4 * 60; ++i) game.Frame(); // every coin has landed by 2.2 s
-        EXPECT_NEAR(Balance(), 60.0f, 1e-3f);
+        EXPECT_EQ(Balance(), 60.0f) << "whole coins, no float dust";
         EXPECT_EQ(CounterText(), "60");
         EXPECT_NE(dynamic_cast<Gameplay::MenuState*>(scene.gameController->CurrentState().get()), nullptr);
         EXPECT_EQ(Gameplay::GameData::CurrentLevel->Value(), 2);
@@ -66,7 +66,7 @@ TEST(PlayThrough, WonRewardReachesTheCounterAndSurvivesARestart) {
     {
         kestrun_app::HeadlessGame again(data.Str());
         again.Frame();
-        EXPECT_NEAR(Balance(), 60.0f, 1e-3f);
+        EXPECT_EQ(Balance(), 60.0f);
         EXPECT_EQ(CounterText(), "60");
         EXPECT_EQ(Gameplay::GameData::CurrentLevel->Value(), 2);
     }
