@@ -23,16 +23,16 @@ AudioClip::AudioClip(std::string name, int sampleRate, int channels, std::vector
       id_(NextClipId()) {}
 
 std::shared_ptr<const AudioClip> AudioClip::LoadWav(const std::string& file) {
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec format{};
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(file.c_str(), &spec, &buffer, &length)) {
+    if (!SDL_LoadWAV(file.c_str(), &format, &buffer, &length)) {
         Log::Error("Sound \"" + file + "\" couldn't be loaded: " + SDL_GetError());
         return nullptr;
     }
     // Keep the file's rate and channel count; only the sample format is normalised.
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, spec.channels, spec.freq) < 0) {
+    if (SDL_BuildAudioCVT(&cvt, format.format, format.channels, format.freq, AUDIO_S16SYS, format.channels, format.freq) < 0) {
         Log::Error("Sound \"" + file + "\" has an unsupported format: " + SDL_GetError());
         SDL_FreeWAV(buffer);
         return nullptr;
@@ -49,7 +49,7 @@ std::shared_ptr<const AudioClip> AudioClip::LoadWav(const std::string& file) {
     const std::size_t bytes = cvt.needed ? static_cast<std::size_t>(cvt.len_cvt) : length;
     std::vector<std::int16_t> samples(bytes / sizeof(std::int16_t));
     std::memcpy(samples.data(), work.data(), samples.size() * sizeof(std::int16_t));
-    return std::make_shared<AudioClip>(std::filesystem::path(file).stem().string(), spec.freq, spec.channels,
+    return std::make_shared<AudioClip>(std::filesystem::path(file).stem().string(), format.freq, format.channels,
                                        std::move(samples));
 }
 
