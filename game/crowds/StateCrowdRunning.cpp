@@ -5,6 +5,10 @@
 
 namespace Kestrun::Scripts::Systems::Crowds {
 
+StateCrowdRunning::StateCrowdRunning(StateMachine::StateManager& manager, IControllable* movement_,
+                                     UI::Gameplay::DragInput* dragInput_)
+    : State(manager), movement(movement_), dragInput(dragInput_) {}
+
 void StateCrowdRunning::Tick() {
     const float x = dragInput ? dragInput->Velocity().x : 0.0f;
     if (movement) movement->Move({x * 70.0f, 0.0f, 1.0f});

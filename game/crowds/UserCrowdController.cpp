@@ -17,7 +17,7 @@ namespace Kestrun::Scripts::Systems::Crowds {
 
 void UserCrowdController::InitializeStates() {
     AddState<StateCrowdIdle>(Movement());
-    AddState<StateCrowdRunning>(Movement(), input);
+    AddState<StateCrowdRunning>(Movement(), input.Get());
 }
 
 void UserCrowdController::OnSceneStart() { SetState<StateCrowdIdle>(); }

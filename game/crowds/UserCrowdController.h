@@ -16,7 +16,7 @@ namespace Kestrun::Scripts::Systems::Crowds {
 class UserCrowdController : public CrowdController {
 public:
     engine::Event<> OnReachedFinish;
-    UI::Gameplay::DragInput* input = nullptr;
+    engine::Ref<UI::Gameplay::DragInput> input;
 
     /// The trigger collider that started the most recent fight.
     engine::Collider* OpponentCollider() const { return opponentColliders.Get(); }

@@ -11,8 +11,8 @@ namespace Kestrun::Scripts::Systems::Gameplay {
 
 void GameController::InitializeStates() {
     const glm::vec3 spawn = userCrowdController ? userCrowdController->GetTransform().Position() : glm::vec3(0.0f);
-    AddState<MenuState>(spawn, userCrowdController, levelGenerator, cameraFollow);
-    AddState<GameplayState>(userCrowdController, levelGenerator);
+    AddState<MenuState>(spawn, userCrowdController.Get(), levelGenerator.Get(), cameraFollow.Get());
+    AddState<GameplayState>(userCrowdController.Get(), levelGenerator.Get());
 }
 
 void GameController::OnSceneStart() {

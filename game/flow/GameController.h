@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/Object.h"
 #include "game/flow/StateManager.h"
 
 namespace Kestrun::Scripts::Systems::Crowds {
@@ -15,9 +16,9 @@ class CameraFollow;
 /// The game's driver: menu, gameplay and game-over states; win, loss, reward and level reports.
 class GameController : public StateMachine::StateManager {
 public:
-    Crowds::UserCrowdController* userCrowdController = nullptr;
-    LevelGeneration::LevelGenerator* levelGenerator = nullptr;
-    CameraFollow* cameraFollow = nullptr;
+    engine::Ref<Crowds::UserCrowdController> userCrowdController;
+    engine::Ref<LevelGeneration::LevelGenerator> levelGenerator;
+    engine::Ref<CameraFollow> cameraFollow;
 
     /// Running (true) or idle (false) for the player's crowd.
     void ToggleCrowdMovement(bool value);

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 
+#include "engine/core/Object.h"
 #include "game/flow/GameOverCause.h"
 #include "game/flow/ProgressChecker.h"
 #include "game/flow/State.h"
@@ -34,8 +35,8 @@ private:
     void HandleUnitCountChange(int current, int delta);
     void HandleFinish();
 
-    Crowds::UserCrowdController* const userCrowdController;
-    LevelGeneration::LevelGenerator* const levelGenerator;
+    const engine::Ref<Crowds::UserCrowdController> userCrowdController;
+    const engine::Ref<LevelGeneration::LevelGenerator> levelGenerator;
     std::unique_ptr<Gameplay::ProgressChecker> progressChecker;
     float timePlayed = 0;
     GameOverCause gameOverCause = GameOverCause::Leave;

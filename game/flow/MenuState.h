@@ -1,6 +1,7 @@
 #pragma once
 #include <glm/vec3.hpp>
 
+#include "engine/core/Object.h"
 #include "game/flow/State.h"
 
 namespace Kestrun::Scripts::Systems::Crowds {
@@ -23,9 +24,9 @@ public:
 
 private:
     const glm::vec3 spawnPoint;
-    Crowds::UserCrowdController* const userCrowdController;
-    LevelGeneration::LevelGenerator* const levelGenerator;
-    CameraFollow* const cameraFollow;
+    const engine::Ref<Crowds::UserCrowdController> userCrowdController;
+    const engine::Ref<LevelGeneration::LevelGenerator> levelGenerator;
+    const engine::Ref<CameraFollow> cameraFollow;
 };
 
 } // namespace Kestrun::Scripts::Systems::Gameplay

@@ -21,6 +21,7 @@
 #include "game/crowds/CrowdMovement.h"
 #include "game/crowds/UserCrowdController.h"
 #include "game/level/TileHolderFinish.h"
+#include "game/presentation/DragInput.h"
 #include "support/HeadlessFixture.h"
 
 namespace Kestrun::Scripts::UI::Gameplay {
