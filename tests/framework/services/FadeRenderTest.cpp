@@ -67,5 +67,33 @@ TEST_P(FadeRender, TheCircleFadeClosesItsHoleOverTheScreen) {
     EXPECT_FALSE(Dark(image.At(image.width / 2, image.height / 2))) << "inside it the scene shows";
 }
 
+// Half-way through each style the screen is partly covered: not the bare scene, not yet dark.
+TEST_P(FadeRender, EveryStyleHalfWayShowsBothTheSceneAndTheOverlay) {
+    const engine::Image bare = Paint();
+    struct Case {
+        const char* style;
+        double halfway;
+    } cases[] = {{FadeTemplates::AlphaFade, 0.25}, {FadeTemplates::CircleFade, 0.4 + 0.5}, {FadeTemplates::DiagonalFade, 0.25}};
+    for (const Case& c : cases) {
+        FadeGameManager::StartGameFade(FadeType::FadeIn, engine::Template::Find(c.style));
+        Seconds(c.halfway);
+        const engine::Image image = Paint();
+        Snapshot(image, std::string("fade-halfway-") + (c.style + std::string(c.style).rfind('/') + 1));
+        int changed = 0, dark = 0, total = 0;
+        for (int y = 0; y < image.height; y += 9)
+            for (int x = 0; x < image.width; x += 9) {
+                const engine::Color a = image.At(x, y), b = bare.At(x, y);
+                ++total;
+                if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 0.05f) ++changed;
+                if (Dark(a)) ++dark;
+            }
+        EXPECT_GT(changed, 0) << c.style << ": nothing covered half-way";
+        EXPECT_LT(dark, total) << c.style << ": fully covered half-way";
+        Seconds(2.5);
+        FadeGameManager::StartGameFade(FadeType::FadeOut, engine::Template::Find(c.style));
+        Seconds(2.5);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Contexts, FadeRender, ::testing::Bool(), testsupport::ContextName);
 } // namespace
