@@ -1,8 +1,9 @@
 #include "engine/platform/AppMetricaSdk.h"
 
+#include "engine/platform/DeviceSlot.h"
+
 #include <nlohmann/json.hpp>
 
-#include "engine/core/Statics.h"
 #include "engine/platform/AnalyticsOutbox.h"
 
 namespace engine {
@@ -28,22 +29,12 @@ private:
     static void Write(const Json& line) { AnalyticsOutbox::Append(line.dump()); }
 };
 
-std::shared_ptr<AppMetricaSdk>& Installed() {
-    static std::shared_ptr<AppMetricaSdk> sdk;
-    return sdk;
-}
-void Reset() { Installed().reset(); }
 } // namespace
 
 AppMetricaSdk& AppMetricaSdk::Instance() {
-    auto& sdk = Installed();
-    if (!sdk) Install(std::make_shared<OutboxAppMetricaSdk>());
-    return *sdk;
+    return DeviceSlot<AppMetricaSdk>::Get([] { return std::make_shared<OutboxAppMetricaSdk>(); });
 }
 
-void AppMetricaSdk::Install(std::shared_ptr<AppMetricaSdk> sdk) {
-    Statics::Register(&Reset);
-    Installed() = std::move(sdk);
-}
+void AppMetricaSdk::Install(std::shared_ptr<AppMetricaSdk> sdk) { DeviceSlot<AppMetricaSdk>::Set(std::move(sdk)); }
 
 } // namespace engine

@@ -1,8 +1,9 @@
 #include "engine/platform/AppsFlyerSdk.h"
 
+#include "engine/platform/DeviceSlot.h"
+
 #include <nlohmann/json.hpp>
 
-#include "engine/core/Statics.h"
 #include "engine/platform/AnalyticsOutbox.h"
 
 namespace engine {
@@ -26,22 +27,12 @@ private:
     static void Write(const Json& line) { AnalyticsOutbox::Append(line.dump()); }
 };
 
-std::shared_ptr<AppsFlyerSdk>& Installed() {
-    static std::shared_ptr<AppsFlyerSdk> sdk;
-    return sdk;
-}
-void Reset() { Installed().reset(); }
 } // namespace
 
 AppsFlyerSdk& AppsFlyerSdk::Instance() {
-    auto& sdk = Installed();
-    if (!sdk) Install(std::make_shared<OutboxAppsFlyerSdk>());
-    return *sdk;
+    return DeviceSlot<AppsFlyerSdk>::Get([] { return std::make_shared<OutboxAppsFlyerSdk>(); });
 }
 
-void AppsFlyerSdk::Install(std::shared_ptr<AppsFlyerSdk> sdk) {
-    Statics::Register(&Reset);
-    Installed() = std::move(sdk);
-}
+void AppsFlyerSdk::Install(std::shared_ptr<AppsFlyerSdk> sdk) { DeviceSlot<AppsFlyerSdk>::Set(std::move(sdk)); }
 
 } // namespace engine

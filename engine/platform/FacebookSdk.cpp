@@ -1,8 +1,9 @@
 #include "engine/platform/FacebookSdk.h"
 
+#include "engine/platform/DeviceSlot.h"
+
 #include <nlohmann/json.hpp>
 
-#include "engine/core/Statics.h"
 #include "engine/platform/AnalyticsOutbox.h"
 
 namespace engine {
@@ -38,22 +39,12 @@ private:
     bool initialized_ = false;
 };
 
-std::shared_ptr<FacebookSdk>& Installed() {
-    static std::shared_ptr<FacebookSdk> sdk;
-    return sdk;
-}
-void Reset() { Installed().reset(); }
 } // namespace
 
 FacebookSdk& FacebookSdk::Instance() {
-    auto& sdk = Installed();
-    if (!sdk) Install(std::make_shared<OutboxFacebookSdk>());
-    return *sdk;
+    return DeviceSlot<FacebookSdk>::Get([] { return std::make_shared<OutboxFacebookSdk>(); });
 }
 
-void FacebookSdk::Install(std::shared_ptr<FacebookSdk> sdk) {
-    Statics::Register(&Reset);
-    Installed() = std::move(sdk);
-}
+void FacebookSdk::Install(std::shared_ptr<FacebookSdk> sdk) { DeviceSlot<FacebookSdk>::Set(std::move(sdk)); }
 
 } // namespace engine

@@ -1,29 +1,16 @@
 #include "engine/platform/PlatformDevice.h"
 
-#include "engine/core/Statics.h"
+#include "engine/platform/DeviceSlot.h"
 #include "engine/platform/HeadlessPlatformDevice.h"
 
 namespace engine {
-namespace {
-std::unique_ptr<PlatformDevice>& Storage() {
-    static std::unique_ptr<PlatformDevice> device;
-    return device;
-}
-void ResetDevice() { Storage().reset(); }
-} // namespace
 
 PlatformDevice& PlatformDevice::Current() {
-    auto& device = Storage();
-    if (!device) {
-        Statics::Register(&ResetDevice);
-        device = std::make_unique<HeadlessPlatformDevice>();
-    }
-    return *device;
+    return DeviceSlot<PlatformDevice>::Get([] { return std::make_shared<HeadlessPlatformDevice>(); });
 }
 
 void PlatformDevice::SetCurrent(std::unique_ptr<PlatformDevice> device) {
-    Statics::Register(&ResetDevice);
-    Storage() = std::move(device);
+    DeviceSlot<PlatformDevice>::Set(std::move(device));
 }
 
 } // namespace engine
