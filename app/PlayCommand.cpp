@@ -83,7 +83,7 @@ int RunPlayCommand(CommandLine& cl, std::ostream& out, std::ostream& err) {
     const std::optional<int> levels = cl.Int("--levels");
     if (levels && *levels < 1) cl.errors.push_back("--levels must be at least 1");
     if (!Validate(cl, mode)) {
-        err << "kestrun: " << cl.errors.front() << "\n" << Usage("play") << "\n";
+        err << "kestrun: " << cl.errors.front() << " -- " << Usage("play") << "\n";
         return 2;
     }
 

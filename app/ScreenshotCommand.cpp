@@ -28,7 +28,7 @@ int RunScreenshotCommand(CommandLine& cl, std::ostream& out, std::ostream& err) 
         cl.errors.push_back("--width and --height must be between 16 and 8192");
     if (seconds && (*seconds < 0 || *seconds > 600)) cl.errors.push_back("--seconds must be between 0 and 600");
     if (!cl.errors.empty()) {
-        err << "kestrun: " << cl.errors.front() << "\n" << Usage("screenshot") << "\n";
+        err << "kestrun: " << cl.errors.front() << " -- " << Usage("screenshot") << "\n";
         return 2;
     }
     const int w = width.value_or(540), h = height.value_or(960);

@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!cl.errors.empty()) {
-        std::cerr << "kestrun: " << cl.errors.front() << "\n" << kestrun_app::Usage(cl.verb) << "\n";
+        std::cerr << "kestrun: " << cl.errors.front() << " -- " << kestrun_app::Usage(cl.verb) << "\n";
         return 2;
     }
     if (cl.Has("--debug")) engine::Log::SetEnabled(true);
@@ -28,6 +28,13 @@ int main(int argc, char** argv) {
     if (cl.verb == "screenshot") return kestrun_app::RunScreenshotCommand(cl, std::cout, std::cerr);
 
     if (cl.verb.empty()) {
+        for (const auto& option : cl.options)
+            if (option.first != "--data-dir" && option.first != "--debug" && option.first != "--gles" &&
+                option.first != "--first-frame") {
+                std::cerr << "kestrun: the window does not take " << option.first << " -- " << kestrun_app::Usage("")
+                          << "\n";
+                return 2;
+            }
         if (kestrun_app::HasDisplay()) return kestrun_app::RunWindowGame(cl, std::cout, std::cerr);
         // No display (a server, CI): play the saved level headless and say what happened.
         std::cout << "kestrun: no display; playing the saved level headless with the bot\n";
