@@ -457,6 +457,67 @@ TEST_F(UIGameplayManagerTest, EachButtonActionFiresAtMostOnce) {
     }
 }
 
+// The restart button stays live between reaching the finish and the win screen; the level it
+// abandons is left, whenever in that window it is pressed.
+TEST_F(UIGameplayManagerTest, ARestartAfterTheFinishLeavesTheLevel) {
+    for (double pressedAfter : {0.3, 1.2, 1.55}) {
+        SCOPED_TRACE(testing::Message() << "restart " << pressedAfter << " s after the finish");
+        StartLevel();
+        Park(3.0f);
+        crowd->AddUnits(5);
+        player->OnReachedFinish.Invoke();
+        Seconds(pressedAfter);
+        ASSERT_NE(Current<Gameplay::GameplayState>(), nullptr);
+        const auto changes = game->ChangeCount();
+        TapOn(*ui->restartButton);
+        Seconds(2);
+        EXPECT_NE(Current<Gameplay::MenuState>(), nullptr);
+        EXPECT_EQ(game->ChangeCount(), changes + 1) << "straight back to the menu";
+        EXPECT_EQ(Param(Sent("level_finish").back(), "result"), AnalyticsValue(std::string("leave")));
+        EXPECT_EQ(Gameplay::GameData::CurrentLevel->Value(), 1);
+        EXPECT_EQ(BuiltRoad(), Road(1));
+        EXPECT_FALSE(ui->winScreen->IsOn());
+        EXPECT_TRUE(ui->winScreen->IsClosed());
+        EXPECT_FALSE(ui->menuScreen->IsClosed());
+        player->Owner().GetComponent<Crowds::CrowdMovement>()->ToggleVelocityMode(true);
+    }
+}
+
+// The overlay takes a moment to close once the level is over; its restart button belongs to the
+// level and must not send the game to the menu under the win or lose screen.
+TEST_F(UIGameplayManagerTest, TheRestartButtonIsDisarmedOnceTheLevelIsOver) {
+    for (bool won : {false, true}) {
+        SCOPED_TRACE(won ? "won" : "lost");
+        StartLevel();
+        if (won) {
+            Park(3.0f);
+            player->OnReachedFinish.Invoke();
+            FramesUntil([&] { return Current<Gameplay::GameOverState>() != nullptr; });
+        } else {
+            crowd->RemoveAllUnits();
+        }
+        ASSERT_NE(Current<Gameplay::GameOverState>(), nullptr);
+        ASSERT_FALSE(ui->gameplayScreen->IsClosed()) << "the overlay is still closing";
+        const auto changes = game->ChangeCount();
+        TapOn(*ui->restartButton);
+        Seconds(1.5);
+        EXPECT_EQ(game->ChangeCount(), changes);
+        EXPECT_NE(Current<Gameplay::GameOverState>(), nullptr);
+        EXPECT_FALSE(ui->transition->IsOn());
+        UIScreen* over = won ? ui->winScreen.Get() : ui->loseScreen.Get();
+        EXPECT_FALSE(over->IsClosed());
+
+        // The game-over screen still leads back to the menu, once.
+        TapOn(won ? *ui->continueButton : *ui->lostRestartButton);
+        Seconds(2.5);
+        EXPECT_NE(Current<Gameplay::MenuState>(), nullptr);
+        EXPECT_EQ(game->ChangeCount(), changes + 1);
+        EXPECT_TRUE(over->IsClosed());
+        EXPECT_FALSE(ui->menuScreen->IsClosed());
+        player->Owner().GetComponent<Crowds::CrowdMovement>()->ToggleVelocityMode(true);
+    }
+}
+
 TEST_F(UIGameplayManagerTest, TheProgressBarFollowsTheLevelsProgress) {
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run == 0 ? "first level" : "after a restart");
