@@ -22,6 +22,14 @@ glm::vec3 InsideUnitCircle() {
     const float angle = engine::Random::Range(0.0f, 6.28318530718f);
     return {r * std::cos(angle), r * std::sin(angle), 0.0f};
 }
+
+// What float shares can leave behind on an amount of this size: each landing rounds to the last
+// place, and an add lands in at most `elements` shares.
+float Dust(float magnitude, int elements) {
+    const float m = std::max(std::fabs(magnitude), 1.0f);
+    const float lastPlace = std::nextafter(m, INFINITY) - m;
+    return std::max(1e-3f, static_cast<float>(std::max(elements, 0) + 1) * lastPlace);
+}
 } // namespace
 
 glm::vec3 CurrencyAnimation::WorldPositionOf(const engine::SceneObject& node) {
@@ -168,12 +176,14 @@ engine::Routine CurrencyAnimation::AnimateElement(engine::Ref<engine::SceneObjec
     float& remains = Remains(currency);
     remains -= currencyAmount;
     float value = currency->Value() + currencyAmount;
-    // Shares like 3.2 leave float dust (469.99997 for 470 coins); once nothing is in flight, a
-    // balance that is a whole number but for that dust is the whole number it stands for.
-    if (std::fabs(remains) < 1e-3f) {
+    // Shares like 3.2 leave float dust (469.99997 for 470 coins, 3570.0024 for 2000 onto 1570);
+    // once nothing is owed, a balance that is a whole number but for that dust is the whole
+    // number it stands for.
+    const float dust = Dust(value, currency->MaxCurrencyElements());
+    if (std::fabs(remains) < dust) {
         remains = 0.0f;
         const float whole = std::round(value);
-        if (std::fabs(value - whole) < 1e-3f) value = whole;
+        if (std::fabs(value - whole) < dust) value = whole;
     }
     currency->SetValue(value);
 }

@@ -29,6 +29,7 @@ void GameplayState::OnStateEnter() {
     progressChecker = std::make_unique<Gameplay::ProgressChecker>(start, finish, crowdObject);
     gameOverCause = GameOverCause::Leave;
     handingOver = false;
+    leaving = false;
     if (userCrowdController) {
         userCrowdController->SetState<Crowds::StateCrowdRunning>();
         if (auto* crowd = userCrowdController->GetCrowd()) crowd->OnUnitCountChange.Add(this, &GameplayState::HandleUnitCountChange);
@@ -80,15 +81,16 @@ void GameplayState::HandleFinish() {
     if (userCrowdController) userCrowdController->SetState<Crowds::StateCrowdIdle>();
     if (levelGenerator)
         if (auto* finish = levelGenerator->FinishTile()) finish->ActivateReward();
-    // The hand-over belongs to this run of the level: a restart (or any other change of the game's
-    // state) inside the window cancels it, so a left level is never reported as won.
+    // The hand-over belongs to this run of the level: a restart (which leaves at once and changes
+    // the state only after its transition) or any other change of the game's state inside the
+    // window cancels it, so a left level is never reported as won.
     StateMachine::StateManager* machine = Manager();
     const auto changesAtFinish = machine->ChangeCount();
     engine::Ref<StateMachine::StateManager> machineRef(machine);
     engine::Ref<Crowds::UserCrowdController> controllerRef(userCrowdController);
     engine::Tweens::DelayedCall(WinHandOverDelay, [this, machineRef, controllerRef, changesAtFinish] {
         StateMachine::StateManager* m = machineRef.Get();
-        if (!m || m->ChangeCount() != changesAtFinish || m->CurrentState().get() != this) return;
+        if (!m || m->ChangeCount() != changesAtFinish || m->CurrentState().get() != this || leaving) return;
         Crowds::UserCrowdController* c = controllerRef.Get();
         const int units = c && c->GetCrowd() ? c->GetCrowd()->UnitCount() : 0;
         handingOver = true;

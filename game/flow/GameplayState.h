@@ -27,6 +27,10 @@ public:
     void Tick() override;
     void OnStateExit() override;
 
+    /// The player leaves the level (the restart button): a win hand-over still pending no longer
+    /// runs, so the level ends when the game returns to the menu and is reported as left.
+    void Leave() { leaving = true; }
+
     Gameplay::ProgressChecker* ProgressChecker() const { return progressChecker.get(); }
     float TimePlayed() const { return timePlayed; }
     GameOverCause Cause() const { return gameOverCause; }
@@ -42,6 +46,8 @@ private:
     GameOverCause gameOverCause = GameOverCause::Leave;
     /// Set while the win hand-over changes to the game-over state.
     bool handingOver = false;
+    /// Set once the player has chosen to leave this run of the level.
+    bool leaving = false;
 };
 
 } // namespace Kestrun::Scripts::Systems::Gameplay

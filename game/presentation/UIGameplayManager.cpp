@@ -78,7 +78,12 @@ void UIGameplayManager::GameplayStep(ProgressChecker* progress) {
 void UIGameplayManager::RestartAction() {
     if (auto* b = restartButton.Get()) ClearFlowActions(b->OnClicked, restartKey);
     Toggle(gameplayScreen, false);
-    if (auto* gc = gameController.Get()) gc->ToggleCrowdMovement(false);
+    if (auto* gc = gameController.Get()) {
+        gc->ToggleCrowdMovement(false);
+        // The menu comes only after the transition; the level is left now, so a win that the
+        // finish is still handing over must not arrive in between.
+        if (auto* playing = dynamic_cast<GameplayState*>(gc->CurrentState().get())) playing->Leave();
+    }
     Toggle(transition, true);
     BackToMenu();
 }
@@ -94,6 +99,9 @@ void UIGameplayManager::BackToMenu() {
 }
 
 void UIGameplayManager::GameOverStep(bool playerWon, int coins) {
+    // Restart belongs to the level: the overlay stays clickable while it closes, and a restart
+    // from there would bring the menu up under the win or lose screen.
+    if (auto* b = restartButton.Get()) ClearFlowActions(b->OnClicked, restartKey);
     Toggle(gameplayScreen, false);
     if (playerWon) {
         if (auto* text = rewardText.Get()) text->Owner().SetActive(true);

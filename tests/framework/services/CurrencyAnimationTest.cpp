@@ -109,6 +109,23 @@ TEST_F(CurrencyAnimationTest, AnAddOfEightyFliesTwentyFiveElementsAndLandsInFull
     EXPECT_EQ(content->GetTransform().ChildCount(), 0u) << "landed elements are destroyed";
 }
 
+// Shares such as 3.2 or 41.67 do not sum back exactly in floats; the balance must not keep the dust.
+TEST_F(CurrencyAnimationTest, LandedAddsLeaveAWholeBalance) {
+    struct Case {
+        float before;
+        float add;
+    } cases[] = {{0, 80}, {0, 470}, {0, 2000}, {1570, 2000}, {98765, 1990}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.before << " + " << c.add);
+        coins->SetValue(c.before);
+        Add(c.add);
+        Seconds(3);
+        ASSERT_EQ(animation->FlyingCount(), 0u);
+        EXPECT_EQ(coins->Value(), c.before + c.add);
+        EXPECT_EQ(animation->CurrencyRemains(coins), 0.0f);
+    }
+}
+
 TEST_F(CurrencyAnimationTest, AnAddTooSmallForAnElementWaitsForTheNextSave) {
     Add(1);
     Seconds(3);

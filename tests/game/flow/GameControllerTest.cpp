@@ -246,4 +246,26 @@ TEST_F(GameControllerTest, ARestartInsideTheWinWindowIsNotTurnedIntoAWin) {
     }
 }
 
+// The restart button leaves at once but changes the state only after its transition.
+TEST_F(GameControllerTest, ALeftLevelIsNotHandedOverAsAWin) {
+    Gameplay::GameplayState* gameplay = Start();
+    ASSERT_NE(gameplay, nullptr);
+    Park(3.0f);
+    player->OnReachedFinish.Invoke();
+    Seconds(1.2);
+    gameplay->Leave();
+    Seconds(1.0);
+    EXPECT_EQ(Current<Gameplay::GameplayState>(), gameplay) << "no hand-over after leaving";
+    EXPECT_EQ(Gameplay::GameData::CurrentLevel->Value(), 1);
+    game->SetState<Gameplay::MenuState>();
+    EXPECT_EQ(Param(Sent("level_finish").back(), "result"), AnalyticsValue(std::string("leave")));
+
+    gameplay = Start();
+    Park(3.0f);
+    player->OnReachedFinish.Invoke();
+    Seconds(1.7);
+    ASSERT_NE(Current<Gameplay::GameOverState>(), nullptr) << "the next run of the level is not left";
+    EXPECT_TRUE(Current<Gameplay::GameOverState>()->PlayerWon);
+}
+
 } // namespace
