@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace engine {
 namespace {
@@ -29,64 +30,168 @@ constexpr std::array<std::uint8_t, 512> MakePermutation() {
 
 constexpr std::array<std::uint8_t, 512> kPermutation = MakePermutation();
 
+struct Gradient {
+    float x, y;
+};
+
 constexpr float kDiagonal = 0.70710678f;
 // Eight unit gradients, axis-aligned and diagonal.
-constexpr float kGradients[8][2] = {{1, 0},         {-1, 0},        {0, 1},          {0, -1},
+constexpr Gradient kGradients[8] = {{1, 0},          {-1, 0},         {0, 1},           {0, -1},
                                     {kDiagonal, kDiagonal}, {-kDiagonal, kDiagonal}, {kDiagonal, -kDiagonal},
                                     {-kDiagonal, -kDiagonal}};
 
-float Fade(float t) { return t * t * t * (t * (t * 6.0f - 15.0f) + 10.0f); }
+// The gradients of the two corners of a cell side, indexed by the row hash r = p[x] + y of the
+// lower corner: {x, y} of row r, then of row r + 1. Doing the last permutation step at compile
+// time saves a dependent load, and one load fetches both corners.
+struct alignas(16) CornerPair {
+    Gradient lower, upper;
+};
 
-float Corner(int hash, float dx, float dy) {
-    const float* g = kGradients[hash & 7];
-    return g[0] * dx + g[1] * dy;
+constexpr std::array<CornerPair, 512> MakeCornerPairs() {
+    std::array<CornerPair, 512> t{};
+    // Row hashes reach 255 + 255 = 510 at most, so the last entry is never read.
+    for (int i = 0; i < 511; ++i) t[i] = {kGradients[kPermutation[i] & 7], kGradients[kPermutation[i + 1] & 7]};
+    return t;
 }
 
-float Lerp(float a, float b, float t) { return a + (b - a) * t; }
+constexpr std::array<CornerPair, 512> kCornerPairs = MakeCornerPairs();
 
-// The lattice cell modulo 256, exact for every finite float (no integer overflow on huge inputs).
-int Wrap(float cell) {
+constexpr float kIntRange = 2147483648.0f;
+
+// The arithmetic is written once for a float and for a group of floats, so a group's lanes go
+// through exactly the operations of a single sample.
+template <class T>
+T Fade(T t) {
+    return t * t * t * (t * (t * 6.0f - 15.0f) + 10.0f);
+}
+
+template <class T>
+T Lerp(T a, T b, T t) {
+    return a + (b - a) * t;
+}
+
+template <class T>
+T Corner(T gx, T gy, T dx, T dy) {
+    return gx * dx + gy * dy;
+}
+
+/// The value from the fractions in the cell, its fades and the four corner gradients, before
+/// the clamp onto [0, 1].
+template <class T>
+T Blend(T dx, T dy, const T (&gx)[4], const T (&gy)[4]) {
+    const T u = Fade(dx);
+    const T v = Fade(dy);
+    const T bottom = Lerp(Corner(gx[0], gy[0], dx, dy), Corner(gx[1], gy[1], dx - 1.0f, dy), u);
+    const T top = Lerp(Corner(gx[2], gy[2], dx, dy - 1.0f), Corner(gx[3], gy[3], dx - 1.0f, dy - 1.0f), u);
+    // With unit gradients the raw value stays within ±√½; map that span onto [0, 1].
+    return 0.5f + Lerp(bottom, top, v) * kDiagonal;
+}
+
+// The lattice cell below v (its floor) and the cell's index modulo 256, for any finite v; exact
+// for every float (no integer overflow on huge inputs).
+void FarCell(float v, float& cell, int& index) {
+    cell = std::floor(v);
     float m = std::fmod(cell, 256.0f);
     if (m < 0.0f) m += 256.0f;
-    return static_cast<int>(m) & 255;
+    index = static_cast<int>(m) & 255;
 }
 
-// The lattice cell below v (its floor) and the cell's index modulo 256. Within int range the
-// integer path gives exactly floor's value without a library call.
-void Cell(float v, float& cell, int& index) {
-    if (std::abs(v) < 2147483648.0f) {
-        int i = static_cast<int>(v);
-        if (static_cast<float>(i) > v) --i;
-        cell = static_cast<float>(i);
-        index = i & 255;
-        return;
+// Four samples at once with the compiler's portable vector types (SSE on x86, NEON on ARM).
+using Float4 = float __attribute__((vector_size(16)));
+using Int4 = std::int32_t __attribute__((vector_size(16)));
+
+/// Whether all four coordinates of each lane take the integer path (within int range, not NaN).
+bool InIntRange(Float4 x, Float4 y) {
+    const Float4 ax = reinterpret_cast<Float4>(reinterpret_cast<Int4>(x) & 0x7fffffff);
+    const Float4 ay = reinterpret_cast<Float4>(reinterpret_cast<Int4>(y) & 0x7fffffff);
+    const Int4 in = (ax < kIntRange) & (ay < kIntRange);
+    return (in[0] & in[1] & in[2] & in[3]) != 0;
+}
+
+/// The noise at four points, all in int range; each lane goes through the operations of one sample.
+Float4 Sample4(Float4 x, Float4 y) {
+    // Truncate, then step down where truncation rounded up: the floor, as in the single sample.
+    Int4 ix = __builtin_convertvector(x, Int4);
+    Int4 iy = __builtin_convertvector(y, Int4);
+    ix += __builtin_convertvector(ix, Float4) > x;
+    iy += __builtin_convertvector(iy, Float4) > y;
+    const Float4 dx = x - __builtin_convertvector(ix, Float4);
+    const Float4 dy = y - __builtin_convertvector(iy, Float4);
+    // Each lane's two cell sides, {lower x, lower y, upper x, upper y}, turned into one vector per
+    // corner gradient component across the lanes.
+    const Int4 xi = ix & 255;
+    const Int4 yi = iy & 255;
+    Float4 sideA[4], sideB[4];
+    for (int lane = 0; lane < 4; ++lane) {
+        const auto column = static_cast<std::size_t>(xi[lane]);
+        const auto row = static_cast<std::size_t>(yi[lane]);
+        std::memcpy(&sideA[lane], &kCornerPairs[kPermutation[column] + row], sizeof(Float4));
+        std::memcpy(&sideB[lane], &kCornerPairs[kPermutation[column + 1] + row], sizeof(Float4));
     }
-    cell = std::floor(v);
-    index = Wrap(cell);
+    const auto transpose = [](const Float4 (&side)[4], Float4& lowerX, Float4& lowerY, Float4& upperX,
+                              Float4& upperY) {
+        const Float4 low01 = __builtin_shufflevector(side[0], side[1], 0, 4, 1, 5);
+        const Float4 low23 = __builtin_shufflevector(side[2], side[3], 0, 4, 1, 5);
+        const Float4 up01 = __builtin_shufflevector(side[0], side[1], 2, 6, 3, 7);
+        const Float4 up23 = __builtin_shufflevector(side[2], side[3], 2, 6, 3, 7);
+        lowerX = __builtin_shufflevector(low01, low23, 0, 1, 4, 5);
+        lowerY = __builtin_shufflevector(low01, low23, 2, 3, 6, 7);
+        upperX = __builtin_shufflevector(up01, up23, 0, 1, 4, 5);
+        upperY = __builtin_shufflevector(up01, up23, 2, 3, 6, 7);
+    };
+    Float4 gx[4], gy[4]; // corners aa, ba, ab, bb as in Blend
+    transpose(sideA, gx[0], gy[0], gx[2], gy[2]);
+    transpose(sideB, gx[1], gy[1], gx[3], gy[3]);
+    const Float4 n = Blend(dx, dy, gx, gy);
+    const Float4 zero = {0, 0, 0, 0};
+    const Float4 one = {1, 1, 1, 1};
+    const Float4 low = n < zero ? zero : n;
+    return one < low ? one : low;
 }
 
 } // namespace
 
 float PerlinNoise(float x, float y) {
-    if (!std::isfinite(x) || !std::isfinite(y)) return 0.5f;
     float fx, fy;
     int xi, yi;
-    Cell(x, fx, xi);
-    Cell(y, fy, yi);
-    const float dx = x - fx;
-    const float dy = y - fy;
-    const auto& p = kPermutation;
-    const int aa = p[p[xi] + yi];
-    const int ab = p[p[xi] + yi + 1];
-    const int ba = p[p[xi + 1] + yi];
-    const int bb = p[p[xi + 1] + yi + 1];
-    const float u = Fade(dx);
-    const float v = Fade(dy);
-    const float bottom = Lerp(Corner(aa, dx, dy), Corner(ba, dx - 1.0f, dy), u);
-    const float top = Lerp(Corner(ab, dx, dy - 1.0f), Corner(bb, dx - 1.0f, dy - 1.0f), u);
-    // With unit gradients the raw value stays within ±√½; map that span onto [0, 1].
-    const float n = Lerp(bottom, top, v);
-    return std::clamp(0.5f + n * kDiagonal, 0.0f, 1.0f);
+    // Within int range (the usual case, and false for NaN) the integer path gives exactly floor's
+    // value without a library call.
+    if (std::abs(x) < kIntRange && std::abs(y) < kIntRange) {
+        int ix = static_cast<int>(x);
+        int iy = static_cast<int>(y);
+        if (static_cast<float>(ix) > x) --ix;
+        if (static_cast<float>(iy) > y) --iy;
+        fx = static_cast<float>(ix);
+        fy = static_cast<float>(iy);
+        xi = ix & 255;
+        yi = iy & 255;
+    } else {
+        if (!std::isfinite(x) || !std::isfinite(y)) return 0.5f;
+        FarCell(x, fx, xi);
+        FarCell(y, fy, yi);
+    }
+    const CornerPair& a = kCornerPairs[kPermutation[xi] + yi];
+    const CornerPair& b = kCornerPairs[kPermutation[xi + 1] + yi];
+    const float gx[4] = {a.lower.x, b.lower.x, a.upper.x, b.upper.x};
+    const float gy[4] = {a.lower.y, b.lower.y, a.upper.y, b.upper.y};
+    return std::clamp(Blend(x - fx, y - fy, gx, gy), 0.0f, 1.0f);
+}
+
+void PerlinNoise(std::span<const float> x, std::span<const float> y, std::span<float> out) {
+    const std::size_t n = std::min({x.size(), y.size(), out.size()});
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        Float4 xs, ys;
+        std::memcpy(&xs, &x[i], sizeof xs);
+        std::memcpy(&ys, &y[i], sizeof ys);
+        if (InIntRange(xs, ys)) {
+            const Float4 values = Sample4(xs, ys);
+            std::memcpy(&out[i], &values, sizeof values);
+        } else {
+            for (std::size_t k = i; k < i + 4; ++k) out[k] = PerlinNoise(x[k], y[k]);
+        }
+    }
+    for (; i < n; ++i) out[i] = PerlinNoise(x[i], y[i]);
 }
 
 } // namespace engine

@@ -1,4 +1,5 @@
 #pragma once
+#include <span>
 
 namespace engine {
 
@@ -6,5 +7,10 @@ namespace engine {
 /// a fixed permutation, so every run and platform samples the same field. The field repeats
 /// every 256 units along each axis.
 float PerlinNoise(float x, float y);
+
+/// The noise at many points: out[i] = PerlinNoise(x[i], y[i]), to the bit, for the first
+/// min(x, y, out) sizes. Several samples are computed at once, so sampling a whole set of points
+/// costs a fraction of sampling them one by one.
+void PerlinNoise(std::span<const float> x, std::span<const float> y, std::span<float> out);
 
 } // namespace engine

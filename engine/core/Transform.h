@@ -45,7 +45,7 @@ public:
     void LookAt(const glm::vec3& worldPoint);
 
     const glm::mat4& LocalToWorld() const;
-    glm::mat4 WorldToLocal() const;
+    const glm::mat4& WorldToLocal() const;
     glm::vec3 TransformPoint(const glm::vec3& local) const;
     glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
     glm::vec3 TransformDirection(const glm::vec3& local) const;
@@ -81,6 +81,14 @@ private:
     mutable bool inverseDirty_ = true;
     mutable bool rotationDirty_ = true;
     mutable bool inverseRotationDirty_ = true;
+    // Whether the world placement is exactly the identity (this node and every ancestor at the
+    // origin, unrotated, unscaled), refreshed with the matrix. Children of such a node, the usual
+    // case for pooled objects under their holders, are placed by their local values unchanged.
+    mutable bool identity_ = true;
+
+    bool IsIdentity() const;
+    /// Whether world and local placement coincide: no parent, or an identity one.
+    bool PlacedAsLocal() const;
 
     const glm::quat& InverseRotation() const;
 };

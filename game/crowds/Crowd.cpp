@@ -5,6 +5,7 @@
 #include "engine/anim/ParticleEffect.h"
 #include "engine/anim/PerlinNoise.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/tween/Tweens.h"
 #include "framework/core/CustomExtensions.h"
@@ -40,7 +41,7 @@ void Crowd::OnCreated() {
 
 void Crowd::RefreshPoints() {
     points.resize(static_cast<std::size_t>(std::max(unitCount, 0)));
-    swayedPoints.assign(points.size(), SwayedPoint{});
+    targetsValid = false;
     const float radius = Settings().radius;
     for (int i = 0; i < unitCount; ++i) points[static_cast<std::size_t>(i)] = FormationPoint(i, unitCount, radius);
 }
@@ -49,27 +50,42 @@ void Crowd::UpdateVolume() {
     if (unitsVolume) unitsVolume->SetRadius(CrowdRadius() + 0.5f);
 }
 
-glm::vec3 Crowd::Sway(const glm::vec3& p) const {
-    const CrowdSettings& s = Settings();
+glm::vec3 Crowd::Sway(const glm::vec3& p, const CrowdSettings& s) const {
     const float v = engine::PerlinNoise(noiseOffset.x + p.x * s.noiseScale, p.z * s.noiseScale + noiseOffset.y);
     return {(2.0f * v - 1.0f) * s.noiseOffsetRadius, 0.0f, 0.0f};
 }
 
 glm::vec3 Crowd::GetWorldPoint(int index) const {
     const glm::vec3 w = GetTransform().TransformPoint(points[static_cast<std::size_t>(index)]);
-    return w + Sway(w);
+    return w + Sway(w, Settings());
 }
 
-const glm::vec3& Crowd::UnitTarget(int index) {
-    SwayedPoint& s = swayedPoints[static_cast<std::size_t>(index)];
-    const glm::vec3 w = GetTransform().TransformPoint(points[static_cast<std::size_t>(index)]);
-    if (!s.valid || w != s.world) {
-        const glm::vec3 g = w + Sway(w);
-        s.world = w;
-        s.target = g + Sway(g);
-        s.valid = true;
+void Crowd::RefreshTargets(const CrowdSettings& settings) {
+    const glm::mat4& toWorld = GetTransform().LocalToWorld();
+    if (targetsValid && targetsSettings == &settings && toWorld == targetsPlacement) return;
+    targetsValid = true;
+    targetsSettings = &settings;
+    targetsPlacement = toWorld;
+    const std::size_t n = points.size();
+    targets.resize(n);
+    noiseX.resize(n);
+    noiseY.resize(n);
+    noise.resize(n);
+    // The noise is sampled for all points at once, which is much cheaper than one by one: first
+    // at the points, then at the swayed points. A sway is along x only, so both share their y.
+    for (std::size_t i = 0; i < n; ++i) {
+        const glm::vec3 w(toWorld * glm::vec4(points[i], 1.0f));
+        targets[i] = w;
+        noiseX[i] = noiseOffset.x + w.x * settings.noiseScale;
+        noiseY[i] = w.z * settings.noiseScale + noiseOffset.y;
     }
-    return s.target;
+    engine::PerlinNoise(noiseX, noiseY, noise);
+    for (std::size_t i = 0; i < n; ++i) {
+        targets[i].x += (2.0f * noise[i] - 1.0f) * settings.noiseOffsetRadius;
+        noiseX[i] = noiseOffset.x + targets[i].x * settings.noiseScale;
+    }
+    engine::PerlinNoise(noiseX, noiseY, noise);
+    for (std::size_t i = 0; i < n; ++i) targets[i].x += (2.0f * noise[i] - 1.0f) * settings.noiseOffsetRadius;
 }
 
 void Crowd::OnFrame() {
@@ -77,16 +93,11 @@ void Crowd::OnFrame() {
         crowdCenter = GetTransform().Position();
         return;
     }
-    const CrowdSettings* settings = &Settings();
-    if (swayedWith != settings || swayedPoints.size() != points.size()) {
-        swayedPoints.assign(points.size(), SwayedPoint{});
-        swayedWith = settings;
-    }
+    RefreshTargets(Settings());
+    const float dt = engine::Time::DeltaTime();
     glm::vec3 sum(0.0f);
-    pointIndexByUnit.ForEach([&](const UnitMap::Entry& e) {
-        e.unit->Move(UnitTarget(e.index));
-        sum += e.unit->GetTransform().Position();
-    });
+    pointIndexByUnit.ForEach(
+        [&](const UnitMap::Entry& e) { sum += e.unit->Move(targets[static_cast<std::size_t>(e.index)], dt); });
     crowdCenter = sum / static_cast<float>(pointIndexByUnit.Count());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 
+#include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
@@ -59,17 +60,9 @@ private:
     void AddUnit(Unit* unit);
     void RefreshPoints();
     void UpdateVolume();
-    glm::vec3 Sway(const glm::vec3& worldPosition) const;
-    /// Where the unit of point `index` walks: the point's world position swayed twice.
-    const glm::vec3& UnitTarget(int index);
-
-    // The sway depends on the world position alone, so a point that has not moved since the last
-    // frame (a standing crowd) keeps its target without sampling the noise again.
-    struct SwayedPoint {
-        glm::vec3 world{0.0f};
-        glm::vec3 target{0.0f};
-        bool valid = false;
-    };
+    glm::vec3 Sway(const glm::vec3& worldPosition, const CrowdSettings& settings) const;
+    /// Where the unit of each point walks this frame: the point's world position swayed twice.
+    void RefreshTargets(const CrowdSettings& settings);
 
     glm::vec2 noiseOffset{1000.0f, 1000.0f};
     engine::Ref<engine::ParticleEffect> unitDeathFx;
@@ -78,8 +71,14 @@ private:
     glm::vec3 crowdCenter{0.0f};
     UnitMap pointIndexByUnit;
     std::vector<Unit*> scratch;
-    std::vector<SwayedPoint> swayedPoints;
-    const CrowdSettings* swayedWith = nullptr;
+    // Where each point's unit walks, and the noise coordinates and values of its sway, one entry
+    // per point. The sway depends on the world position alone, so targets made from the same
+    // placement, points and settings (a standing crowd) hold without sampling the noise again.
+    std::vector<glm::vec3> targets;
+    std::vector<float> noiseX, noiseY, noise;
+    glm::mat4 targetsPlacement{1.0f};
+    const CrowdSettings* targetsSettings = nullptr;
+    bool targetsValid = false;
 };
 
 } // namespace Kestrun::Scripts::Systems::Crowds

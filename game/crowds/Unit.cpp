@@ -1,6 +1,7 @@
 #include "game/crowds/Unit.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <glm/geometric.hpp>
 
@@ -24,25 +25,28 @@ void Unit::Initialize(engine::Material* material, const CrowdSettings* crowdSett
     if (unitAnimator) unitAnimator->SetFloat(Offset, engine::Random::Range(0.0f, 1.0f));
 }
 
-void Unit::Move(const glm::vec3& target) {
-    const float dt = engine::Time::DeltaTime();
+void Unit::Move(const glm::vec3& target) { Move(target, engine::Time::DeltaTime()); }
+
+glm::vec3 Unit::Move(const glm::vec3& target, float dt) {
     const float speed = settings ? settings->speed : 1.0f;
     const float turnSpeed = settings ? settings->turnSpeed : 1.0f;
     engine::Transform& t = GetTransform();
     const glm::vec3 current = t.Position();
-    const glm::vec3 next = current + (target - current) * std::clamp(speed * dt, 0.0f, 1.0f);
+    const glm::vec3 toTarget = target - current;
+    const glm::vec3 next = current + toTarget * std::clamp(speed * dt, 0.0f, 1.0f);
     velocity = next - current;
-    if (glm::dot(velocity, velocity) > 0.01f) {
-        const glm::vec3 toTarget = target - current;
-        const float len = glm::length(toTarget);
-        if (len > 0) {
-            const glm::vec3 forward = t.Forward();
-            const glm::vec3 turned = forward + (toTarget / len - forward) * std::clamp(turnSpeed * dt, 0.0f, 1.0f);
-            t.SetForward(turned);
-        }
+    const float moved = glm::dot(velocity, velocity);
+    const float len = moved > 0.01f ? glm::length(toTarget) : 0.0f;
+    if (len > 0) {
+        // Above a tenth of a unit this frame the unit turns toward where it is heading.
+        const glm::vec3 forward = t.Forward();
+        const glm::vec3 turned = forward + (toTarget * (1.0f / len) - forward) * std::clamp(turnSpeed * dt, 0.0f, 1.0f);
+        t.SetPositionAndRotation(next, engine::LookRotation(turned));
+    } else {
+        t.SetPosition(next);
     }
-    t.SetPosition(next);
-    AnimateMovement(glm::length(velocity) / (animationMaxSpeed * (isAttackMode ? 0.1f : 1.0f)));
+    AnimateMovement(std::sqrt(moved) / (animationMaxSpeed * (isAttackMode ? 0.1f : 1.0f)));
+    return next;
 }
 
 void Unit::AnimateMovement(float speed) {

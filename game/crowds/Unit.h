@@ -33,6 +33,9 @@ public:
     void Initialize(engine::Material* material, const CrowdSettings* settings);
     /// One frame of movement toward a world point.
     void Move(const glm::vec3& target);
+    /// One frame of `deltaTime` seconds toward a world point; returns the unit's new world
+    /// position (a crowd moving all its units reads the frame time once and sums the positions).
+    glm::vec3 Move(const glm::vec3& target, float deltaTime);
     void AnimateMovement(float speed);
     void ToggleFightAnimation(bool value);
     void ToggleDance(bool value);
