@@ -61,6 +61,7 @@ struct Offscreen {
 
 /// `pipelined`: frame N+1 is prepared while frame N rasterises, with at most one frame in flight
 /// (a fence per frame), as the game loop runs; otherwise every frame is waited for (latency).
+/// The CPU column is the whole process's, the driver's rasteriser threads included.
 void RenderCrowd(benchmark::State& state, bool pipelined) {
     const int units = static_cast<int>(state.range(0));
     const bool gles = state.range(1) != 0;
@@ -107,12 +108,14 @@ BENCHMARK(BM_RenderCrowd)
     ->ArgsProduct({{0, 200, 1000, 5000}, {0, 1}})
     ->ArgNames({"units", "gles"})
     ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
     ->UseRealTime()
     ->MinTime(2.0);
 BENCHMARK(BM_RenderCrowdPipelined)
     ->ArgsProduct({{200, 1000, 5000}, {0, 1}})
     ->ArgNames({"units", "gles"})
     ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
     ->UseRealTime()
     ->MinTime(2.0);
 
