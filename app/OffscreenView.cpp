@@ -33,11 +33,15 @@ OffscreenView::~OffscreenView() {
     window_.reset();
 }
 
-engine::Image OffscreenView::Render() {
+void OffscreenView::Draw() {
     renderer_->RenderScene(width_, height_);
     engine::UIBatch batch;
     engine::UIPainter painter;
     renderer_->RenderUI(batch, painter.Paint(batch), width_, height_);
+}
+
+engine::Image OffscreenView::Render() {
+    Draw();
     return renderer_->Capture(width_, height_);
 }
 

@@ -18,7 +18,11 @@ public:
     static std::unique_ptr<OffscreenView> Create(int width, int height, bool gles, std::string* error);
     ~OffscreenView();
 
+    /// Draws the scene, then the canvases, and reads the frame back.
     engine::Image Render();
+    /// Draws the frame without reading it back (frame timing).
+    void Draw();
+    engine::Renderer& GetRenderer() { return *renderer_; }
     int Width() const { return width_; }
     int Height() const { return height_; }
 

@@ -1,8 +1,9 @@
-// Frame time of the renderer at 720x1280 offscreen with 200, 1,000 and 5,000 units, and the time
-// from process start to the first presented frame.
+// Frame time of the renderer at 720x1280 offscreen with 200, 1,000 and 5,000 units, the game's own
+// frames (level 2 played by the bot), and the time from process start to the first presented frame.
 //   taskset -c 0,1 ./build/release/render_bench
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -15,7 +16,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "app/Bot.h"
+#include "app/HeadlessGame.h"
+#include "app/OffscreenView.h"
+#include "content/GameScene.h"
+#include "game/crowds/Crowd.h"
+#include "game/crowds/UserCrowdController.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/Statics.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
@@ -53,6 +61,7 @@ struct Offscreen {
 
 /// `pipelined`: frame N+1 is prepared while frame N rasterises, with at most one frame in flight
 /// (a fence per frame), as the game loop runs; otherwise every frame is waited for (latency).
+/// The CPU column is the whole process's, the driver's rasteriser threads included.
 void RenderCrowd(benchmark::State& state, bool pipelined) {
     const int units = static_cast<int>(state.range(0));
     const bool gles = state.range(1) != 0;
@@ -99,14 +108,61 @@ BENCHMARK(BM_RenderCrowd)
     ->ArgsProduct({{0, 200, 1000, 5000}, {0, 1}})
     ->ArgNames({"units", "gles"})
     ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
     ->UseRealTime()
     ->MinTime(2.0);
 BENCHMARK(BM_RenderCrowdPipelined)
     ->ArgsProduct({{200, 1000, 5000}, {0, 1}})
     ->ArgNames({"units", "gles"})
     ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
     ->UseRealTime()
     ->MinTime(2.0);
+
+/// The first 20 seconds of level 2 as the best bot plays it, scene and canvases drawn every frame,
+/// as `kestrun screenshot --level 2` renders them; `full`: the player's crowd is filled to its
+/// largest at the start. Only the drawing is timed (to the finished frame); the slowest frame
+/// leaves out the first second, where the driver compiles its shader variants.
+void BM_RenderGame(benchmark::State& state) {
+    engine::Log::SetEnabled(false);
+    std::string error;
+    auto view = kestrun_app::OffscreenView::Create(720, 1280, state.range(1) != 0, &error);
+    if (!view) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const int level = 2;
+    auto game = std::make_unique<kestrun_app::HeadlessGame>(std::string(), &level);
+    kestrun_app::Bot bot(kestrun_app::Bot::Mode::Best);
+    game->Frame();
+    bot.Tap();
+    if (state.range(0) != 0) Kestrun::Content::GameScene::Current().playerCrowd->crowd->AddUnits(1000);
+    double slowest = 0, instances = 0;
+    long long frame = 0;
+    for (auto _ : state) {
+        bot.Steer();
+        game->Frame();
+        const auto start = std::chrono::steady_clock::now();
+        view->Draw();
+        glFinish();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        if (++frame > 60) slowest = std::max(slowest, seconds);
+        instances += view->GetRenderer().Stats().instances;
+    }
+    bot.Release();
+    game.reset();
+    view.reset();
+    engine::Statics::ResetAll();
+    state.counters["slowest_ms"] = slowest * 1000.0;
+    state.counters["instances"] = instances / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_RenderGame)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"full", "gles"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1200);
 
 /// The child: open the window, make the renderer, draw and present one frame, tell the parent.
 [[noreturn]] void FirstFrameChild(int fd) {

@@ -4,7 +4,9 @@ namespace engine {
 namespace {
 
 // Lit, instanced, animated scene geometry. On software GL the pixels are the cost, so all the
-// lighting happens per vertex and the fragment stage only fogs.
+// lighting happens per vertex, once per facet at its last corner (the provoking vertex). Two
+// builds: FACET_FOG fogs per facet too, so the pixels only copy a flat colour (no interpolation at
+// all); the other interpolates the fog terms and fogs every pixel, for what the fog changes across.
 const char* kSceneVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec4 aColor;
@@ -24,9 +26,13 @@ uniform vec3 uLightColor;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
 
-// Lit once per facet, at its last corner; the pixels only add fog.
 flat out vec4 vColor;
+#ifdef FACET_FOG
+uniform vec3 uFogColor;
+uniform float uFogAmount;
+#else
 out vec2 vFog;
+#endif
 
 void main() {
     vec3 p = aPosition;
@@ -67,13 +73,20 @@ void main() {
     vec4 base = aColor * iColor;
     vColor = vec4(base.rgb * (ambient + uLightColor * diffuse), base.a);
 
-    // Both fog terms are linear in position, so they interpolate exactly; the pixel clamps.
-    vFog = vec2((uFog.x - world.y) / max(uFog.x - uFog.y, 0.001),
-                (gl_Position.w - uFog.z) / max(uFog.w - uFog.z, 0.001));
+    // Vertical fog by height, distance fog by depth (clip w).
+    vec2 fog = vec2((uFog.x - world.y) / max(uFog.x - uFog.y, 0.001),
+                    (gl_Position.w - uFog.z) / max(uFog.w - uFog.z, 0.001));
+#ifdef FACET_FOG
+    vec2 f = clamp(fog, 0.0, 1.0);
+    vColor.rgb = mix(vColor.rgb, uFogColor, max(f.x, f.y * f.y) * uFogAmount);
+#else
+    // Both terms are linear in position, so they interpolate exactly; the pixel clamps.
+    vFog = fog;
+#endif
 }
 )";
 
-const char* kSceneFragment = R"(
+const char* kScenePixelFogFragment = R"(
 flat in vec4 vColor;
 in vec2 vFog;
 
@@ -87,6 +100,14 @@ void main() {
     float fog = max(f.x, f.y * f.y) * uFogAmount;
     fragColor = vec4(mix(vColor.rgb, uFogColor, fog), vColor.a);
 }
+)";
+
+const char* kSceneFacetFragment = R"(
+flat in vec4 vColor;
+
+out vec4 fragColor;
+
+void main() { fragColor = vColor; }
 )";
 
 // 2D shapes and distance-field text, in screen space (UI) or world space (labels).
@@ -145,7 +166,8 @@ void main() {
 
 const std::vector<ShaderSource>& BuiltinShaders() {
     static const std::vector<ShaderSource> shaders = {
-        {"scene", kSceneVertex, kSceneFragment},
+        {"scene", kSceneVertex, kScenePixelFogFragment},
+        {"scene facet", std::string("#define FACET_FOG\n") + kSceneVertex, kSceneFacetFragment},
         {"shape", kShapeVertex, kShapeFragment},
     };
     return shaders;

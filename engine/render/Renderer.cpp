@@ -37,19 +37,25 @@ struct GpuMesh {
     GLsizei indexCount = 0;
 };
 
+/// Which build of the scene shader draws an instance (see BuiltinShaders.cpp).
+enum SceneProgramKind : int { FacetFog = 0, PixelFog = 1, SceneProgramCount = 2 };
+
 struct GroupKey {
     const Mesh* mesh;
     const Material* material;
+    int program;
     bool operator==(const GroupKey&) const = default;
 };
 struct GroupKeyHash {
     std::size_t operator()(const GroupKey& k) const {
-        return std::hash<const void*>()(k.mesh) * 31u ^ std::hash<const void*>()(k.material);
+        return (std::hash<const void*>()(k.mesh) * 31u ^ std::hash<const void*>()(k.material)) * 2u +
+               static_cast<std::size_t>(k.program);
     }
 };
 
 struct Group {
     const Mesh* mesh = nullptr;
+    int program = FacetFog;
     std::vector<Instance> instances;
     std::vector<std::pair<float, std::uint32_t>> order;  // squared distance, instance
     float nearest = 0;
@@ -59,8 +65,44 @@ struct Transparent {
     float distance;
     const Mesh* mesh;
     const Material* material;
+    int program;
     Instance instance;
 };
+
+/// Decides per instance whether one fog value per facet looks the same as fog per pixel.
+struct FogRange {
+    bool enabled;
+    float top, bottom, start, end;
+    glm::vec3 eye, forward;
+
+    static float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+    float Height(float y) const { return Clamp01((top - y) / std::max(top - bottom, 0.001f)); }
+    float Depth(float w) const {
+        const float f = Clamp01((w - start) / std::max(end - start, 0.001f));
+        return f * f;
+    }
+
+    /// `center`, `radius`: a sphere holding every pose; `lowest`, `highest`: the world heights of
+    /// the rest pose's bounds.
+    int ProgramFor(const glm::vec3& center, float radius, float lowest, float highest) const {
+        if (!enabled) return FacetFog;
+        const float depth = glm::dot(center - eye, forward);
+        // Within an object the distance fog must stay within a step of 1/64 (at most four levels
+        // of 255 against the fog colour). Height fog changes only down the sides of what reaches
+        // below the road, seen edge-on or hidden by the kerbs, so steps up to 1/8 pass there.
+        const bool depthSteady = Depth(depth + radius) - Depth(depth - radius) <= 1.0f / 64.0f;
+        const bool heightSteady = Height(lowest) - Height(highest) <= 1.0f / 8.0f;
+        return depthSteady && heightSteady ? FacetFog : PixelFog;
+    }
+};
+
+/// The lowest and highest world height of a mesh's rest bounds under `model`.
+std::pair<float, float> HeightRange(const Mesh& mesh, const glm::mat4& model) {
+    const glm::vec3 c = (mesh.BoundsMin() + mesh.BoundsMax()) * 0.5f, h = (mesh.BoundsMax() - mesh.BoundsMin()) * 0.5f;
+    const float y = (model * glm::vec4(c, 1.0f)).y;
+    const float reach = std::abs(model[0].y) * h.x + std::abs(model[1].y) * h.y + std::abs(model[2].y) * h.z;
+    return {y - reach, y + reach};
+}
 
 glm::vec3 ToVec3(const Color& c) { return {c.r, c.g, c.b}; }
 
@@ -88,10 +130,12 @@ struct Frustum {
 
 struct Renderer::Impl {
     bool gles = false;
-    std::unique_ptr<ShaderProgram> scene, shape;
-    struct {
+    struct SceneProgram {
+        std::unique_ptr<ShaderProgram> program;
         GLint viewProj, lightDir, lightColor, ambientSky, ambientGround, fogColor, fog, fogAmount;
-    } su{};
+    };
+    SceneProgram scene[SceneProgramCount];
+    std::unique_ptr<ShaderProgram> shape;
     GLint shapeTransform = -1, shapeFont = -1;
 
     std::unordered_map<std::uint64_t, GpuMesh> meshes;
@@ -339,14 +383,26 @@ std::unique_ptr<Renderer> Renderer::Create(bool gles, std::string* error) {
     auto impl = std::make_unique<Impl>();
     impl->gles = gles;
     const auto& sources = BuiltinShaders();
-    impl->scene = ShaderProgram::Compile(sources[0], gles, error);
-    if (!impl->scene) return nullptr;
-    impl->shape = ShaderProgram::Compile(sources[1], gles, error);
+    auto find = [&](const char* name) -> const ShaderSource& {
+        return *std::find_if(sources.begin(), sources.end(), [&](const ShaderSource& s) { return s.name == name; });
+    };
+    const char* sceneNames[SceneProgramCount] = {"scene facet", "scene"};
+    for (int k = 0; k < SceneProgramCount; ++k) {
+        auto& sp = impl->scene[k];
+        sp.program = ShaderProgram::Compile(find(sceneNames[k]), gles, error);
+        if (!sp.program) return nullptr;
+        const ShaderProgram& s = *sp.program;
+        sp.viewProj = s.Uniform("uViewProj");
+        sp.lightDir = s.Uniform("uLightDir");
+        sp.lightColor = s.Uniform("uLightColor");
+        sp.ambientSky = s.Uniform("uAmbientSky");
+        sp.ambientGround = s.Uniform("uAmbientGround");
+        sp.fogColor = s.Uniform("uFogColor");
+        sp.fog = s.Uniform("uFog");
+        sp.fogAmount = s.Uniform("uFogAmount");
+    }
+    impl->shape = ShaderProgram::Compile(find("shape"), gles, error);
     if (!impl->shape) return nullptr;
-    const ShaderProgram& s = *impl->scene;
-    impl->su = {s.Uniform("uViewProj"), s.Uniform("uLightDir"),
-                s.Uniform("uLightColor"), s.Uniform("uAmbientSky"), s.Uniform("uAmbientGround"),
-                s.Uniform("uFogColor"), s.Uniform("uFog"),          s.Uniform("uFogAmount")};
     impl->shapeTransform = impl->shape->Uniform("uTransform");
     impl->shapeFont = impl->shape->Uniform("uFont");
 
@@ -388,6 +444,8 @@ void Renderer::RenderScene(int width, int height) {
     const glm::vec3 eye = camera->GetTransform().Position();
     const Frustum frustum(viewProj);
     static const int BaseColor = PropertyToId("_BaseColor");
+    const FogRange fogRange{settings.fogEnabled,  settings.fogTop, settings.fogBottom, settings.fogStart,
+                            settings.fogEnd,      eye,             camera->GetTransform().Forward()};
 
     for (auto& g : r.groups) {
         g.instances.clear();
@@ -407,20 +465,22 @@ void Renderer::RenderScene(int width, int height) {
         const Color c = mr->GetColor(BaseColor);
         const auto& a = mr->animation;
         Instance inst{model, c.ToVec4(), {a.phase, std::clamp(a.speed, 0.0f, 1.5f), static_cast<float>(a.pose), 0}};
+        const auto [lowest, highest] = HeightRange(*mr->mesh, model);
+        const int program = fogRange.ProgramFor(center, mr->mesh->BoundsRadius() * scale, lowest, highest);
         if (mr->transparent || c.a < 1.0f) {
             if (c.a <= 0.0f) continue;
-            r.transparent.push_back({glm::length(center - eye), mr->mesh, mr->material, inst});
+            r.transparent.push_back({glm::length(center - eye), mr->mesh, mr->material, program, inst});
             continue;
         }
         const Mesh* mesh = mr->mesh;
         const glm::vec3 toEye = center - eye;
         const float distance2 = glm::dot(toEye, toEye);
         while (mesh->Lod() && distance2 > mesh->LodDistance() * mesh->LodDistance() * scale * scale) mesh = mesh->Lod();
-        const GroupKey key{mesh, mr->material};
+        const GroupKey key{mesh, mr->material, program};
         auto it = r.groupIndex.find(key);
         if (it == r.groupIndex.end()) {
             it = r.groupIndex.emplace(key, r.groups.size()).first;
-            r.groups.push_back({mesh, {}, {}, 0});
+            r.groups.push_back({mesh, program, {}, {}, 0});
         }
         Group& group = r.groups[it->second];
         group.order.emplace_back(distance2, static_cast<std::uint32_t>(group.instances.size()));
@@ -451,8 +511,6 @@ void Renderer::RenderScene(int width, int height) {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(r.upload.size() * sizeof(Instance)), r.upload.data(),
                  GL_STREAM_DRAW);
 
-    r.scene->Use();
-    glUniformMatrix4fv(r.su.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
     glm::vec3 lightDir = settings.lightDirection;
     glm::vec3 lightColor = ToVec3(settings.lightColor) * settings.lightIntensity;
     if (DirectionalLight* light = DirectionalLight::Active()) {
@@ -460,15 +518,25 @@ void Renderer::RenderScene(int width, int height) {
         lightColor = ToVec3(light->color) * light->intensity;
     }
     lightDir = glm::length(lightDir) > 0 ? glm::normalize(lightDir) : glm::vec3(0, -1, 0);
-    glUniform3fv(r.su.lightDir, 1, glm::value_ptr(lightDir));
-    glUniform3fv(r.su.lightColor, 1, glm::value_ptr(lightColor));
     const glm::vec3 sky = ToVec3(settings.ambientSky), ground = ToVec3(settings.ambientGround);
-    glUniform3fv(r.su.ambientSky, 1, glm::value_ptr(sky));
-    glUniform3fv(r.su.ambientGround, 1, glm::value_ptr(ground));
     const glm::vec3 fogColor = ToVec3(settings.ResolvedFogColor());
-    glUniform3fv(r.su.fogColor, 1, glm::value_ptr(fogColor));
-    glUniform4f(r.su.fog, settings.fogTop, settings.fogBottom, settings.fogStart, settings.fogEnd);
-    glUniform1f(r.su.fogAmount, settings.fogEnabled ? 1.0f : 0.0f);
+    for (auto& sp : r.scene) {
+        sp.program->Use();
+        glUniformMatrix4fv(sp.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniform3fv(sp.lightDir, 1, glm::value_ptr(lightDir));
+        glUniform3fv(sp.lightColor, 1, glm::value_ptr(lightColor));
+        glUniform3fv(sp.ambientSky, 1, glm::value_ptr(sky));
+        glUniform3fv(sp.ambientGround, 1, glm::value_ptr(ground));
+        glUniform3fv(sp.fogColor, 1, glm::value_ptr(fogColor));
+        glUniform4f(sp.fog, settings.fogTop, settings.fogBottom, settings.fogStart, settings.fogEnd);
+        glUniform1f(sp.fogAmount, settings.fogEnabled ? 1.0f : 0.0f);
+    }
+    int bound = SceneProgramCount - 1;  // the last one set up is in use
+    auto use = [&](int program) {
+        if (program == bound) return;
+        r.scene[program].program->Use();
+        bound = program;
+    };
 
     // The world is left-handed, so outward faces wind clockwise on screen.
     glEnable(GL_DEPTH_TEST);
@@ -480,6 +548,7 @@ void Renderer::RenderScene(int width, int height) {
     std::size_t offset = 0;
     for (std::size_t i : r.drawOrder) {
         const Group& g = r.groups[i];
+        use(g.program);
         r.DrawInstances(*g.mesh, offset, g.instances.size());
         r.stats.instances += static_cast<int>(g.instances.size());
         offset += g.instances.size();
@@ -488,14 +557,16 @@ void Renderer::RenderScene(int width, int height) {
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        // Consecutive instances of one mesh and material still share a draw.
+        // Consecutive instances of one mesh, material and program still share a draw.
         std::size_t i = 0;
         while (i < r.transparent.size()) {
+            const Transparent& t = r.transparent[i];
             std::size_t j = i + 1;
-            while (j < r.transparent.size() && r.transparent[j].mesh == r.transparent[i].mesh &&
-                   r.transparent[j].material == r.transparent[i].material)
+            while (j < r.transparent.size() && r.transparent[j].mesh == t.mesh && r.transparent[j].material == t.material &&
+                   r.transparent[j].program == t.program)
                 ++j;
-            r.DrawInstances(*r.transparent[i].mesh, offset + i, j - i);
+            use(t.program);
+            r.DrawInstances(*t.mesh, offset + i, j - i);
             i = j;
         }
         r.stats.instances += static_cast<int>(r.transparent.size());

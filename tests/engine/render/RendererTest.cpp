@@ -148,6 +148,54 @@ TEST_P(RenderScene, LightShadesFacetsAndFogHidesWhatIsBelow) {
     EXPECT_TRUE(Near(image, sunk, {0.9f, 0.1f, 0.9f})) << Describe(image, sunk);
 }
 
+// Small objects are fogged once per facet, big ones per pixel: both must show the fog of where
+// they stand, and a long surface through the fog band must fade without steps at its triangles.
+TEST_P(RenderScene, DistanceFogMatchesOnSmallObjectsAndFadesSmoothlyOnLongOnes) {
+    FlatLighting();
+    auto& settings = engine::RenderSettings::Active();
+    settings.fogEnabled = true;
+    settings.fogTop = -50;  // no height fog
+    settings.fogBottom = -60;
+    settings.fogStart = 20;
+    settings.fogEnd = 60;
+    const Color red(1, 0, 0), blue(0, 0, 1);
+    settings.fogColor = blue;
+    auto expected = [&](float depth) {
+        const float f = std::clamp((depth - settings.fogStart) / (settings.fogEnd - settings.fogStart), 0.0f, 1.0f);
+        return Color(1 - f * f, 0, f * f);
+    };
+    const float depths[] = {10, 25, 35, 45, 55, 70};
+    std::vector<glm::vec3> boxes;
+    for (std::size_t i = 0; i < std::size(depths); ++i) {
+        const float d = depths[i];
+        // Side by side across the frame above the road, sized to stay a few pixels wide.
+        boxes.push_back({(-0.27f + 0.108f * static_cast<float>(i)) * d, d * 0.12f, d});
+        Box(red, boxes.back(), d * 0.03f);
+    }
+    auto* road = testsupport::AddRenderer("Road", engine::Meshes::Plane(), engine::Material::Get("Test/Road"), {0, -2, 55},
+                                          {3, 1, 100});
+    road->SetColor(BaseColor, red);
+    const Image image = Draw();
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        const glm::ivec2 at = ScreenOf(boxes[i]);
+        const float front = depths[i] * (1 - 0.015f);  // the face turned to the camera
+        EXPECT_TRUE(Near(image, at, expected(front), 4)) << "box at depth " << depths[i] << ": " << Describe(image, at);
+    }
+    // Up the road's middle, row by row from its near end to depth 50: every pixel shows the fog
+    // of the depth it sees (one fog value per triangle would miss by far).
+    const int x = image.width / 2;
+    const float tanHalf = std::tan(glm::radians(camera->fieldOfView) * 0.5f);
+    int worst = 0;
+    for (int y = ScreenOf({0, -2, 6}).y; y > ScreenOf({0, -2, 50}).y; --y) {
+        const float ndcY = 1.0f - 2.0f * (static_cast<float>(y) + 0.5f) / static_cast<float>(image.height);
+        const Color want = expected(-2.0f / (ndcY * tanHalf));
+        const std::uint8_t* p = image.Pixel(x, y);
+        worst = std::max({worst, std::abs(p[0] - static_cast<int>(std::lround(want.r * 255))),
+                          std::abs(p[2] - static_cast<int>(std::lround(want.b * 255)))});
+    }
+    EXPECT_LE(worst, 4);
+}
+
 TEST_P(RenderScene, HiddenInactiveAndDisabledRenderersAreNotDrawn) {
     FlatLighting();
     struct Case {
