@@ -12,12 +12,15 @@ layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec4 aColor;
 layout(location = 2) in vec3 aNormal;
 layout(location = 3) in vec4 aLimb;
-layout(location = 4) in vec4 iModel0;
-layout(location = 5) in vec4 iModel1;
-layout(location = 6) in vec4 iModel2;
-layout(location = 7) in vec4 iModel3;
-layout(location = 8) in vec4 iColor;
-layout(location = 9) in vec4 iAnim;
+// The instance's placement as the three rows of an affine matrix, its colour, and its pose worked
+// out once per instance: cosine and sine of the legs' turn (for swing +1; -1 turns the other way)
+// and of each arm's, then the body's bob.
+layout(location = 4) in vec4 iRow0;
+layout(location = 5) in vec4 iRow1;
+layout(location = 6) in vec4 iRow2;
+layout(location = 7) in vec4 iColor;
+layout(location = 8) in vec4 iLegArm;
+layout(location = 9) in vec4 iArmBob;
 
 uniform mat4 uViewProj;
 uniform vec4 uFog;
@@ -37,37 +40,22 @@ out vec2 vFog;
 void main() {
     vec3 p = aPosition;
     vec3 n = aNormal;
-    float phase = iAnim.x;
-    float stride = iAnim.y;
     if (aLimb.w > 0.5) {
-        float s = sin(phase);
-        float angle;
-        bool arm = aLimb.w > 1.5;
-        if (iAnim.z < 0.5) {
-            angle = aLimb.x * stride * 0.8 * s;
-        } else if (iAnim.z < 1.5) {
-            // Attack: arms thrust forward and pump, legs keep running.
-            angle = arm ? -1.35 + 0.5 * sin(phase * 2.0 + aLimb.x * 1.5) : aLimb.x * 0.7 * s;
-        } else {
-            // Dance: arms raised and waving, a little step.
-            angle = arm ? -2.7 + 0.4 * aLimb.x * s : 0.25 * aLimb.x * s;
-        }
-        float c = cos(angle);
-        float sn = sin(angle);
+        vec2 turn = aLimb.w < 1.5 ? vec2(iLegArm.x, iLegArm.y * aLimb.x) : (aLimb.x > 0.0 ? iLegArm.zw : iArmBob.xy);
         vec2 d = p.yz - aLimb.yz;
-        p.yz = aLimb.yz + vec2(d.x * c - d.y * sn, d.x * sn + d.y * c);
-        n.yz = vec2(n.y * c - n.z * sn, n.y * sn + n.z * c);
+        p.yz = aLimb.yz + vec2(d.x * turn.x - d.y * turn.y, d.x * turn.y + d.y * turn.x);
+        n.yz = vec2(n.y * turn.x - n.z * turn.y, n.y * turn.y + n.z * turn.x);
     }
-    // The body bobs twice a stride.
-    p.y += stride * 0.07 * abs(cos(phase));
-    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
-    vec4 world = model * vec4(p, 1.0);
+    p.y += iArmBob.z;
+    vec4 local = vec4(p, 1.0);
+    vec4 world = vec4(dot(iRow0, local), dot(iRow1, local), dot(iRow2, local), 1.0);
     gl_Position = uViewProj * world;
 
-    // Normals go through the inverse transpose; for rotation and scale that is m * (n / scale^2).
-    mat3 m = mat3(model);
-    vec3 scale2 = max(vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2])), vec3(1e-8));
-    vec3 wn = normalize(m * (n / scale2));
+    // Normals go through the inverse transpose; for rotation and scale that is m * (n / scale^2),
+    // the scales being the lengths of the matrix's columns.
+    vec3 scale2 = max(iRow0.xyz * iRow0.xyz + iRow1.xyz * iRow1.xyz + iRow2.xyz * iRow2.xyz, vec3(1e-8));
+    vec3 ns = n / scale2;
+    vec3 wn = normalize(vec3(dot(iRow0.xyz, ns), dot(iRow1.xyz, ns), dot(iRow2.xyz, ns)));
     float diffuse = max(dot(wn, -uLightDir), 0.0);
     vec3 ambient = mix(uAmbientGround, uAmbientSky, wn.y * 0.5 + 0.5);
     vec4 base = aColor * iColor;

@@ -25,12 +25,47 @@
 namespace engine {
 namespace {
 
+/// What the scene shader reads per instance (see BuiltinShaders.cpp).
 struct Instance {
-    glm::mat4 model;
+    glm::vec4 rows[3];
     glm::vec4 color;
-    glm::vec4 anim;
+    glm::vec4 legArm;  // cos, sin of the legs' turn; cos, sin of the arm of swing +1
+    glm::vec4 armBob;  // cos, sin of the arm of swing -1; the bob
 };
 static_assert(sizeof(Instance) == 96);
+
+/// The figure's pose, once per instance, so the vertices need no trigonometry.
+Instance MakeInstance(const glm::mat4& model, const Color& color, const MeshRenderer::Animation& a) {
+    Instance inst;
+    for (int r = 0; r < 3; ++r) inst.rows[r] = {model[0][r], model[1][r], model[2][r], model[3][r]};
+    inst.color = color.ToVec4();
+    const float stride = std::clamp(a.speed, 0.0f, 1.5f);
+    const float s = std::sin(a.phase);
+    float leg = 0, arm[2] = {0, 0};  // arm of swing +1, then -1
+    switch (a.pose) {
+    case AnimationPose::Attack:
+        // Arms thrust forward and pump, legs keep running.
+        leg = 0.7f * s;
+        for (int k = 0; k < 2; ++k) arm[k] = -1.35f + 0.5f * std::sin(a.phase * 2.0f + (k == 0 ? 1.5f : -1.5f));
+        break;
+    case AnimationPose::Dance:
+        // Arms raised and waving, a little step.
+        leg = 0.25f * s;
+        arm[0] = -2.7f + 0.4f * s;
+        arm[1] = -2.7f - 0.4f * s;
+        break;
+    case AnimationPose::Run:
+    default:
+        leg = stride * 0.8f * s;
+        arm[0] = leg;
+        arm[1] = -leg;
+        break;
+    }
+    inst.legArm = {std::cos(leg), std::sin(leg), std::cos(arm[0]), std::sin(arm[0])};
+    // The body bobs twice a stride.
+    inst.armBob = {std::cos(arm[1]), std::sin(arm[1]), stride * 0.07f * std::abs(std::cos(a.phase)), 0};
+    return inst;
+}
 
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
@@ -203,11 +238,12 @@ struct Renderer::Impl {
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
         const auto stride = static_cast<GLsizei>(sizeof(Instance));
         const std::size_t base = first * sizeof(Instance);
-        for (GLuint c = 0; c < 4; ++c)
-            glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<void*>(base + offsetof(Instance, model) + c * sizeof(glm::vec4)));
-        glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, color)));
-        glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, anim)));
+        for (GLuint r = 0; r < 3; ++r)
+            glVertexAttribPointer(4 + r, 4, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(base + offsetof(Instance, rows) + r * sizeof(glm::vec4)));
+        glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, color)));
+        glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, legArm)));
+        glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, armBob)));
         glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(count));
         stats.drawCalls++;
         stats.triangles += mesh.TriangleCount() * count;
@@ -436,7 +472,7 @@ void Renderer::RenderScene(int width, int height) {
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glClearColor(clear.r, clear.g, clear.b, clear.a);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (!camera || width <= 0 || height <= 0) return;
 
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
@@ -463,8 +499,7 @@ void Renderer::RenderScene(int width, int height) {
             continue;
         }
         const Color c = mr->GetColor(BaseColor);
-        const auto& a = mr->animation;
-        Instance inst{model, c.ToVec4(), {a.phase, std::clamp(a.speed, 0.0f, 1.5f), static_cast<float>(a.pose), 0}};
+        const Instance inst = MakeInstance(model, c, mr->animation);
         const auto [lowest, highest] = HeightRange(*mr->mesh, model);
         const int program = fogRange.ProgramFor(center, mr->mesh->BoundsRadius() * scale, lowest, highest);
         if (mr->transparent || c.a < 1.0f) {
