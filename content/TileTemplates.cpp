@@ -168,7 +168,7 @@ void RegisterTileTemplates() {
         SceneObject* label = Build::Object("Hit Points", &g->GetTransform());
         auto* power = label->AddComponent<Scripts::UI::UICrowdCountDisplay>();
         power->crowd = giant;
-        power->offset = {0, 8.6f, 0};
+        power->offset = {0, 7.4f, 0};
         power->text = label->AddComponent<engine::WorldText>();
         power->text->size = 1.6f;
         power->back = power->text;
