@@ -11,25 +11,12 @@
 
 namespace engine {
 
-void Transform::SetLocalPosition(const glm::vec3& p) {
-    localPosition_ = p;
-    MarkDirty();
-}
-
-void Transform::SetLocalRotation(const glm::quat& q) {
-    localRotation_ = q;
-    MarkDirty();
-}
-
 void Transform::SetLocalScale(const glm::vec3& s) {
     localScale_ = s;
     MarkDirty();
 }
 
-void Transform::MarkDirty() {
-    // A node with every cache stale has stale descendants already: a cache is only ever
-    // refreshed together with the same (or the matrix) cache of every ancestor.
-    if (dirty_ && inverseDirty_ && rotationDirty_ && inverseRotationDirty_) return;
+void Transform::MarkTreeDirty() {
     dirty_ = inverseDirty_ = rotationDirty_ = inverseRotationDirty_ = true;
     for (auto* c : children_) c->MarkDirty();
 }
@@ -69,25 +56,16 @@ const glm::mat4& Transform::WorldToLocal() const {
     return worldToLocal_;
 }
 
-bool Transform::IsIdentity() const {
-    LocalToWorld();
-    return identity_;
-}
-
-bool Transform::PlacedAsLocal() const { return !parent_ || parent_->IsIdentity(); }
-
-glm::vec3 Transform::Position() const {
+glm::vec3 Transform::PositionUnderParent() const {
     // The position needs only the parent's matrix, not this node's rotation and scale.
-    if (!dirty_) return glm::vec3(localToWorld_[3]);
-    if (PlacedAsLocal()) return localPosition_;
     const glm::mat4& p = parent_->LocalToWorld();
     return glm::vec3(p[0]) * localPosition_.x + glm::vec3(p[1]) * localPosition_.y + glm::vec3(p[2]) * localPosition_.z +
            glm::vec3(p[3]);
 }
 
-glm::quat Transform::Rotation() const {
+glm::quat Transform::RotationUnderParent() const {
     if (rotationDirty_) {
-        rotation_ = PlacedAsLocal() ? localRotation_ : parent_->Rotation() * localRotation_;
+        rotation_ = parent_->Rotation() * localRotation_;
         rotationDirty_ = false;
     }
     return rotation_;
@@ -103,35 +81,9 @@ const glm::quat& Transform::InverseRotation() const {
 
 glm::vec3 Transform::LossyScale() const { return parent_ ? parent_->LossyScale() * localScale_ : localScale_; }
 
-void Transform::SetPosition(const glm::vec3& p) {
-    SetLocalPosition(PlacedAsLocal() ? p : glm::vec3(parent_->WorldToLocal() * glm::vec4(p, 1.0f)));
-}
 
-void Transform::SetRotation(const glm::quat& q) {
-    SetLocalRotation(PlacedAsLocal() ? q : parent_->InverseRotation() * q);
-}
-
-void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
-    if (PlacedAsLocal()) {
-        localPosition_ = p;
-        localRotation_ = q;
-    } else {
-        localPosition_ = glm::vec3(parent_->WorldToLocal() * glm::vec4(p, 1.0f));
-        localRotation_ = parent_->InverseRotation() * q;
-    }
-    MarkDirty();
-}
-
-glm::vec3 Transform::Forward() const {
-    // The rotation applied to +Z, written out: the terms of the general rotation that +Z zeroes
-    // are left out, the rest summed in the same order.
-    const glm::quat q = Rotation();
-    return {2.0f * (q.x * q.z + q.w * q.y), 2.0f * (q.y * q.z - q.w * q.x), 1.0f - 2.0f * (q.x * q.x + q.y * q.y)};
-}
 glm::vec3 Transform::Right() const { return Rotation() * glm::vec3(1, 0, 0); }
 glm::vec3 Transform::Up() const { return Rotation() * glm::vec3(0, 1, 0); }
-
-void Transform::SetForward(const glm::vec3& direction) { SetRotation(LookRotation(direction)); }
 
 void Transform::LookAt(const glm::vec3& worldPoint) { SetForward(worldPoint - Position()); }
 
@@ -210,27 +162,9 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     owner_.RefreshActiveInHierarchy();
 }
 
-namespace {
-// A forward in the ground plane with world up, the common case (units and crowds turning on the
-// road), is a pure turn about +Y. The half-way vector between +Z and the direction lies at half
-// the turn, so the quaternion is that vector normalised, with no basis to build. Its sign is the
-// one the general path's matrix conversion picks (w > 0 unless facing backwards, then y > 0).
-glm::quat Yaw(float x, float z) {
-    const float len = std::sqrt(x * x + z * z);
-    if (len < 1e-6f) return glm::quat(1, 0, 0, 0);
-    if (z >= 0.0f) {
-        const float w = len + z;
-        const float inverse = 1.0f / std::sqrt(2.0f * len * w);
-        return glm::quat(w * inverse, 0.0f, x * inverse, 0.0f);
-    }
-    const float y = len - z;
-    const float inverse = 1.0f / std::sqrt(2.0f * len * y);
-    return glm::quat(x * inverse, 0.0f, y * inverse, 0.0f);
-}
-} // namespace
+namespace detail {
 
-glm::quat LookRotation(const glm::vec3& forward, const glm::vec3& up) {
-    if (forward.y == 0.0f && up == glm::vec3(0, 1, 0)) return Yaw(forward.x, forward.z);
+glm::quat AnyLookRotation(const glm::vec3& forward, const glm::vec3& up) {
     const float len = glm::length(forward);
     if (len < 1e-6f) return glm::quat(1, 0, 0, 0);
     const glm::vec3 f = forward / len;
@@ -244,4 +178,5 @@ glm::quat LookRotation(const glm::vec3& forward, const glm::vec3& up) {
     return glm::normalize(glm::quat_cast(glm::mat3(r, u, f)));
 }
 
+} // namespace detail
 } // namespace engine

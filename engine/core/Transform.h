@@ -1,4 +1,5 @@
 #pragma once
+#include <cmath>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -64,19 +65,12 @@ public:
 private:
     friend class SceneObject;
     void MarkDirty();
+    void MarkTreeDirty();
     void DetachFromParent();
 
+    // What a frame of movement reads and writes comes first, so it shares a cache line or two.
     SceneObject& owner_;
     Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
-    glm::vec3 localPosition_{0.0f};
-    glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
-    glm::vec3 localScale_{1.0f};
-    // Derived world placement, each recomputed on first use after a change here or above.
-    mutable glm::mat4 localToWorld_{1.0f};
-    mutable glm::mat4 worldToLocal_{1.0f};
-    mutable glm::quat rotation_{1.0f, 0.0f, 0.0f, 0.0f};
-    mutable glm::quat inverseRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     mutable bool dirty_ = true;
     mutable bool inverseDirty_ = true;
     mutable bool rotationDirty_ = true;
@@ -85,15 +79,127 @@ private:
     // origin, unrotated, unscaled), refreshed with the matrix. Children of such a node, the usual
     // case for pooled objects under their holders, are placed by their local values unchanged.
     mutable bool identity_ = true;
+    glm::vec3 localPosition_{0.0f};
+    glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 localScale_{1.0f};
+    std::vector<Transform*> children_;
+    // Derived world placement, each recomputed on first use after a change here or above.
+    mutable glm::mat4 localToWorld_{1.0f};
+    mutable glm::mat4 worldToLocal_{1.0f};
+    mutable glm::quat rotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable glm::quat inverseRotation_{1.0f, 0.0f, 0.0f, 0.0f};
 
     bool IsIdentity() const;
     /// Whether world and local placement coincide: no parent, or an identity one.
     bool PlacedAsLocal() const;
+    glm::vec3 PositionUnderParent() const;
+    glm::quat RotationUnderParent() const;
 
     const glm::quat& InverseRotation() const;
 };
 
+// What every moving object reads and writes each frame is inline; the products with a parent's
+// placement stay out of line.
+inline void Transform::MarkDirty() {
+    // A node with every cache stale has stale descendants already: a cache is only ever
+    // refreshed together with the same (or the matrix) cache of every ancestor. An object moved
+    // every frame and not read in between stops here.
+    if (!(dirty_ && inverseDirty_ && rotationDirty_ && inverseRotationDirty_)) MarkTreeDirty();
+}
+
+inline void Transform::SetLocalPosition(const glm::vec3& p) {
+    localPosition_ = p;
+    MarkDirty();
+}
+
+inline void Transform::SetLocalRotation(const glm::quat& q) {
+    localRotation_ = q;
+    MarkDirty();
+}
+
+inline bool Transform::IsIdentity() const {
+    if (dirty_) LocalToWorld();
+    return identity_;
+}
+
+inline bool Transform::PlacedAsLocal() const { return !parent_ || parent_->IsIdentity(); }
+
+inline glm::vec3 Transform::Position() const {
+    if (!dirty_) return glm::vec3(localToWorld_[3]);
+    return PlacedAsLocal() ? localPosition_ : PositionUnderParent();
+}
+
+inline glm::quat Transform::Rotation() const {
+    if (!rotationDirty_) return rotation_;
+    return PlacedAsLocal() ? localRotation_ : RotationUnderParent();
+}
+
+// The products with the parent's inverse placement are written here rather than behind a call,
+// so the new placement never has to be put in memory to be handed over.
+inline void Transform::SetPosition(const glm::vec3& p) {
+    SetLocalPosition(PlacedAsLocal() ? p : glm::vec3(parent_->WorldToLocal() * glm::vec4(p, 1.0f)));
+}
+
+inline void Transform::SetRotation(const glm::quat& q) {
+    if (PlacedAsLocal())
+        SetLocalRotation(q);
+    else
+        SetLocalRotation(parent_->InverseRotation() * q);
+}
+
+inline void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
+    if (PlacedAsLocal()) {
+        localPosition_ = p;
+        localRotation_ = q;
+    } else {
+        localPosition_ = glm::vec3(parent_->WorldToLocal() * glm::vec4(p, 1.0f));
+        localRotation_ = parent_->InverseRotation() * q;
+    }
+    MarkDirty();
+}
+
+inline glm::vec3 Transform::Forward() const {
+    // The rotation applied to +Z, written out: the terms of the general rotation that +Z zeroes
+    // are left out, the rest summed in the same order.
+    const glm::quat q = Rotation();
+    return {2.0f * (q.x * q.z + q.w * q.y), 2.0f * (q.y * q.z - q.w * q.x), 1.0f - 2.0f * (q.x * q.x + q.y * q.y)};
+}
+
+namespace detail {
+/// LookRotation of (x, 0, z) with world up: a pure turn about +Y. The half-way vector between +Z
+/// and the direction lies at half the turn, so the quaternion is that vector normalised, with no
+/// basis to build. Its sign is the one the general path's matrix conversion picks (w > 0 unless
+/// facing backwards, then y > 0).
+inline glm::quat GroundLookRotation(float x, float z) {
+    const float len = std::sqrt(x * x + z * z);
+    if (len < 1e-6f) return glm::quat(1, 0, 0, 0);
+    if (z >= 0.0f) {
+        const float w = len + z;
+        const float inverse = 1.0f / std::sqrt(2.0f * len * w);
+        return glm::quat(w * inverse, 0.0f, x * inverse, 0.0f);
+    }
+    const float y = len - z;
+    const float inverse = 1.0f / std::sqrt(2.0f * len * y);
+    return glm::quat(x * inverse, 0.0f, y * inverse, 0.0f);
+}
+
+glm::quat AnyLookRotation(const glm::vec3& forward, const glm::vec3& up);
+} // namespace detail
+
 /// Rotation whose forward (+Z) axis points along `forward` with `up` as near as possible to +Y.
-glm::quat LookRotation(const glm::vec3& forward, const glm::vec3& up = glm::vec3(0, 1, 0));
+inline glm::quat LookRotation(const glm::vec3& forward, const glm::vec3& up = glm::vec3(0, 1, 0)) {
+    // A forward in the ground plane with world up, the common case (units and crowds turning on
+    // the road), is a pure turn about +Y and much cheaper to build.
+    if (forward.y == 0.0f && up == glm::vec3(0, 1, 0)) return detail::GroundLookRotation(forward.x, forward.z);
+    return detail::AnyLookRotation(forward, up);
+}
+
+inline void Transform::SetForward(const glm::vec3& direction) {
+    // Each branch hands its rotation straight on, so the common one never goes through memory.
+    if (direction.y == 0.0f)
+        SetRotation(detail::GroundLookRotation(direction.x, direction.z));
+    else
+        SetRotation(detail::AnyLookRotation(direction, glm::vec3(0, 1, 0)));
+}
 
 } // namespace engine

@@ -68,24 +68,30 @@ void Crowd::RefreshTargets(const CrowdSettings& settings) {
     targetsPlacement = toWorld;
     const std::size_t n = points.size();
     targets.resize(n);
+    swayedX.resize(n);
     noiseX.resize(n);
     noiseY.resize(n);
     noise.resize(n);
     // The noise is sampled for all points at once, which is much cheaper than one by one: first
-    // at the points, then at the swayed points. A sway is along x only, so both share their y.
+    // at the points, then at the swayed points. A sway is along x only, so both share their y, and
+    // only x is carried between the passes.
+    const float scale = settings.noiseScale;
+    const float radius = settings.noiseOffsetRadius;
+    const glm::vec2 offset = noiseOffset;
     for (std::size_t i = 0; i < n; ++i) {
         const glm::vec3 w(toWorld * glm::vec4(points[i], 1.0f));
         targets[i] = w;
-        noiseX[i] = noiseOffset.x + w.x * settings.noiseScale;
-        noiseY[i] = w.z * settings.noiseScale + noiseOffset.y;
+        swayedX[i] = w.x;
+        noiseX[i] = offset.x + w.x * scale;
+        noiseY[i] = w.z * scale + offset.y;
     }
     engine::PerlinNoise(noiseX, noiseY, noise);
     for (std::size_t i = 0; i < n; ++i) {
-        targets[i].x += (2.0f * noise[i] - 1.0f) * settings.noiseOffsetRadius;
-        noiseX[i] = noiseOffset.x + targets[i].x * settings.noiseScale;
+        swayedX[i] += (2.0f * noise[i] - 1.0f) * radius;
+        noiseX[i] = offset.x + swayedX[i] * scale;
     }
     engine::PerlinNoise(noiseX, noiseY, noise);
-    for (std::size_t i = 0; i < n; ++i) targets[i].x += (2.0f * noise[i] - 1.0f) * settings.noiseOffsetRadius;
+    for (std::size_t i = 0; i < n; ++i) targets[i].x = swayedX[i] + (2.0f * noise[i] - 1.0f) * radius;
 }
 
 void Crowd::OnFrame() {
@@ -97,7 +103,8 @@ void Crowd::OnFrame() {
     const float dt = engine::Time::DeltaTime();
     glm::vec3 sum(0.0f);
     pointIndexByUnit.ForEach(
-        [&](const UnitMap::Entry& e) { sum += e.unit->Move(targets[static_cast<std::size_t>(e.index)], dt); });
+        [&](const UnitMap::Entry& e) { sum += e.unit->Move(targets[static_cast<std::size_t>(e.index)], dt, &turns); });
+    turns.Apply();
     crowdCenter = sum / static_cast<float>(pointIndexByUnit.Count());
 }
 

@@ -6,6 +6,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/core/Object.h"
+#include "engine/core/TurnBatch.h"
 #include "game/crowds/CrowdBase.h"
 #include "game/crowds/UnitMap.h"
 
@@ -71,11 +72,12 @@ private:
     glm::vec3 crowdCenter{0.0f};
     UnitMap pointIndexByUnit;
     std::vector<Unit*> scratch;
+    engine::TurnBatch turns;
     // Where each point's unit walks, and the noise coordinates and values of its sway, one entry
     // per point. The sway depends on the world position alone, so targets made from the same
     // placement, points and settings (a standing crowd) hold without sampling the noise again.
     std::vector<glm::vec3> targets;
-    std::vector<float> noiseX, noiseY, noise;
+    std::vector<float> swayedX, noiseX, noiseY, noise;
     glm::mat4 targetsPlacement{1.0f};
     const CrowdSettings* targetsSettings = nullptr;
     bool targetsValid = false;

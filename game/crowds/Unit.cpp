@@ -8,6 +8,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/core/TurnBatch.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/crowds/CrowdSettings.h"
 
@@ -27,7 +28,7 @@ void Unit::Initialize(engine::Material* material, const CrowdSettings* crowdSett
 
 void Unit::Move(const glm::vec3& target) { Move(target, engine::Time::DeltaTime()); }
 
-glm::vec3 Unit::Move(const glm::vec3& target, float dt) {
+glm::vec3 Unit::Move(const glm::vec3& target, float dt, engine::TurnBatch* turns) {
     const float speed = settings ? settings->speed : 1.0f;
     const float turnSpeed = settings ? settings->turnSpeed : 1.0f;
     engine::Transform& t = GetTransform();
@@ -37,13 +38,17 @@ glm::vec3 Unit::Move(const glm::vec3& target, float dt) {
     velocity = next - current;
     const float moved = glm::dot(velocity, velocity);
     const float len = moved > 0.01f ? glm::length(toTarget) : 0.0f;
+    t.SetPosition(next);
     if (len > 0) {
-        // Above a tenth of a unit this frame the unit turns toward where it is heading.
-        const glm::vec3 forward = t.Forward();
-        const glm::vec3 turned = forward + (toTarget * (1.0f / len) - forward) * std::clamp(turnSpeed * dt, 0.0f, 1.0f);
-        t.SetPositionAndRotation(next, engine::LookRotation(turned));
-    } else {
-        t.SetPosition(next);
+        // Above a tenth of a unit this frame the unit turns toward where it is heading: its
+        // forward moves the fraction k of the way to the unit direction toward the target. Scaled
+        // by the distance, which leaves the direction as it is, that needs no division.
+        const float k = std::clamp(turnSpeed * dt, 0.0f, 1.0f);
+        const glm::vec3 forward = t.Forward() * ((1.0f - k) * len) + toTarget * k;
+        if (turns)
+            turns->Add(t, forward);
+        else
+            t.SetForward(forward);
     }
     AnimateMovement(std::sqrt(moved) / (animationMaxSpeed * (isAttackMode ? 0.1f : 1.0f)));
     return next;

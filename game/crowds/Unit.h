@@ -8,6 +8,7 @@
 
 namespace engine {
 class Animator;
+class TurnBatch;
 class Material;
 class MeshRenderer;
 } // namespace engine
@@ -35,7 +36,8 @@ public:
     void Move(const glm::vec3& target);
     /// One frame of `deltaTime` seconds toward a world point; returns the unit's new world
     /// position (a crowd moving all its units reads the frame time once and sums the positions).
-    glm::vec3 Move(const glm::vec3& target, float deltaTime);
+    /// With `turns`, the unit's turn is left there to be applied together with its crowd's.
+    glm::vec3 Move(const glm::vec3& target, float deltaTime, engine::TurnBatch* turns = nullptr);
     void AnimateMovement(float speed);
     void ToggleFightAnimation(bool value);
     void ToggleDance(bool value);
