@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "engine/core/FloatText.h"
 #include "engine/resources/Resources.h"
 #include "game/flow/GameSettings.h"
 #include "game/level/EnemyTile.h"
@@ -36,9 +37,7 @@ void WriteNumber(std::ostream& out, float value) {
         out << static_cast<long long>(value);
         return;
     }
-    char buffer[32];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out.write(buffer, end - buffer);
+    out << engine::FloatText::Shortest(value);
 }
 
 void WriteRoad(std::ostream& out, std::int32_t level, const Road& road, float tileLength) {

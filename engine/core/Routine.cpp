@@ -8,25 +8,25 @@ namespace engine {
 
 bool RoutineHandle::IsRunning() const { return state_ && !state_->done; }
 
-std::suspend_always Routine::promise_type::await_transform(NextFrame) {
+coro::suspend_always Routine::promise_type::await_transform(NextFrame) {
     state->wake = detail::WakeKind::Frame;
     state->wakeFrame = Engine::Current().FrameCount();
     return {};
 }
 
-std::suspend_always Routine::promise_type::await_transform(WaitSeconds wait) {
+coro::suspend_always Routine::promise_type::await_transform(WaitSeconds wait) {
     state->wake = detail::WakeKind::ScaledTime;
     state->wakeTime = Engine::Current().Now() + wait.seconds;
     return {};
 }
 
-std::suspend_always Routine::promise_type::await_transform(WaitRealSeconds wait) {
+coro::suspend_always Routine::promise_type::await_transform(WaitRealSeconds wait) {
     state->wake = detail::WakeKind::RealTime;
     state->wakeTime = Engine::Current().Realtime() + wait.seconds;
     return {};
 }
 
-std::suspend_always Routine::promise_type::await_transform(const RoutineHandle& other) {
+coro::suspend_always Routine::promise_type::await_transform(const RoutineHandle& other) {
     state->wake = detail::WakeKind::Routine;
     state->waitingOn = other.State();
     return {};

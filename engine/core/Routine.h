@@ -1,5 +1,5 @@
 #pragma once
-#include <coroutine>
+#include "engine/core/Coroutine.h"
 #include <exception>
 #include <memory>
 #include <utility>
@@ -48,21 +48,21 @@ private:
 class Routine {
 public:
     struct promise_type;
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     struct promise_type {
         std::shared_ptr<detail::RoutineState> state;
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { std::terminate(); }
 
-        std::suspend_always await_transform(NextFrame);
-        std::suspend_always await_transform(WaitSeconds wait);
-        std::suspend_always await_transform(WaitRealSeconds wait);
-        std::suspend_always await_transform(const RoutineHandle& other);
+        coro::suspend_always await_transform(NextFrame);
+        coro::suspend_always await_transform(WaitSeconds wait);
+        coro::suspend_always await_transform(WaitRealSeconds wait);
+        coro::suspend_always await_transform(const RoutineHandle& other);
     };
 
     Routine(Routine&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}

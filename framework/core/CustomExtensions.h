@@ -116,10 +116,10 @@ public:
 
     /// Shuffles the list in place (Fisher-Yates over engine::Random), every order equally likely.
     template <std::ranges::random_access_range R>
-        requires std::permutable<std::ranges::iterator_t<R>>
+        requires std::indirectly_swappable<std::ranges::iterator_t<R>>
     static void Shuffle(R&& list) {
         auto first = std::ranges::begin(list);
-        const auto count = static_cast<int>(std::ranges::distance(list));
+        const auto count = static_cast<int>(std::ranges::end(list) - first);
         for (int i = count - 1; i > 0; --i) {
             const int j = engine::Random::Range(0, i + 1);
             if (j != i) std::ranges::iter_swap(first + i, first + j);

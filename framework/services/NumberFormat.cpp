@@ -1,9 +1,10 @@
 #include "framework/services/NumberFormat.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+
+#include "engine/core/FloatText.h"
 
 namespace Corvel::Scripts::Utilities {
 namespace {
@@ -85,14 +86,9 @@ std::string NumberFormat::Fixed(double value, int minDecimals, int maxDecimals) 
 std::string NumberFormat::General(float value) {
     if (const char* text = NonFinite(value)) return text;
     if (value == 0) return "0";
-    char buf[64];
-    auto result = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific);
-    const std::string sci(buf, result.ptr);
-    const auto e = sci.find('e');
     std::string digits;
-    for (std::size_t i = 0; i < e; ++i)
-        if (sci[i] != '.') digits.push_back(sci[i]);
-    const int exponent = std::atoi(sci.c_str() + e + 1);
+    int exponent = 0;
+    engine::FloatText::ShortestDigits(value, digits, exponent);
 
     std::string out = value < 0 ? "-" : "";
     if (exponent >= 7 || exponent < -4) {
