@@ -8,7 +8,7 @@
 #include <cstring>
 #include <ctime>
 #include <unistd.h>
-#include <filesystem>
+#include <memory>
 
 #include <SDL.h>
 
@@ -22,8 +22,8 @@
 #include "engine/debug/DebugConsoleOverlay.h"
 #include "engine/debug/DebugOverlaysUi.h"
 #include "engine/debug/FrameRateCounter.h"
+#include "engine/platform/AppHost.h"
 #include "engine/platform/AudioDevice.h"
-#include "engine/platform/DesktopPlatformDevice.h"
 #include "engine/platform/InputState.h"
 #include "engine/platform/PlatformDevice.h"
 #include "engine/platform/SdlAudioDevice.h"
@@ -90,52 +90,58 @@ bool HasDisplay() {
     return (display && *display) || (wayland && *wayland);
 }
 
-int RunWindowGame(CommandLine& cl, std::ostream& out, std::ostream& err) {
-    engine::WindowOptions options;
-    options.gles = cl.Has("--gles");
-    std::string error;
-    auto window = engine::Window::Create(options, &error);
-    if (!window) {
-        err << "kestrun: could not open the window: " << error << "\n";
-        return 1;
-    }
-    auto renderer = engine::Renderer::Create(window->IsGles(), &error);
-    if (!renderer) {
-        err << "kestrun: could not start the renderer: " << error << "\n";
-        return 1;
-    }
-    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-    SDL_SetEventFilter(&LifecycleFilter, nullptr);
-    std::signal(SIGINT, &OnSignal);
-    std::signal(SIGTERM, &OnSignal);
+namespace {
+// Everything a running window needs from one frame to the next. It lives on the heap: in a
+// browser the frames run from the page's animation-frame callback after RunWindowGame returned.
+class WindowSession {
+public:
+    WindowSession(CommandLine& cl, std::ostream& out) : cl_(cl), out_(out) {}
 
-    engine::EngineOptions engineOptions;
-    engineOptions.simulatedClock = false;
-    engine::Engine engine(engineOptions);
-    auto resize = [&] {
+    bool Open(std::ostream& err) {
+        engine::WindowOptions options;
+        options.gles = cl_.Has("--gles") || engine::AppHost::GlesOnly();
+        std::string error;
+        window = engine::Window::Create(options, &error);
+        if (!window) {
+            err << "kestrun: could not open the window: " << error << "\n";
+            return false;
+        }
+        renderer = engine::Renderer::Create(window->IsGles(), &error);
+        if (!renderer) {
+            err << "kestrun: could not start the renderer: " << error << "\n";
+            return false;
+        }
+        SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+        SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+        SDL_SetEventFilter(&LifecycleFilter, nullptr);
+        std::signal(SIGINT, &OnSignal);
+        std::signal(SIGTERM, &OnSignal);
+
+        engine::EngineOptions engineOptions;
+        engineOptions.simulatedClock = false;
+        engine = std::make_unique<engine::Engine>(engineOptions);
+        Resize();
+        // Without a sound card, go straight to the silent driver instead of letting ALSA complain.
+        if (!engine::AppHost::HasSoundDevice()) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+        if (auto audio = engine::SdlAudioDevice::Open()) engine::Audio::SetDevice(std::move(audio));
+        engine::AppHost::InstallDevice();
+        Kestrun::Content::Program::Boot(cl_.Get("--data-dir"));
+        Kestrun::Content::Program::EnterGameScene();
+        engine::DebugOverlaysUi::Init(static_cast<SDL_Window*>(window->NativeWindow()), window->NativeContext(),
+                                      window->IsGles());
+        input = std::make_unique<engine::SdlInputSource>(engine::InputState::Current());
+        out_ << "kestrun: playing in a window (" << window->RendererName() << "); close it to quit\n";
+        last = std::chrono::steady_clock::now();
+        return true;
+    }
+
+    void Resize() {
         const glm::ivec2 d = window->DrawableSize();
         engine::Screen::SetSize(d.x, d.y);
-    };
-    resize();
-    // Without a sound card, go straight to the silent driver instead of letting ALSA complain.
-    if (!std::filesystem::exists("/dev/snd")) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
-    if (auto audio = engine::SdlAudioDevice::Open()) engine::Audio::SetDevice(std::move(audio));
-    engine::PlatformDevice::Install<engine::DesktopPlatformDevice>();
-    Kestrun::Content::Program::Boot(cl.Get("--data-dir"));
-    Kestrun::Content::Program::EnterGameScene();
-    engine::DebugOverlaysUi::Init(static_cast<SDL_Window*>(window->NativeWindow()), window->NativeContext(),
-                                  window->IsGles());
-    engine::SdlInputSource input(engine::InputState::Current());
-    out << "kestrun: playing in a window (" << window->RendererName() << "); close it to quit\n";
+    }
 
-    engine::UIBatch batch;
-    engine::UIPainter painter;
-    Pointer pointer;
-    bool mouseDown = false;
-    bool running = true;
-    auto last = std::chrono::steady_clock::now();
-    while (running) {
+    /// One frame: events, the engine step, drawing. False once the window should close.
+    bool Frame() {
         const glm::ivec2 size = window->Size();
         const glm::ivec2 drawable = window->DrawableSize();
         pointer.scale = {static_cast<float>(drawable.x) / std::max(1, size.x),
@@ -144,15 +150,15 @@ int RunWindowGame(CommandLine& cl, std::ostream& out, std::ostream& err) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             if (engine::DebugOverlaysUi::ProcessEvent(e)) continue;
-            input.Feed(e);
+            input->Feed(e);
             switch (e.type) {
             case SDL_QUIT: running = false; break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) resize();
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine.SendApplicationFocus(true);
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine.SendApplicationFocus(false);
-                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) engine.SendApplicationPause(true);
-                if (e.window.event == SDL_WINDOWEVENT_RESTORED) engine.SendApplicationPause(false);
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Resize();
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine->SendApplicationFocus(true);
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine->SendApplicationFocus(false);
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) engine->SendApplicationPause(true);
+                if (e.window.event == SDL_WINDOWEVENT_RESTORED) engine->SendApplicationPause(false);
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
@@ -180,7 +186,7 @@ int RunWindowGame(CommandLine& cl, std::ostream& out, std::ostream& err) {
                 break;
             }
             case SDL_KEYDOWN:
-                if (e.key.keysym.sym == SDLK_ESCAPE) running = false;
+                if (e.key.keysym.sym == SDLK_ESCAPE && engine::AppHost::CanClose()) running = false;
                 // F1 opens or closes the developer console (present only with the log on).
                 if (e.key.keysym.sym == SDLK_F1)
                     if (auto* console = engine::DebugConsoleOverlay::Instance())
@@ -201,12 +207,12 @@ int RunWindowGame(CommandLine& cl, std::ostream& out, std::ostream& err) {
             }
         }
         if (quitRequested || engine::PlatformDevice::Current().QuitRequested()) running = false;
-        if (!running) break;
+        if (!running) return false;
 
         const auto now = std::chrono::steady_clock::now();
         const float dt = std::chrono::duration<float>(now - last).count();
         last = now;
-        engine.Step(dt);
+        engine->Step(dt);
 
         renderer->RenderScene(drawable.x, drawable.y);
         batch.Clear();
@@ -214,20 +220,45 @@ int RunWindowGame(CommandLine& cl, std::ostream& out, std::ostream& err) {
         renderer->RenderUI(batch, uiSize, drawable.x, drawable.y);
         engine::DebugOverlaysUi::DrawOverlays();
         window->Swap();
-        if (engine.FrameCount() == 1)
+        if (engine->FrameCount() == 1)
             engine::Log::Info("first frame presented " +
                               std::to_string(static_cast<int>(ProcessUptimeSeconds() * 1000.0)) + " ms after start");
-        if (cl.Has("--first-frame")) {
-            out << "kestrun: first frame presented " << static_cast<int>(ProcessUptimeSeconds() * 1000.0)
-                << " ms after the process started\n";
+        if (cl_.Has("--first-frame")) {
+            out_ << "kestrun: first frame presented " << static_cast<int>(ProcessUptimeSeconds() * 1000.0)
+                 << " ms after the process started\n";
             running = false;
         }
+        return running;
     }
-    // Everything saved on going to the background is saved before the process ends; a quit asked
-    // for by the game reset must not write the deleted balances back.
-    if (!engine::PlatformDevice::Current().QuitRequested()) engine.SendApplicationPause(true);
-    engine::DebugOverlaysUi::Shutdown();
-    SDL_SetEventFilter(nullptr, nullptr);
+
+    void Close() {
+        // Everything saved on going to the background is saved before the process ends; a quit asked
+        // for by the game reset must not write the deleted balances back.
+        if (!engine::PlatformDevice::Current().QuitRequested()) engine->SendApplicationPause(true);
+        engine::DebugOverlaysUi::Shutdown();
+        SDL_SetEventFilter(nullptr, nullptr);
+    }
+
+private:
+    CommandLine cl_;
+    std::ostream& out_;
+    std::unique_ptr<engine::Window> window;
+    std::unique_ptr<engine::Renderer> renderer;
+    std::unique_ptr<engine::Engine> engine;
+    std::unique_ptr<engine::SdlInputSource> input;
+    engine::UIBatch batch;
+    engine::UIPainter painter;
+    Pointer pointer;
+    bool mouseDown = false;
+    bool running = true;
+    std::chrono::steady_clock::time_point last;
+};
+} // namespace
+
+int RunWindowGame(CommandLine& cl, std::ostream& out, std::ostream& err) {
+    auto session = std::make_shared<WindowSession>(cl, out);
+    if (!session->Open(err)) return 1;
+    engine::AppHost::Run([session] { return session->Frame(); }, [session] { session->Close(); });
     return 0;
 }
 

@@ -13,8 +13,13 @@
 #include "engine/debug/DebugConsoleOverlay.h"
 #include "engine/debug/FrameRateCounter.h"
 
+#ifndef KESTRUN_IMGUI_BACKEND_GLES
+#define KESTRUN_IMGUI_BACKEND_GLES 0
+#endif
+
 namespace engine {
 namespace {
+constexpr bool kBackendGles = KESTRUN_IMGUI_BACKEND_GLES != 0;
 bool initialised = false;
 
 ImVec4 ColourOf(LogLevel level) {
@@ -77,15 +82,18 @@ void BuildConsole(DebugConsoleOverlay& console) {
 
 bool DebugOverlaysUi::Init(SDL_Window* window, void* glContext, bool glesContext) {
     if (initialised) return true;
-    if (glesContext) {
-        Log::Warning("Debug overlays are drawn with desktop OpenGL only; not shown on OpenGL ES");
+    // The library's GL backend is built for one kind of context: Debian's for desktop GL, the web
+    // build's for OpenGL ES 3 (WebGL 2).
+    if (glesContext != kBackendGles) {
+        Log::Warning(kBackendGles ? "Debug overlays are drawn with OpenGL ES only; not shown on desktop OpenGL"
+                                  : "Debug overlays are drawn with desktop OpenGL only; not shown on OpenGL ES");
         return false;
     }
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
     ImGui::GetIO().IniFilename = nullptr; // never write imgui.ini into the working folder
     ImGui::StyleColorsDark();
-    if (!ImGui_ImplSDL2_InitForOpenGL(window, glContext) || !ImGui_ImplOpenGL3_Init("#version 330 core")) {
+    if (!ImGui_ImplSDL2_InitForOpenGL(window, glContext) || !ImGui_ImplOpenGL3_Init(kBackendGles ? "#version 300 es" : "#version 330 core")) {
         Log::Error("Debug overlays couldn't be set up; not shown");
         ImGui::DestroyContext();
         return false;

@@ -8,6 +8,7 @@
 #include <stb/stb_truetype.h>
 
 #include "engine/core/Log.h"
+#include "engine/resources/Resources.h"
 
 namespace engine {
 namespace {
@@ -127,7 +128,7 @@ Font* Font::Default() {
     if (!tried) {
         tried = true;
         std::string error;
-        font = Load(std::string(KESTRUN_ASSETS_DIR) + "/fonts/DejaVuSans-Bold.ttf", &error);
+        font = Load(Resources::Root() + "/fonts/DejaVuSans-Bold.ttf", &error);
         if (!font) Log::Error(error);
     }
     return font.get();

@@ -1,6 +1,6 @@
 #include "engine/render/Shader.h"
 
-#include <epoxy/gl.h>
+#include "engine/render/GL.h"
 
 namespace engine {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include <SDL.h>
-#include <epoxy/gl.h>
+#include "engine/render/GL.h"
 
 #if defined(__linux__) && !defined(__ANDROID__)
 #include <dlfcn.h>
@@ -120,7 +120,9 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
     window->context_ = context;
     window->gles_ = options.gles;
     window->offscreen_ = offscreen;
-    if (options.gles != !epoxy_is_desktop_gl()) {
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    const bool esContext = version && std::strncmp(version, "OpenGL ES", 9) == 0;
+    if (options.gles != esContext) {
         Fail(error, "the context created is not of the kind asked for");
         return nullptr;
     }

@@ -179,7 +179,8 @@ void SaveStore::ReportTypeMismatch(const std::string& key) const {
 void SaveStore::Write() const {
     if (fileProtected_) return;
     json values = json::object();
-    for (auto& [key, value] : values_) {
+    for (const auto& entry : values_) {
+        const std::string& key = entry.first; // a plain name: lambdas may not capture bindings everywhere
         std::visit(
             [&](auto v) {
                 using T = decltype(v);
@@ -192,7 +193,7 @@ void SaveStore::Write() const {
                 else
                     values[key] = json{{tag, v}};
             },
-            value);
+            entry.second);
     }
     const std::string data = json{{"format", kFormat}, {"values", values}}.dump(1) + "\n";
 

@@ -1,0 +1,68 @@
+#include "engine/platform/AppHost.h"
+
+#include <utility>
+
+#include <emscripten.h>
+
+#include "engine/core/Engine.h"
+#include "engine/platform/web/WebPlatformDevice.h"
+
+namespace engine {
+namespace {
+struct Frames {
+    std::function<bool()> frame;
+    std::function<void()> finish;
+    bool hidden = false;
+};
+Frames& Current() {
+    static Frames frames;
+    return frames;
+}
+
+void Step() {
+    Frames& f = Current();
+    if (!f.frame) return;
+    if (!f.frame()) {
+        emscripten_cancel_main_loop();
+        auto finish = std::move(f.finish);
+        f.frame = nullptr;
+        if (finish) finish();
+        // The game asked to close (a reset, say): a page cannot, so it starts over once saved.
+        EM_ASM({ Module.kestrunStorage.flush(function() { location.reload(); }); });
+        return;
+    }
+    // Whatever the frame saved goes to the browser's storage now, not only when the page hides.
+    EM_ASM({ Module.kestrunStorage.flushIfChanged(); });
+}
+} // namespace
+
+void AppHost::Run(std::function<bool()> frame, std::function<void()> finish) {
+    Current().frame = std::move(frame);
+    Current().finish = std::move(finish);
+    // Frame rate 0: the browser's animation frames, paced to the display and stopped while hidden.
+    emscripten_set_main_loop(&Step, 0, 0);
+}
+
+void AppHost::InstallDevice() { PlatformDevice::Install<WebPlatformDevice>(); }
+
+bool AppHost::GlesOnly() { return true; }
+
+bool AppHost::HasSoundDevice() { return true; }
+
+bool AppHost::CanClose() { return false; }
+
+} // namespace engine
+
+// The page's lifecycle, called from the page script: hidden (tab switched, phone locked, page
+// closing) is the go-to-background notice, as on a phone, and nothing runs until it shows again.
+extern "C" EMSCRIPTEN_KEEPALIVE void kestrun_page_visibility(int visible) {
+    engine::Frames& f = engine::Current();
+    const bool hidden = visible == 0;
+    if (hidden == f.hidden || !f.frame) return;
+    f.hidden = hidden;
+    if (engine::Engine* engine = engine::Engine::TryCurrent()) engine->SendApplicationPause(hidden);
+    if (hidden)
+        emscripten_pause_main_loop();
+    else
+        emscripten_resume_main_loop();
+}
