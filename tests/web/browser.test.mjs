@@ -1,0 +1,186 @@
+// The web build in Debian's Chromium (headless, WebGL 2 through SwiftShader), played as a player
+// would with a finger: start, steer through the right gate, win, continue, reload, go offline.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { writeFileSync, mkdirSync } from 'node:fs';
+import { join } from 'node:path';
+import { serve, launch, open, waitForGame, sleep, readSaveFile, waitForFlush, decodePng, root } from './support.mjs';
+
+const W = 405, H = 720;
+const shots = process.env.KESTRUN_WEB_SHOTS || join(root, 'build', 'web-shots');
+let server, browser, page;
+
+before(async () => {
+  server = await serve();
+  browser = await launch();
+});
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+function events(outbox) {
+  return (outbox || '').split('\n').filter((l) => l.includes('"ReportEvent"')).map((l) => JSON.parse(l));
+}
+async function waitForEvent(name, count = 1, timeout = 60000) {
+  const start = Date.now();
+  for (;;) {
+    const found = events(await readSaveFile(page, 'analytics-outbox.jsonl')).filter((e) => e.name === name);
+    if (found.length >= count) return found[count - 1];
+    if (Date.now() - start > timeout) throw new Error(`no ${name} event within ${timeout} ms`);
+    await sleep(200);
+  }
+}
+function coins(saveText) {
+  const values = JSON.parse(saveText).values;
+  return values.crncybsDefault?.f;
+}
+// Game time as the engine counts it: frame times capped at a third of a second.
+async function startGameClock() {
+  await page.evaluate(() => {
+    window.kestrunTestTime = 0;
+    let last = performance.now();
+    const tick = (now) => {
+      window.kestrunTestTime += Math.min((now - last) / 1000, 1 / 3);
+      last = now;
+      requestAnimationFrame(tick);
+    };
+    requestAnimationFrame(tick);
+  });
+}
+const gameTime = () => page.evaluate(() => window.kestrunTestTime);
+async function drag(dx) {
+  const t = page.touchscreen;
+  await t.touchStart(W / 2, H * 0.6);
+  for (let i = 1; i <= 8; i++) {
+    await t.touchMove(W / 2 + (dx * i) / 8, H * 0.6);
+    await sleep(30);
+  }
+  await t.touchEnd();
+}
+async function screenshot(name) {
+  const png = await page.screenshot();
+  mkdirSync(shots, { recursive: true });
+  writeFileSync(join(shots, name + '.png'), png);
+  return decodePng(Buffer.from(png));
+}
+// Share of the pixels in a box (fractions of the screen) that pass `is`.
+function share(image, [x0, y0, x1, y1], is) {
+  let hits = 0, all = 0;
+  for (let y = y0 * image.height; y < y1 * image.height; y += 2)
+    for (let x = x0 * image.width; x < x1 * image.width; x += 2, all++) if (is(image.pixel(x, y))) hits++;
+  return hits / all;
+}
+const road = ([r, g, b]) => r > 180 && Math.abs(r - g) < 16 && Math.abs(g - b) < 16;
+const sky = ([r, g, b]) => b > 200 && b - r > 60 && g > 150;
+const crowd = ([r, g, b]) => b > 200 && b - r > 90; // the crowd's figures and the disc under them
+
+test('the page loads without console errors and draws with WebGL 2', async () => {
+  page = await open(browser, server.url + '/kestrun.html');
+  await waitForGame(page);
+  const webgl2 = await page.evaluate(() => document.getElementById('canvas').getContext('webgl2') !== null);
+  assert.equal(webgl2, true, 'the canvas holds a WebGL 2 context');
+  const size = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
+  assert.deepEqual(size, [W, H], 'the canvas fills the portrait screen at its pixel ratio');
+  assert.deepEqual(page.errors, []);
+});
+
+test('the menu shows the road under the sky and the crowd on it', async () => {
+  await sleep(500);
+  const menu = await screenshot('menu');
+  assert.ok(share(menu, [0.3, 0.8, 0.7, 0.95], road) > 0.8, 'road at the bottom centre');
+  assert.ok(share(menu, [0, 0, 0.05, 0.3], sky) > 0.8, 'sky at the top left');
+  assert.ok(share(menu, [0.4, 0.5, 0.6, 0.6], crowd) > 0.5, 'the player at the centre');
+  assert.ok(share(menu, [0, 0.5, 0.3, 0.6], crowd) === 0, 'nothing of the crowd off to the side');
+});
+
+test('a tap starts level 1, a drag through the +15 gate wins it, continue counts 60 coins', async () => {
+  await startGameClock();
+  await page.touchscreen.tap(W / 2, H * 0.6);
+  const start = await waitForEvent('level_start', 1, 10000);
+  assert.equal(start.parameters.level_number, 1);
+  const started = await gameTime();
+  // Level 1: "+15" on the left, "x4" on the right, then a giant of 10 in the middle of the road.
+  await drag(-80);
+  // Past the gates (16 now), back to the middle to meet the giant.
+  while ((await gameTime()) - started < 7.5) await sleep(100);
+  const run = await screenshot('run');
+  assert.ok(share(run, [0.3, 0.85, 0.7, 0.98], road) > 0.6, 'road ahead of the camera');
+  const left = share(run, [0, 0.35, 0.5, 0.75], crowd), right = share(run, [0.5, 0.35, 1, 0.75], crowd);
+  assert.ok(left > 0.05 && left > 5 * right, `the crowd runs on the left (${left} against ${right})`);
+  while ((await gameTime()) - started < 8.5) await sleep(100);
+  await drag(80);
+  const finish = await waitForEvent('level_finish', 1, 60000);
+  assert.equal(finish.parameters.result, 'win');
+  await sleep(2500); // the win screen's button comes in
+  await page.touchscreen.tap(W / 2, H * 0.7);
+  await sleep(3000); // the coins fly into the counter
+  // Hidden is the go-to-background notice: the balance is written and flushed to IndexedDB.
+  await page.evaluate(() => {
+    Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  await waitForFlush(page);
+  const save = await readSaveFile(page, 'save.json');
+  assert.equal(coins(save), 60, save);
+  assert.equal(JSON.parse(save).values.crntlvl.i, 2);
+  await page.evaluate(() => {
+    delete document.visibilityState;
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  assert.deepEqual(page.errors, []);
+});
+
+test('a reload comes back at level 2 with 60 coins; a removed save file stays removed', async () => {
+  // The in-memory file system of this emscripten brings a file replaced by rename back when the
+  // new one is removed; the page script mends that, or a reset save would come back.
+  await page.evaluate(() => {
+    const FS = Module.FS;
+    FS.writeFile('/kestrun/probe.json', 'old');
+    FS.writeFile('/kestrun/probe.json.tmp', 'new');
+    FS.rename('/kestrun/probe.json.tmp', '/kestrun/probe.json');
+    FS.unlink('/kestrun/probe.json');
+  });
+  assert.equal(await readSaveFile(page, 'probe.json'), null, 'removed at once');
+  await waitForFlush(page);
+  await page.reload({ waitUntil: 'load' });
+  page.logs.length = 0;
+  await waitForGame(page);
+  assert.equal(await readSaveFile(page, 'probe.json'), null, 'still removed after the reload');
+  const save = await readSaveFile(page, 'save.json');
+  assert.equal(coins(save), 60);
+  await sleep(500);
+  await screenshot('menu-level2');
+  await page.touchscreen.tap(W / 2, H * 0.6);
+  const start = await waitForEvent('level_start', 2, 10000);
+  assert.equal(start.parameters.level_number, 2);
+  assert.deepEqual(page.errors, []);
+});
+
+test('the service worker keeps the game: offline, a reload still starts it', async () => {
+  const active = await page.evaluate(() => navigator.serviceWorker.ready.then((r) => r.active.state));
+  assert.equal(active, 'activated');
+  await page.setOfflineMode(true);
+  try {
+    await page.reload({ waitUntil: 'load' });
+    page.logs.length = 0;
+    await waitForGame(page);
+    const fromWorker = await page.evaluate(() =>
+      performance.getEntriesByType('resource').filter((e) => /kestrun\.(wasm|data|js)$/.test(e.name)).map((e) => e.workerStart > 0));
+    assert.ok(fromWorker.length >= 2 && fromWorker.every(Boolean), 'the game files came through the worker');
+    assert.equal(coins(await readSaveFile(page, 'save.json')), 60);
+  } finally {
+    await page.setOfflineMode(false);
+  }
+  assert.deepEqual(page.errors, []);
+});
+
+test('the single file starts on its own', async () => {
+  const single = await open(browser, server.url + '/kestrun-single.html');
+  await waitForGame(single);
+  const requests = await single.evaluate(() =>
+    performance.getEntriesByType('resource').map((e) => e.name).filter((n) => !n.endsWith('/favicon.ico')));
+  assert.deepEqual(requests, [], 'nothing fetched beside the file');
+  assert.deepEqual(single.errors, []);
+  await single.close();
+});
