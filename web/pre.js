@@ -27,7 +27,9 @@ Module['kestrunMaxPixelRatio'] = 2;
         if (waiting.length) storage.flush(function () { waiting.forEach(function (f) { f(); }); });
       });
     },
+    // Called after every frame the game ran (the count tells tests whether frames run).
     flushIfChanged: function () {
+      Module['kestrunFrames'] = (Module['kestrunFrames'] || 0) + 1;
       if (storage.changed && !storage.busy) storage.flush();
     },
   };

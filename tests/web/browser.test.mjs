@@ -85,6 +85,22 @@ test('the page loads without console errors and draws with WebGL 2', async () =>
   assert.deepEqual(page.errors, []);
 });
 
+test('the canvas follows rotation and the pixel ratio, capped at 2', async () => {
+  const canvasSize = () => page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
+  const waitForSize = (w, h) => page.waitForFunction((w, h) => Module.canvas.width === w && Module.canvas.height === h,
+    { timeout: 5000 }, w, h).catch(async () => assert.fail(`canvas ${await canvasSize()} instead of ${w}x${h}`));
+  const viewport = (width, height, deviceScaleFactor) =>
+    page.setViewport({ width, height, deviceScaleFactor, hasTouch: true, isMobile: true });
+  await viewport(720, 405, 1); // turned to landscape: a portrait strip in the middle
+  await waitForSize(Math.floor((405 * 9) / 16), 405);
+  await viewport(W, H, 3); // a phone of ratio 3 draws at 2
+  await waitForSize(2 * W, 2 * H);
+  await viewport(360, 640, 1);
+  await waitForSize(360, 640);
+  await viewport(W, H, 1);
+  await waitForSize(W, H);
+});
+
 test('the menu shows the road under the sky and the crowd on it', async () => {
   await sleep(500);
   const menu = await screenshot('menu');
@@ -96,9 +112,13 @@ test('the menu shows the road under the sky and the crowd on it', async () => {
 
 test('a tap starts level 1, a drag through the +15 gate wins it, continue counts 60 coins', async () => {
   await startGameClock();
+  // (Chromium driven over DevTools counts the page as touched from the start, so the silence
+  // before the first touch cannot be seen here; SDL resumes the audio on the first touch.)
+  const audio = () => page.evaluate(() => Module.SDL2?.audioContext?.state);
   await page.touchscreen.tap(W / 2, H * 0.6);
   const start = await waitForEvent('level_start', 1, 10000);
   assert.equal(start.parameters.level_number, 1);
+  assert.equal(await audio(), 'running', 'sound once touched');
   const started = await gameTime();
   // Level 1: "+15" on the left, "x4" on the right, then a giant of 10 in the middle of the road.
   await drag(-80);
@@ -124,10 +144,16 @@ test('a tap starts level 1, a drag through the +15 gate wins it, continue counts
   const save = await readSaveFile(page, 'save.json');
   assert.equal(coins(save), 60, save);
   assert.equal(JSON.parse(save).values.crntlvl.i, 2);
+  const frames = () => page.evaluate(() => Module.kestrunFrames);
+  const hiddenAt = await frames();
+  await sleep(500);
+  assert.equal(await frames(), hiddenAt, 'no frames while hidden');
   await page.evaluate(() => {
     delete document.visibilityState;
     document.dispatchEvent(new Event('visibilitychange'));
   });
+  await sleep(300);
+  assert.ok((await frames()) > hiddenAt, 'frames again once shown');
   assert.deepEqual(page.errors, []);
 });
 
@@ -151,7 +177,8 @@ test('a reload comes back at level 2 with 60 coins; a removed save file stays re
   assert.equal(coins(save), 60);
   await sleep(500);
   await screenshot('menu-level2');
-  await page.touchscreen.tap(W / 2, H * 0.6);
+  await page.mouse.click(W / 2, H * 0.6); // the mouse plays as well as a finger
+  
   const start = await waitForEvent('level_start', 2, 10000);
   assert.equal(start.parameters.level_number, 2);
   assert.deepEqual(page.errors, []);

@@ -23,4 +23,8 @@ fi
 if [ ! -f node_modules/.package-lock.json ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then
   npm ci --no-audit --no-fund --loglevel=error
 fi
-exec node --test --test-concurrency=1 verbs.test.mjs browser.test.mjs
+# One file after the other: the browser's frames should not share two cores with the verbs.
+status=0
+node --test verbs.test.mjs || status=1
+node --test browser.test.mjs || status=1
+exit $status
