@@ -268,4 +268,18 @@ TEST_F(CorvelCoreBoot, ManagerBehaviourFromATemplateIsACopyUnderTheHolder) {
     EXPECT_EQ(log, (testsupport::HookLog{"fade:created", "fade:enabled", "fade:created", "fade:enabled"}));
 }
 
+TEST_F(CorvelCoreBoot, ManagerBehaviourFromATemplateWithoutTheComponentIsReportedAndDiscarded) {
+    CorvelCore::CreateManagersBehavioursHolder();
+    engine::Template bare("Bare Template", [](engine::Transform* parent) {
+        auto* root = engine::SceneObject::Create("Bare Template", parent);
+        engine::SceneObject::Create("Panel", &root->GetTransform());
+        return root;
+    });
+    engine::LogCapture capture;
+    EXPECT_EQ(CorvelCore::InitializeManagerBehaviour<testsupport::Recorder>(bare), nullptr);
+    EXPECT_EQ(CorvelCore::BehavioursHolder()->ChildCount(), 0u) << "no stray copy under the holder";
+    ASSERT_EQ(capture.Messages().size(), 1u);
+    EXPECT_NE(capture.Messages()[0].find("Recorder"), std::string::npos);
+}
+
 } // namespace
