@@ -336,8 +336,8 @@ struct Renderer::Impl {
             right = camera.GetTransform().Right() * scale.x;
             up = camera.GetTransform().Up() * scale.y;
         } else {
-            right = tr.TransformDirection({1, 0, 0});
-            up = tr.TransformDirection({0, 1, 0});
+            right = tr.TransformDirection({1, 0, 0}) * scale.x;
+            up = tr.TransformDirection({0, 1, 0}) * scale.y;
         }
         const glm::vec3 origin = tr.Position();
         const float size = t.size;
