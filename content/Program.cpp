@@ -2,6 +2,7 @@
 
 #include "content/FadeTemplates.h"
 #include "content/LaunchTable.h"
+#include "content/UpgradeTemplates.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Statics.h"
 #include "engine/platform/AppMetricaActivation.h"
@@ -21,6 +22,7 @@ void Program::RegisterContent() {
     registered = true;
     engine::AppMetricaActivation::RegisterTemplate();
     RegisterFadeTemplates();
+    RegisterUpgradeTemplates();
     using Corvel::Scripts::Systems::GameCurrencySystem::GameCurrencyManager;
     Corvel::Scripts::Systems::DebuggingSystem::ConsoleDefaultActionsAndVariables::ConnectGameCurrency(
         &GameCurrencyManager::CurrencyAmount, &GameCurrencyManager::SetCurrencyAmount);
