@@ -79,7 +79,13 @@ TEST_F(GameCurrencyManagerTest, AmountIsWrittenOnGoingOfflineAndReadAfterRestart
     EXPECT_FLOAT_EQ(GameCurrencyManager::SessionCurrencyAmount(), 0);
 }
 
-TEST_F(GameCurrencyManagerTest, DisplayStringWithShippedSuffixes) {
+TEST_F(GameCurrencyManagerTest, DisplayStringWithAThousandfoldTable) {
+    testsupport::TempAssets assets;
+    assets.Write("Game Currency System/Settings", R"({"$type": "GameCurrencySettings", "currencyDisplaySettings": [
+        {"suffix": "K", "amount": 1e3}, {"suffix": "M", "amount": 1e6}, {"suffix": "B", "amount": 1e9},
+        {"suffix": "T", "amount": 1e12}, {"suffix": "Qa", "amount": 1e15}, {"suffix": "Qi", "amount": 1e18},
+        {"suffix": "Sx", "amount": 1e21}, {"suffix": "Sp", "amount": 1e24}, {"suffix": "Oc", "amount": 1e27},
+        {"suffix": "No", "amount": 1e30}, {"suffix": "Dc", "amount": 1e33}]})");
     BootServices();
     struct Case {
         float number;

@@ -78,6 +78,19 @@ TEST_F(CrowdIndicatorsTest, AnAdditionShowsPlusTheUnitsAddedThenRisesAndFades) {
     EXPECT_NEAR(addition->text->color.a, 0.0f, 1e-4f);
 }
 
+TEST_F(CrowdIndicatorsTest, ThePopUpHoldsItsColourForHalfASecondThenRisesAndFades) {
+    crowd->AddUnits(3);
+    crowd->AddUnits(6);
+    Seconds(0.45);
+    EXPECT_NEAR(Scale(addition), 1.0f, 0.02f) << "popped in over 0.3 s";
+    EXPECT_EQ(addition->text->color.a, defaultColor.a) << "the fade starts at 0.5 s";
+    EXPECT_NEAR(addition->GetTransform().LocalPosition().y, 0.0f, 1e-4f) << "the rise starts at 0.5 s";
+    Seconds(0.8); // 1.25 s in: half of the 1.5 s rise, linear
+    EXPECT_NEAR(addition->GetTransform().LocalPosition().y, 5.0f, 0.25f);
+    EXPECT_LT(addition->text->color.a, defaultColor.a);
+    EXPECT_GT(addition->text->color.a, 0.0f);
+}
+
 TEST_F(CrowdIndicatorsTest, NoLabelForRemovalsOrAClampedAddition) {
     crowd->AddUnits(200);
     Seconds(3);
