@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"A", "B", "C"},
                   {"Launch initialisers contain a dependency cycle; running them in the order reached"},
                   true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(CorvelCore, ProgramsDeclaredSetRunsInTheDocumentedOrder) {
     // The program's table with its dependencies, in declaration order, ordered without running.
