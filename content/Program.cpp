@@ -1,6 +1,7 @@
 #include "content/Program.h"
 
 #include "content/FadeTemplates.h"
+#include "content/GameMeshes.h"
 #include "content/LaunchTable.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Statics.h"
@@ -21,6 +22,7 @@ void Program::RegisterContent() {
     registered = true;
     engine::AppMetricaActivation::RegisterTemplate();
     RegisterFadeTemplates();
+    GameMeshes::Register();
     using Corvel::Scripts::Systems::GameCurrencySystem::GameCurrencyManager;
     Corvel::Scripts::Systems::DebuggingSystem::ConsoleDefaultActionsAndVariables::ConnectGameCurrency(
         &GameCurrencyManager::CurrencyAmount, &GameCurrencyManager::SetCurrencyAmount);
