@@ -1,6 +1,7 @@
 #include "content/Program.h"
 
 #include "content/FadeTemplates.h"
+#include "content/GameMeshes.h"
 #include "content/LaunchTable.h"
 #include "content/UpgradeTemplates.h"
 #include "engine/core/Scene.h"
@@ -23,6 +24,7 @@ void Program::RegisterContent() {
     engine::AppMetricaActivation::RegisterTemplate();
     RegisterFadeTemplates();
     RegisterUpgradeTemplates();
+    GameMeshes::Register();
     using Corvel::Scripts::Systems::GameCurrencySystem::GameCurrencyManager;
     Corvel::Scripts::Systems::DebuggingSystem::ConsoleDefaultActionsAndVariables::ConnectGameCurrency(
         &GameCurrencyManager::CurrencyAmount, &GameCurrencyManager::SetCurrencyAmount);

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "engine/core/Log.h"
-#include "engine/core/Statics.h"
+#include "engine/core/StaticState.h"
 #include "engine/resources/Resources.h"
 #include "framework/core/CorvelResourcesPaths.h"
 #include "framework/core/CorvelSaveKeys.h"
@@ -26,16 +26,7 @@ struct State {
     engine::Event<float, float> onGameCurrencyChange;
 };
 
-void ResetState();
-
-State& S() {
-    static State state;
-    static const bool registered = (engine::Statics::Register(&ResetState), true);
-    (void)registered;
-    return state;
-}
-
-void ResetState() { S() = State{}; }
+State& S() { return engine::StaticState<State>::Get(); }
 } // namespace
 
 void GameCurrencyManager::Initialize() {

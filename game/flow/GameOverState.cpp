@@ -5,8 +5,8 @@
 
 namespace Kestrun::Scripts::Systems::Gameplay {
 
-GameOverState::GameOverState(StateMachine::StateManager& manager, Gameplay::GameOverCause cause, int unitsSurvived)
-    : State(manager), GameOverCause(cause), PlayerWon(cause == Gameplay::GameOverCause::Win), Reward(unitsSurvived) {}
+GameOverState::GameOverState(StateMachine::StateManager& owner, Gameplay::GameOverCause cause, int unitsSurvived)
+    : State(owner), GameOverCause(cause), PlayerWon(cause == Gameplay::GameOverCause::Win), Reward(unitsSurvived) {}
 
 void GameOverState::OnStateEnter() {
     if (PlayerWon) GameData::CurrentLevel->SetValue(engine::WrappingIncrement(GameData::CurrentLevel->Value()));

@@ -19,9 +19,9 @@
 namespace Kestrun::Scripts::Systems::Gameplay {
 using namespace Corvel::Scripts::Systems::AnalyticsSystem;
 
-GameplayState::GameplayState(StateMachine::StateManager& manager, Crowds::UserCrowdController* controller,
+GameplayState::GameplayState(StateMachine::StateManager& owner, Crowds::UserCrowdController* controller,
                              LevelGeneration::LevelGenerator* generator)
-    : State(manager), userCrowdController(controller), levelGenerator(generator) {}
+    : State(owner), userCrowdController(controller), levelGenerator(generator) {}
 
 void GameplayState::OnStateEnter() {
     engine::SceneObject* crowdObject = userCrowdController ? &userCrowdController->Owner() : nullptr;

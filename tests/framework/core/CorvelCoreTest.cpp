@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"A", "B", "C"},
                   {"Launch initialisers contain a dependency cycle; running them in the order reached"},
                   true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // The program's launch initialisers in declaration order, with their dependencies, and the order
 // they run in once ordered: written once, for the ordering and for the program's own table.

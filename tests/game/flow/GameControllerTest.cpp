@@ -22,6 +22,7 @@
 #include "game/flow/MenuState.h"
 #include "game/level/EnemyTile.h"
 #include "game/level/LevelGenerator.h"
+#include "support/AnalyticsCalls.h"
 #include "support/HeadlessFixture.h"
 
 namespace {
@@ -49,19 +50,8 @@ protected:
         engine::Haptics::Install(nullptr);
     }
 
-    /// The parameters of every event of that name the analytics service sent, oldest first.
-    std::vector<AnalyticsParameters> Sent(const std::string& name) const {
-        std::vector<AnalyticsParameters> out;
-        for (const auto& call : sdk->CallsTo("AppMetrica"))
-            if (call.call == "ReportEvent" && call.name == name) out.push_back(call.parameters);
-        return out;
-    }
-    static AnalyticsValue Param(const AnalyticsParameters& parameters, const std::string& key) {
-        for (const auto& [k, v] : parameters)
-            if (k == key) return v;
-        ADD_FAILURE() << "no parameter " << key;
-        return AnalyticsValue{};
-    }
+    std::vector<AnalyticsParameters> Sent(const std::string& name) const { return testsupport::SentEvents(*sdk, name); }
+    static AnalyticsValue Param(const AnalyticsParameters& p, const std::string& key) { return testsupport::Param(p, key); }
 
     template <class S>
     S* Current() const {

@@ -37,6 +37,7 @@
 #include "game/presentation/DragInput.h"
 #include "game/presentation/UIGameplayManager.h"
 #include "screens/UIScreen.h"
+#include "support/AnalyticsCalls.h"
 #include "support/HeadlessFixture.h"
 
 namespace {
@@ -149,18 +150,8 @@ protected:
         ASSERT_FALSE(ui->loseScreen->IsClosed());
     }
 
-    std::vector<AnalyticsParameters> Sent(const std::string& name) const {
-        std::vector<AnalyticsParameters> out;
-        for (const auto& call : sdk->CallsTo("AppMetrica"))
-            if (call.call == "ReportEvent" && call.name == name) out.push_back(call.parameters);
-        return out;
-    }
-    static AnalyticsValue Param(const AnalyticsParameters& parameters, const std::string& key) {
-        for (const auto& [k, v] : parameters)
-            if (k == key) return v;
-        ADD_FAILURE() << "no parameter " << key;
-        return AnalyticsValue{};
-    }
+    std::vector<AnalyticsParameters> Sent(const std::string& name) const { return testsupport::SentEvents(*sdk, name); }
+    static AnalyticsValue Param(const AnalyticsParameters& p, const std::string& key) { return testsupport::Param(p, key); }
     static float Balance() {
         return Currency::CurrencyManager::CurrencyByType().at(Currency::CurrencyType::Default)->Value();
     }
