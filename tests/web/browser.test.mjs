@@ -202,6 +202,26 @@ test('the service worker keeps the game: offline, a reload still starts it', asy
   assert.deepEqual(page.errors, []);
 });
 
+test('the console\'s reset clears the save for good, across the restart it asks for', async () => {
+  await page.goto(server.url + '/kestrun.html?debug', { waitUntil: 'load' });
+  page.logs.length = 0;
+  await waitForGame(page);
+  assert.equal(coins(await readSaveFile(page, 'save.json')), 60);
+  await sleep(300);
+  await page.keyboard.press('F1');
+  await sleep(500);
+  // "Reset Game" is the console's first button; a page cannot quit, so it starts over.
+  const restarted = page.waitForNavigation({ waitUntil: 'load', timeout: 30000 });
+  await page.mouse.click(130, 72);
+  await restarted;
+  page.logs.length = 0;
+  await waitForGame(page);
+  const save = await readSaveFile(page, 'save.json');
+  assert.equal(save === null ? undefined : coins(save), undefined, 'no coins left: ' + save);
+  assert.ok(save === null || [undefined, 1].includes(JSON.parse(save).values.crntlvl?.i), 'back at level 1: ' + save);
+  assert.deepEqual(page.errors, []);
+});
+
 test('the single file starts on its own', async () => {
   const single = await open(browser, server.url + '/kestrun-single.html');
   await waitForGame(single);

@@ -82,10 +82,9 @@ export function readSaveFile(page, name) {
   }, name);
 }
 
-/** Waits until the page's storage has been flushed to IndexedDB at least once after now. */
+/** Waits until every change to the save folder made so far is in IndexedDB. */
 export async function waitForFlush(page) {
-  const before = await page.evaluate(() => Module.kestrunFlushes || 0);
-  await page.waitForFunction((b) => (Module.kestrunFlushes || 0) > b && !Module.kestrunStorage.busy, { timeout: 20000 }, before);
+  await page.waitForFunction(() => !Module.kestrunStorage.changed && !Module.kestrunStorage.busy, { timeout: 20000 });
 }
 
 /** Decodes an 8-bit, non-interlaced RGB or RGBA PNG (what Chromium writes) to { width, height, pixel(x, y) }. */
