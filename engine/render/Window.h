@@ -21,7 +21,7 @@ struct WindowOptions {
     bool vsync = true;
 };
 
-/// An SDL window with a current GL context, loaded through epoxy.
+/// An SDL window with a current GL context (its functions loaded through epoxy natively).
 class Window {
 public:
     /// Opens the window and makes its context current; nullptr (and `error`) when that fails.
