@@ -101,13 +101,13 @@ public:
         engine::WindowOptions options;
         options.gles = cl_.Has("--gles") || engine::AppHost::GlesOnly();
         std::string error;
-        window = engine::Window::Create(options, &error);
-        if (!window) {
+        window_ = engine::Window::Create(options, &error);
+        if (!window_) {
             err << "kestrun: could not open the window: " << error << "\n";
             return false;
         }
-        renderer = engine::Renderer::Create(window->IsGles(), &error);
-        if (!renderer) {
+        renderer_ = engine::Renderer::Create(window_->IsGles(), &error);
+        if (!renderer_) {
             err << "kestrun: could not start the renderer: " << error << "\n";
             return false;
         }
@@ -119,7 +119,7 @@ public:
 
         engine::EngineOptions engineOptions;
         engineOptions.simulatedClock = false;
-        engine = std::make_unique<engine::Engine>(engineOptions);
+        engine_ = std::make_unique<engine::Engine>(engineOptions);
         Resize();
         // Without a sound card, go straight to the silent driver instead of letting ALSA complain.
         if (!engine::AppHost::HasSoundDevice()) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
@@ -127,52 +127,52 @@ public:
         engine::AppHost::InstallDevice();
         Kestrun::Content::Program::Boot(cl_.Get("--data-dir"));
         Kestrun::Content::Program::EnterGameScene();
-        engine::DebugOverlaysUi::Init(static_cast<SDL_Window*>(window->NativeWindow()), window->NativeContext(),
-                                      window->IsGles());
-        input = std::make_unique<engine::SdlInputSource>(engine::InputState::Current());
-        out_ << "kestrun: playing in a window (" << window->RendererName() << "); close it to quit\n";
-        last = std::chrono::steady_clock::now();
+        engine::DebugOverlaysUi::Init(static_cast<SDL_Window*>(window_->NativeWindow()), window_->NativeContext(),
+                                      window_->IsGles());
+        input_ = std::make_unique<engine::SdlInputSource>(engine::InputState::Current());
+        out_ << "kestrun: playing in a window (" << window_->RendererName() << "); close it to quit\n";
+        last_ = std::chrono::steady_clock::now();
         return true;
     }
 
     void Resize() {
-        const glm::ivec2 d = window->DrawableSize();
+        const glm::ivec2 d = window_->DrawableSize();
         engine::Screen::SetSize(d.x, d.y);
     }
 
     /// One frame: events, the engine step, drawing. False once the window should close.
     bool Frame() {
-        const glm::ivec2 size = window->Size();
-        const glm::ivec2 drawable = window->DrawableSize();
-        pointer.scale = {static_cast<float>(drawable.x) / std::max(1, size.x),
+        const glm::ivec2 size = window_->Size();
+        const glm::ivec2 drawable = window_->DrawableSize();
+        pointer_.scale = {static_cast<float>(drawable.x) / std::max(1, size.x),
                          static_cast<float>(drawable.y) / std::max(1, size.y)};
-        pointer.height = drawable.y;
+        pointer_.height = drawable.y;
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             if (engine::DebugOverlaysUi::ProcessEvent(e)) continue;
-            input->Feed(e);
+            input_->Feed(e);
             switch (e.type) {
-            case SDL_QUIT: running = false; break;
+            case SDL_QUIT: running_ = false; break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Resize();
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine->SendApplicationFocus(true);
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine->SendApplicationFocus(false);
-                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) engine->SendApplicationPause(true);
-                if (e.window.event == SDL_WINDOWEVENT_RESTORED) engine->SendApplicationPause(false);
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine_->SendApplicationFocus(true);
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine_->SendApplicationFocus(false);
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) engine_->SendApplicationPause(true);
+                if (e.window.event == SDL_WINDOWEVENT_RESTORED) engine_->SendApplicationPause(false);
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-                mouseDown = true;
-                engine::EventSystem::Press(0, pointer.Pixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                mouseDown_ = true;
+                engine::EventSystem::Press(0, pointer_.Pixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
                 break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-                engine::EventSystem::Move(0, pointer.Pixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+                engine::EventSystem::Move(0, pointer_.Pixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
                 break;
             case SDL_MOUSEBUTTONUP:
-                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown) break;
-                mouseDown = false;
-                engine::EventSystem::Release(0, pointer.Pixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
+                mouseDown_ = false;
+                engine::EventSystem::Release(0, pointer_.Pixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
                 break;
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
@@ -186,7 +186,7 @@ public:
                 break;
             }
             case SDL_KEYDOWN:
-                if (e.key.keysym.sym == SDLK_ESCAPE && engine::AppHost::CanClose()) running = false;
+                if (e.key.keysym.sym == SDLK_ESCAPE && engine::AppHost::CanClose()) running_ = false;
                 // F1 opens or closes the developer console (present only with the log on).
                 if (e.key.keysym.sym == SDLK_F1)
                     if (auto* console = engine::DebugConsoleOverlay::Instance())
@@ -206,35 +206,35 @@ public:
             default: break;
             }
         }
-        if (quitRequested || engine::PlatformDevice::Current().QuitRequested()) running = false;
-        if (!running) return false;
+        if (quitRequested || engine::PlatformDevice::Current().QuitRequested()) running_ = false;
+        if (!running_) return false;
 
         const auto now = std::chrono::steady_clock::now();
-        const float dt = std::chrono::duration<float>(now - last).count();
-        last = now;
-        engine->Step(dt);
+        const float dt = std::chrono::duration<float>(now - last_).count();
+        last_ = now;
+        engine_->Step(dt);
 
-        renderer->RenderScene(drawable.x, drawable.y);
-        batch.Clear();
-        const glm::vec2 uiSize = painter.Paint(batch);
-        renderer->RenderUI(batch, uiSize, drawable.x, drawable.y);
+        renderer_->RenderScene(drawable.x, drawable.y);
+        batch_.Clear();
+        const glm::vec2 uiSize = painter_.Paint(batch_);
+        renderer_->RenderUI(batch_, uiSize, drawable.x, drawable.y);
         engine::DebugOverlaysUi::DrawOverlays();
-        window->Swap();
-        if (engine->FrameCount() == 1)
+        window_->Swap();
+        if (engine_->FrameCount() == 1)
             engine::Log::Info("first frame presented " +
                               std::to_string(static_cast<int>(ProcessUptimeSeconds() * 1000.0)) + " ms after start");
         if (cl_.Has("--first-frame")) {
             out_ << "kestrun: first frame presented " << static_cast<int>(ProcessUptimeSeconds() * 1000.0)
                  << " ms after the process started\n";
-            running = false;
+            running_ = false;
         }
-        return running;
+        return running_;
     }
 
     void Close() {
         // Everything saved on going to the background is saved before the process ends; a quit asked
         // for by the game reset must not write the deleted balances back.
-        if (!engine::PlatformDevice::Current().QuitRequested()) engine->SendApplicationPause(true);
+        if (!engine::PlatformDevice::Current().QuitRequested()) engine_->SendApplicationPause(true);
         engine::DebugOverlaysUi::Shutdown();
         SDL_SetEventFilter(nullptr, nullptr);
     }
@@ -242,16 +242,16 @@ public:
 private:
     CommandLine cl_;
     std::ostream& out_;
-    std::unique_ptr<engine::Window> window;
-    std::unique_ptr<engine::Renderer> renderer;
-    std::unique_ptr<engine::Engine> engine;
-    std::unique_ptr<engine::SdlInputSource> input;
-    engine::UIBatch batch;
-    engine::UIPainter painter;
-    Pointer pointer;
-    bool mouseDown = false;
-    bool running = true;
-    std::chrono::steady_clock::time_point last;
+    std::unique_ptr<engine::Window> window_;
+    std::unique_ptr<engine::Renderer> renderer_;
+    std::unique_ptr<engine::Engine> engine_;
+    std::unique_ptr<engine::SdlInputSource> input_;
+    engine::UIBatch batch_;
+    engine::UIPainter painter_;
+    Pointer pointer_;
+    bool mouseDown_ = false;
+    bool running_ = true;
+    std::chrono::steady_clock::time_point last_;
 };
 } // namespace
 
