@@ -22,7 +22,7 @@ while [ $# -gt 0 ]; do
 done
 
 # Debian's emscripten, the tools to fetch and unpack source packages, the header-only libraries.
-packages=(emscripten dpkg-dev cmake ninja-build python3 gzip libglm-dev nlohmann-json3-dev libstb-dev)
+packages=(emscripten dpkg-dev xz-utils cmake ninja-build python3 gzip perl libglm-dev nlohmann-json3-dev libstb-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
