@@ -4,12 +4,68 @@ Module['kestrunMaxPixelRatio'] = 2;
 (function () {
   var saveDir = '/kestrun';
 
+  // Files above this size (the sounds the game writes at every start) stay out of the journal.
+  var journalFileLimit = 64 * 1024;
+  var journalKey = 'kestrun-save-journal';
+  var journalGeneration = 0;
+
+  function listFiles(dir, out) {
+    FS.readdir(dir).forEach(function (name) {
+      if (name === '.' || name === '..') return;
+      var path = dir + '/' + name;
+      var stat = FS.stat(path);
+      if (FS.isDir(stat.mode)) listFiles(path, out);
+      else out.push({ path: path, size: stat.size });
+    });
+    return out;
+  }
+  function bytesToText(bytes) {
+    var text = '';
+    for (var i = 0; i < bytes.length; i += 8192) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
+    return text;
+  }
+  function textToBytes(text) {
+    var bytes = new Uint8Array(text.length);
+    for (var i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
+    return bytes;
+  }
+
   // The save folder lives in IndexedDB (IDBFS). Files are written in memory and copied to the
-  // database by flush(); a flush is a single database transaction.
+  // database by flush(), one transaction each. A page being closed may be gone before the database
+  // has it, so hiding also writes the folder's small files to localStorage, synchronously: the
+  // journal. It is dropped once a later flush has reached the database, and applied at the next
+  // start when it is still there.
   var storage = {
     changed: false,
     busy: false,
     again: [],
+    writeJournal: function () {
+      var files = {};
+      listFiles(saveDir, []).forEach(function (f) {
+        if (f.size <= journalFileLimit) files[f.path] = bytesToText(FS.readFile(f.path));
+      });
+      try {
+        localStorage.setItem(journalKey, JSON.stringify({ generation: ++journalGeneration, files: files }));
+      } catch (e) {
+        console.warn('kestrun: no journal for the save (localStorage refused it)', e);
+      }
+    },
+    applyJournal: function () {
+      var journal = null;
+      try { journal = JSON.parse(localStorage.getItem(journalKey) || 'null'); } catch (e) {}
+      if (!journal || !journal.files) return;
+      // What the journal lacks was removed before the page went away (a reset, say).
+      listFiles(saveDir, []).forEach(function (f) {
+        if (f.size <= journalFileLimit && !(f.path in journal.files)) FS.unlink(f.path);
+      });
+      Object.keys(journal.files).forEach(function (path) {
+        if (!inSaveDir(path)) return;
+        FS.mkdirTree(path.substring(0, path.lastIndexOf('/')));
+        FS.writeFile(path, textToBytes(journal.files[path]));
+      });
+      journalGeneration = journal.generation || 0;
+      storage.changed = true; // into the database with the first frame
+    },
     flush: function (done) {
       if (storage.busy) {
         storage.again.push(done || function () {});
@@ -17,9 +73,13 @@ Module['kestrunMaxPixelRatio'] = 2;
       }
       storage.busy = true;
       storage.changed = false;
+      var covers = journalGeneration;
       FS.syncfs(false, function (error) {
         storage.busy = false;
         if (error) console.warn('kestrun: saving to the browser storage failed', error);
+        else if (covers === journalGeneration) {
+          try { localStorage.removeItem(journalKey); } catch (e) {}
+        }
         Module['kestrunFlushes'] = (Module['kestrunFlushes'] || 0) + 1;
         var waiting = storage.again;
         storage.again = [];
@@ -72,6 +132,7 @@ Module['kestrunMaxPixelRatio'] = 2;
     addRunDependency('kestrun-save');
     FS.syncfs(true, function (error) {
       if (error) console.warn('kestrun: the saved game could not be read from the browser storage', error);
+      storage.applyJournal();
       removeRunDependency('kestrun-save');
     });
   });
@@ -81,7 +142,10 @@ Module['kestrunMaxPixelRatio'] = 2;
   function visibility(visible) {
     if (!Module['calledRun'] || !Module['_kestrun_page_visibility']) return;
     Module['_kestrun_page_visibility'](visible ? 1 : 0);
-    if (!visible) storage.flush();
+    if (!visible) {
+      storage.writeJournal();
+      storage.flush();
+    }
   }
   document.addEventListener('visibilitychange', function () {
     visibility(document.visibilityState === 'visible');

@@ -135,25 +135,6 @@ test('a tap starts level 1, a drag through the +15 gate wins it, continue counts
   await sleep(2500); // the win screen's button comes in
   await page.touchscreen.tap(W / 2, H * 0.7);
   await sleep(3000); // the coins fly into the counter
-  // Hidden is the go-to-background notice: the balance is written and flushed to IndexedDB.
-  await page.evaluate(() => {
-    Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
-    document.dispatchEvent(new Event('visibilitychange'));
-  });
-  await waitForFlush(page);
-  const save = await readSaveFile(page, 'save.json');
-  assert.equal(coins(save), 60, save);
-  assert.equal(JSON.parse(save).values.crntlvl.i, 2);
-  const frames = () => page.evaluate(() => Module.kestrunFrames);
-  const hiddenAt = await frames();
-  await sleep(500);
-  assert.equal(await frames(), hiddenAt, 'no frames while hidden');
-  await page.evaluate(() => {
-    delete document.visibilityState;
-    document.dispatchEvent(new Event('visibilitychange'));
-  });
-  await sleep(300);
-  assert.ok((await frames()) > hiddenAt, 'frames again once shown');
   assert.deepEqual(page.errors, []);
 });
 
@@ -169,18 +150,48 @@ test('a reload comes back at level 2 with 60 coins; a removed save file stays re
   });
   assert.equal(await readSaveFile(page, 'probe.json'), null, 'removed at once');
   await waitForFlush(page);
+  // The balance is written on the go-to-background notice, which leaving the page gives: the
+  // reload finds what was saved and flushed while the old page went away.
   await page.reload({ waitUntil: 'load' });
   page.logs.length = 0;
   await waitForGame(page);
   assert.equal(await readSaveFile(page, 'probe.json'), null, 'still removed after the reload');
   const save = await readSaveFile(page, 'save.json');
-  assert.equal(coins(save), 60);
+  assert.equal(coins(save), 60, save);
+  assert.equal(JSON.parse(save).values.crntlvl.i, 2);
   await sleep(500);
   await screenshot('menu-level2');
   await page.mouse.click(W / 2, H * 0.6); // the mouse plays as well as a finger
   
   const start = await waitForEvent('level_start', 2, 10000);
   assert.equal(start.parameters.level_number, 2);
+  assert.deepEqual(page.errors, []);
+});
+
+test('hidden is the go-to-background notice: saved, flushed, and no frames run until shown', async () => {
+  const frames = () => page.evaluate(() => Module.kestrunFrames);
+  await page.evaluate(() => {
+    Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  await waitForFlush(page);
+  const hiddenAt = await frames();
+  await sleep(500);
+  assert.equal(await frames(), hiddenAt, 'no frames while hidden');
+  const stored = await page.evaluate(() => new Promise((ok) => {
+    const request = indexedDB.open('/kestrun');
+    request.onsuccess = () => {
+      const get = request.result.transaction('FILE_DATA').objectStore('FILE_DATA').get('/kestrun/save.json');
+      get.onsuccess = () => ok(new TextDecoder().decode(get.result.contents));
+    };
+  }));
+  assert.equal(coins(stored), 60, 'the save in IndexedDB itself');
+  await page.evaluate(() => {
+    delete document.visibilityState;
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  await sleep(300);
+  assert.ok((await frames()) > hiddenAt, 'frames again once shown');
   assert.deepEqual(page.errors, []);
 });
 
@@ -220,6 +231,32 @@ test('the console\'s reset clears the save for good, across the restart it asks 
   assert.equal(save === null ? undefined : coins(save), undefined, 'no coins left: ' + save);
   assert.ok(save === null || [undefined, 1].includes(JSON.parse(save).values.crntlvl?.i), 'back at level 1: ' + save);
   assert.deepEqual(page.errors, []);
+});
+
+test('a save the database did not get before the page went away comes from the journal', async () => {
+  // A fresh profile whose last page wrote its journal on hiding but was closed before the flush.
+  const context = await browser.createBrowserContext();
+  const fresh = await context.newPage();
+  await fresh.evaluateOnNewDocument(() => {
+    if (sessionStorage.getItem('journal-laid')) return;
+    sessionStorage.setItem('journal-laid', '1');
+    const save = JSON.stringify({ format: 'kestrun-save-1', values: { crncybsDefault: { f: 123 }, crntlvl: { i: 5 } } });
+    localStorage.setItem('kestrun-save-journal', JSON.stringify({ generation: 1, files: { '/kestrun/save.json': save } }));
+  });
+  fresh.errors = [];
+  fresh.on('pageerror', (e) => fresh.errors.push(String(e)));
+  await fresh.goto(server.url + '/kestrun.html', { waitUntil: 'load' });
+  await fresh.waitForFunction(() => window.Module && Module.calledRun, { timeout: 60000 });
+  const save = await readSaveFile(fresh, 'save.json');
+  assert.equal(coins(save), 123, save);
+  assert.equal(JSON.parse(save).values.crntlvl.i, 5);
+  // Once the database has it, the journal is dropped.
+  await fresh.waitForFunction(() => localStorage.getItem('kestrun-save-journal') === null, { timeout: 20000 });
+  await fresh.reload({ waitUntil: 'load' });
+  await fresh.waitForFunction(() => window.Module && Module.calledRun, { timeout: 60000 });
+  assert.equal(coins(await readSaveFile(fresh, 'save.json')), 123, 'kept after a reload');
+  assert.deepEqual(fresh.errors, []);
+  await context.close();
 });
 
 test('the single file starts on its own', async () => {
