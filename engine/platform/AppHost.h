@@ -20,6 +20,9 @@ public:
     static bool HasSoundDevice();
     /// Whether the application may close itself (Esc); a page in a browser stays open.
     static bool CanClose();
+    /// Seconds since the program started: natively since the process started (from the kernel),
+    /// in a browser since the page began loading.
+    static double SecondsSinceStart();
 };
 
 } // namespace engine

@@ -51,6 +51,9 @@ bool AppHost::HasSoundDevice() { return true; }
 
 bool AppHost::CanClose() { return false; }
 
+// From the page's navigation start, so the figure includes fetching and compiling the program.
+double AppHost::SecondsSinceStart() { return emscripten_get_now() / 1000.0; }
+
 } // namespace engine
 
 // The page's lifecycle, called from the page script: hidden (tab switched, phone locked, page
