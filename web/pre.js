@@ -132,7 +132,11 @@ Module['kestrunMaxPixelRatio'] = 2;
     addRunDependency('kestrun-save');
     FS.syncfs(true, function (error) {
       if (error) console.warn('kestrun: the saved game could not be read from the browser storage', error);
-      storage.applyJournal();
+      try {
+        storage.applyJournal();
+      } catch (e) {
+        console.warn('kestrun: the save journal could not be applied', e);
+      }
       removeRunDependency('kestrun-save');
     });
   });
