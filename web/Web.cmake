@@ -34,8 +34,6 @@ target_link_libraries(kestrun_web_stb PUBLIC kestrun_web_headers)
 
 set(KESTRUN_ENGINE_DEPS kestrun_web_headers SDL2::SDL2 SDL2_mixer::SDL2_mixer-static kestrun_web_imgui kestrun_web_stb)
 set(KESTRUN_OTHER_PLATFORM "/engine/platform/native/")
-set(KESTRUN_BUILD_TESTS OFF)
-set(KESTRUN_BUILD_BENCH OFF)
 # Exceptions abort by default in emscripten; the game catches a few (JSON, file errors).
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
