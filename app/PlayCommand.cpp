@@ -9,6 +9,7 @@
 #include "app/Bot.h"
 #include "app/CommandLine.h"
 #include "app/HeadlessGame.h"
+#include "app/QuitSignals.h"
 #include "content/GameScene.h"
 #include "engine/platform/AnalyticsParameters.h"
 #include "engine/save/SaveStore.h"
@@ -91,6 +92,9 @@ int RunPlayCommand(CommandLine& cl, std::ostream& out, std::ostream& err) {
     std::string dataDir = cl.Get("--data-dir");
     if (dataDir.empty() && !level) dataDir = engine::SaveStore::DefaultDirectory();
     HeadlessGame game(dataDir, level ? &*level : nullptr);
+    if (!game.Notice().empty()) err << "kestrun: " << game.Notice() << "\n";
+    // Said already; playing on would only write over nothing, so say it with the status too.
+    if (engine::SaveStore::Default().GetStatus() == engine::SaveStore::Status::CannotRead) return 1;
 
     json events = json::array();
     AnalyticsSystem::AnalyticsManager::Subscribe<AnalyticsSystem::IAnalyticsEvent>(
@@ -118,6 +122,7 @@ int RunPlayCommand(CommandLine& cl, std::ostream& out, std::ostream& err) {
         int survivors = 0, coins = 0;
         bool started = false;
         for (; frames < kTimeoutFrames; ++frames) {
+            if (QuitSignals::Requested()) break;
             bot.Steer();
             game.Frame();
             auto state = controller->CurrentState();
@@ -136,6 +141,7 @@ int RunPlayCommand(CommandLine& cl, std::ostream& out, std::ostream& err) {
             }
         }
         bot.Release();
+        if (QuitSignals::Requested()) break; // the level was cut short: no line for it
         json line;
         line["level"] = levelNumber;
         line["result"] = result;
@@ -150,7 +156,10 @@ int RunPlayCommand(CommandLine& cl, std::ostream& out, std::ostream& err) {
         // As a player would: continue (collecting the coins) or restart, then wait for the menu.
         if (result != "leave") ReturnToMenu(game, bot, *controller, result == "win");
     }
-    return 0;
+    game.End();
+    if (QuitSignals::Requested()) return QuitSignals::ExitStatus();
+    // A save that failed was reported when it failed; the status must not say all went well.
+    return game.SavedEverything() ? 0 : 1;
 }
 
 } // namespace kestrun_app

@@ -1,8 +1,6 @@
 #include "app/WindowGame.h"
 
-#include <atomic>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +11,7 @@
 #include <SDL.h>
 
 #include "app/CommandLine.h"
+#include "app/QuitSignals.h"
 #include "content/GameScene.h"
 #include "content/Program.h"
 #include "game/presentation/Button.h"
@@ -33,15 +32,12 @@
 #include "engine/render/UIBatch.h"
 #include "engine/render/UIPainter.h"
 #include "engine/render/Window.h"
+#include "engine/save/SaveStore.h"
 #include "engine/ui/EventSystem.h"
 #include "game/flow/GameController.h"
 
 namespace kestrun_app {
 namespace {
-std::atomic<bool> quitRequested{false};
-std::atomic<bool> backgroundRequested{false};
-
-void OnSignal(int) { quitRequested = true; }
 
 // Phones give a few seconds to save when the app goes to the background; the notice must be
 // delivered from the event filter, before the OS may stop the process.
@@ -91,6 +87,14 @@ bool HasDisplay() {
 }
 
 int RunWindowGame(CommandLine& cl, std::ostream& out, std::ostream& err) {
+    // Two windows on one folder would each write over the other's coins.
+    const std::string dataDirectory =
+        cl.Has("--data-dir") ? cl.Get("--data-dir") : engine::SaveStore::DefaultDirectory();
+    engine::SaveStore::OpenDefault(dataDirectory);
+    if (engine::SaveStore::Default().GetStatus() == engine::SaveStore::Status::InUse) {
+        err << "kestrun: " << engine::SaveStore::Default().Problem() << "; close it first, or play with --data-dir\n";
+        return 1;
+    }
     engine::WindowOptions options;
     options.gles = cl.Has("--gles");
     std::string error;
@@ -107,8 +111,7 @@ int RunWindowGame(CommandLine& cl, std::ostream& out, std::ostream& err) {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetEventFilter(&LifecycleFilter, nullptr);
-    std::signal(SIGINT, &OnSignal);
-    std::signal(SIGTERM, &OnSignal);
+    QuitSignals::Install();
 
     engine::EngineOptions engineOptions;
     engineOptions.simulatedClock = false;
@@ -122,7 +125,7 @@ int RunWindowGame(CommandLine& cl, std::ostream& out, std::ostream& err) {
     if (!std::filesystem::exists("/dev/snd")) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
     if (auto audio = engine::SdlAudioDevice::Open()) engine::Audio::SetDevice(std::move(audio));
     engine::PlatformDevice::Install<engine::DesktopPlatformDevice>();
-    Kestrun::Content::Program::Boot(cl.Get("--data-dir"));
+    Kestrun::Content::Program::Boot(dataDirectory);
     Kestrun::Content::Program::EnterGameScene();
     engine::DebugOverlaysUi::Init(static_cast<SDL_Window*>(window->NativeWindow()), window->NativeContext(),
                                   window->IsGles());
@@ -200,7 +203,7 @@ int RunWindowGame(CommandLine& cl, std::ostream& out, std::ostream& err) {
             default: break;
             }
         }
-        if (quitRequested || engine::PlatformDevice::Current().QuitRequested()) running = false;
+        if (QuitSignals::Requested() || engine::PlatformDevice::Current().QuitRequested()) running = false;
         if (!running) break;
 
         const auto now = std::chrono::steady_clock::now();

@@ -1,16 +1,19 @@
+#include <exception>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "app/CommandLine.h"
 #include "app/PlayCommand.h"
+#include "app/QuitSignals.h"
 #include "app/RoadCommand.h"
 #include "app/ScreenshotCommand.h"
 #include "app/WindowGame.h"
 #include "content/Program.h"
 #include "engine/core/Log.h"
 
-int main(int argc, char** argv) {
+namespace {
+int Run(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && args[0] == "road") return RunRoadCommand(args, std::cout, std::cerr);
 
@@ -44,4 +47,16 @@ int main(int argc, char** argv) {
     }
     std::cerr << "kestrun: " << cl.verb << " is not available yet\n";
     return 2;
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    // Closing the terminal (SIGHUP) ends a run as Ctrl-C and SIGTERM do: saved and tidied.
+    kestrun_app::QuitSignals::Install();
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& e) {
+        std::cerr << "kestrun: " << e.what() << "\n";
+        return 1;
+    }
 }

@@ -5,8 +5,10 @@
 #include <filesystem>
 #include <fstream>
 #include <numbers>
+#include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/save/Files.h"
 
 namespace engine {
 namespace {
@@ -29,7 +31,7 @@ std::size_t FrameCount(double seconds, int rate) {
     return seconds > 0 && rate > 0 ? static_cast<std::size_t>(seconds * rate) : 0;
 }
 
-void PutLE(std::ofstream& out, std::uint32_t value, int bytes) {
+void PutLE(std::ostream& out, std::uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out.put(static_cast<char>((value >> (8 * i)) & 0xFF));
 }
 } // namespace
@@ -91,42 +93,31 @@ void SoundSynth::Mix(Samples& into, const Samples& add) {
 
 bool SoundSynth::WriteWav(const std::string& file, int sampleRate, int channels, const Samples& samples) {
     namespace fs = std::filesystem;
-    std::error_code ec;
+    std::string error;
     const fs::path target(file);
-    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-    const fs::path temporary = target.string() + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            Log::Error("Sound \"" + file + "\" couldn't be written");
-            return false;
-        }
-        const auto dataBytes = static_cast<std::uint32_t>(samples.size() * sizeof(std::int16_t));
-        const auto blockAlign = static_cast<std::uint32_t>(channels * 2);
-        out.write("RIFF", 4);
-        PutLE(out, 36 + dataBytes, 4);
-        out.write("WAVEfmt ", 8);
-        PutLE(out, 16, 4);
-        PutLE(out, 1, 2); // PCM
-        PutLE(out, static_cast<std::uint32_t>(channels), 2);
-        PutLE(out, static_cast<std::uint32_t>(sampleRate), 4);
-        PutLE(out, static_cast<std::uint32_t>(sampleRate) * blockAlign, 4);
-        PutLE(out, blockAlign, 2);
-        PutLE(out, 16, 2);
-        out.write("data", 4);
-        PutLE(out, dataBytes, 4);
-        for (std::int16_t s : samples) PutLE(out, static_cast<std::uint16_t>(s), 2);
-        out.flush();
-        if (!out) {
-            Log::Error("Sound \"" + file + "\" couldn't be written");
-            fs::remove(temporary, ec);
-            return false;
-        }
+    if (target.has_parent_path() && !Files::MakeDirectories(target.parent_path().string(), error)) {
+        Log::Error("Sound \"" + file + "\" couldn't be written: " + error);
+        return false;
     }
-    fs::rename(temporary, target, ec);
-    if (ec) {
-        Log::Error("Sound \"" + file + "\" couldn't be written: " + ec.message());
-        fs::remove(temporary, ec);
+    std::ostringstream out(std::ios::binary);
+    const auto dataBytes = static_cast<std::uint32_t>(samples.size() * sizeof(std::int16_t));
+    const auto blockAlign = static_cast<std::uint32_t>(channels * 2);
+    out.write("RIFF", 4);
+    PutLE(out, 36 + dataBytes, 4);
+    out.write("WAVEfmt ", 8);
+    PutLE(out, 16, 4);
+    PutLE(out, 1, 2); // PCM
+    PutLE(out, static_cast<std::uint32_t>(channels), 2);
+    PutLE(out, static_cast<std::uint32_t>(sampleRate), 4);
+    PutLE(out, static_cast<std::uint32_t>(sampleRate) * blockAlign, 4);
+    PutLE(out, blockAlign, 2);
+    PutLE(out, 16, 2);
+    out.write("data", 4);
+    PutLE(out, dataBytes, 4);
+    for (std::int16_t s : samples) PutLE(out, static_cast<std::uint16_t>(s), 2);
+    // A temporary of its own, never through a planted link, renamed into place.
+    if (!Files::WriteAtomically(file, out.str(), error)) {
+        Log::Error("Sound \"" + file + "\" couldn't be written: " + error);
         return false;
     }
     return true;

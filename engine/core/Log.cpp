@@ -34,6 +34,11 @@ void Log::Write(LogLevel level, std::string_view message) {
     Listeners().Invoke(level, message);
 }
 
+void Log::Report(std::string_view message) {
+    if (!enabled) std::fprintf(stderr, "kestrun: %.*s\n", static_cast<int>(message.size()), message.data());
+    Write(LogLevel::Error, message);
+}
+
 HandlerKey Log::AddListener(std::function<void(LogLevel, std::string_view)> listener) {
     return Listeners().Add(std::move(listener));
 }

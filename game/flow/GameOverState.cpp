@@ -1,6 +1,8 @@
 #include "game/flow/GameOverState.h"
 
+#include "engine/save/SaveBatch.h"
 #include "game/flow/GameData.h"
+#include "game/flow/PendingReward.h"
 
 namespace Kestrun::Scripts::Systems::Gameplay {
 
@@ -8,7 +10,12 @@ GameOverState::GameOverState(StateMachine::StateManager& manager, Gameplay::Game
     : State(manager), GameOverCause(cause), PlayerWon(cause == Gameplay::GameOverCause::Win), Reward(unitsSurvived) {}
 
 void GameOverState::OnStateEnter() {
-    if (PlayerWon) GameData::CurrentLevel->SetValue(GameData::CurrentLevel->Value() + 1);
+    if (!PlayerWon) return;
+    // The next level and this one's coins are stored in one write: a kill from here on can
+    // neither skip the level unpaid nor pay it twice.
+    engine::SaveBatch batch;
+    GameData::CurrentLevel->SetValue(GameData::CurrentLevel->Value() + 1);
+    PendingReward::Record(Reward.CoinCount);
 }
 
 } // namespace Kestrun::Scripts::Systems::Gameplay

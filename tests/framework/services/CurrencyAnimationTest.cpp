@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -102,9 +104,12 @@ TEST_F(CurrencyAnimationTest, AnAddOfEightyFliesTwentyFiveElementsAndLandsInFull
     }
     EXPECT_NEAR(lastLanding, 2.2, 3.0 / 60);
     ASSERT_EQ(Landed(), 25);
-    for (float d : deltas) EXPECT_NEAR(d, 3.2f, 1e-5f);
-    EXPECT_NEAR(coins->Value(), 80.0f, 1e-3f);
-    EXPECT_NEAR(animation->CurrencyRemains(coins), 0.0f, 1e-3f);
+    // Whole coins, spread as evenly as 80 over 25 goes: five of 4 and twenty of 3.
+    std::map<float, int> shares;
+    for (float d : deltas) ++shares[d];
+    EXPECT_EQ(shares, (std::map<float, int>{{3.0f, 20}, {4.0f, 5}}));
+    EXPECT_EQ(coins->Value(), 80.0f);
+    EXPECT_EQ(animation->CurrencyRemains(coins), 0.0f);
     Frames(1);
     EXPECT_EQ(content->GetTransform().ChildCount(), 0u) << "landed elements are destroyed";
 }
