@@ -53,3 +53,21 @@ TEST_F(DefaultSoundsTest, DamagedFileIsWrittenAnew) {
 }
 
 } // namespace
+
+namespace {
+// A sound is written through a temporary of its own: a link planted at the old fixed name
+// ("NAME.wav.tmp") is left alone, and so is its target.
+TEST(SoundSynth, WritingASoundFollowsNoPlantedLink) {
+    testsupport::TempDir dir, elsewhere;
+    const auto victim = elsewhere.Path() / "victim";
+    std::ofstream(victim) << "precious";
+    const auto target = dir.Path() / "click.wav";
+    std::filesystem::create_symlink(victim, target.string() + ".tmp");
+    ASSERT_TRUE(engine::SoundSynth::WriteWav(target.string(), 22050, 1, engine::SoundSynth::Tone(440, 440, 0.05, 22050, 0.5, 0)));
+    std::ifstream in(victim);
+    std::string text;
+    std::getline(in, text);
+    EXPECT_EQ(text, "precious");
+    EXPECT_TRUE(engine::AudioClip::LoadWav(target.string()) != nullptr);
+}
+} // namespace
