@@ -55,12 +55,9 @@ int HeadlessGame::RemoveStaleScratchFolders() {
 HeadlessGame::HeadlessGame(const std::string& dataDirectory, const int* level) {
     RemoveStaleScratchFolders();
     dataDirectory_ = dataDirectory;
-    if (!dataDirectory_.empty()) {
-        engine::SaveStore::OpenDefault(dataDirectory_);
-        if (engine::SaveStore::Default().GetStatus() == engine::SaveStore::Status::InUse) {
-            notice_ = engine::SaveStore::Default().Problem() + "; playing on a scratch store instead";
-            dataDirectory_.clear();
-        }
+    if (!dataDirectory_.empty() && engine::SaveStore::FolderInUse(dataDirectory_)) {
+        notice_ = engine::SaveStore::InUseMessage(dataDirectory_) + "; playing on a scratch store instead";
+        dataDirectory_.clear();
     }
     if (dataDirectory_.empty()) {
         dataDirectory_ = MakeScratchFolder();

@@ -90,9 +90,8 @@ int RunWindowGame(CommandLine& cl, std::ostream& out, std::ostream& err) {
     // Two windows on one folder would each write over the other's coins.
     const std::string dataDirectory =
         cl.Has("--data-dir") ? cl.Get("--data-dir") : engine::SaveStore::DefaultDirectory();
-    engine::SaveStore::OpenDefault(dataDirectory);
-    if (engine::SaveStore::Default().GetStatus() == engine::SaveStore::Status::InUse) {
-        err << "kestrun: " << engine::SaveStore::Default().Problem() << "; close it first, or play with --data-dir\n";
+    if (engine::SaveStore::FolderInUse(dataDirectory)) {
+        err << "kestrun: " << engine::SaveStore::InUseMessage(dataDirectory) << "; close it first, or play with --data-dir\n";
         return 1;
     }
     engine::WindowOptions options;

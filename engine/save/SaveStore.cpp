@@ -144,6 +144,28 @@ void SaveStore::OpenDefault(const std::string& directory) {
     DefaultStore() = std::make_unique<SaveStore>(directory);
 }
 
+bool SaveStore::FolderInUse(const std::string& directory) {
+    FileOps& ops = FileOps::Current();
+    const int fd = ops.Open((fs::path(directory) / LockFileName).string(), O_RDONLY | O_NOFOLLOW, 0);
+    if (fd < 0) return false; // no lock file: nobody has opened a store there
+    // The holder may be this process's own default store, about to be replaced.
+    if (const auto& own = DefaultStore(); own && own->lockFd_ >= 0) {
+        struct stat mine {}, theirs {};
+        if (ops.Stat(own->lockFd_, mine) == 0 && ops.Stat(fd, theirs) == 0 && mine.st_dev == theirs.st_dev &&
+            mine.st_ino == theirs.st_ino) {
+            ops.Close(fd);
+            return false;
+        }
+    }
+    const bool held = ops.Lock(fd) != 0 && errno == EWOULDBLOCK;
+    ops.Close(fd);
+    return held;
+}
+
+std::string SaveStore::InUseMessage(const std::string& directory) {
+    return "data folder " + directory + " is in use by another kestrun";
+}
+
 void SaveStore::CloseDefault() { DefaultStore().reset(); }
 
 std::string SaveStore::DefaultDirectory() {
@@ -203,7 +225,7 @@ void SaveStore::Open() {
     if (ops.Lock(lockFd_) != 0) {
         if (errno == EWOULDBLOCK) {
             status_ = Status::InUse;
-            problem_ = "data folder " + directory_ + " is in use by another kestrun";
+            problem_ = InUseMessage(directory_);
         }
         // Any other failure (a file system without locks): go on unlocked.
         return;
@@ -314,7 +336,7 @@ void SaveStore::Write() {
     dirty_ = false;
     if (status_ != Status::Ready) {
         // A store that cannot be read was reported when opened; one in use is the caller's to say.
-        if (!refusalReported_ && status_ == Status::InUse) Log::Error("Save store not written: " + problem_);
+        if (!refusalReported_ && status_ == Status::InUse) Log::Report("save store not written: " + problem_);
         refusalReported_ = true;
         writeFailed_ = true;
         return;

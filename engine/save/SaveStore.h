@@ -40,6 +40,10 @@ public:
     static SaveStore& Default();
     /// Opens the default store in `directory` (--data-dir, tests), closing any open one first.
     static void OpenDefault(const std::string& directory);
+    /// Whether another process holds the folder's lock, found without opening a store there.
+    static bool FolderInUse(const std::string& directory);
+    /// The message for a folder in use.
+    static std::string InUseMessage(const std::string& directory);
     /// Closes the default store (its folder is let go); the next use opens the default folder.
     static void CloseDefault();
     /// $XDG_DATA_HOME/kestrun, else ~/.local/share/kestrun (HOME, else the user's home from the

@@ -41,6 +41,14 @@ public:
         return n;
     }
 
+    /// How many calls of a kind were made on exactly this path.
+    int CountExact(Call call, const std::string& path) const {
+        int n = 0;
+        for (const auto& [c, p] : log_)
+            if (c == call && p == path) ++n;
+        return n;
+    }
+
     int Open(const std::string& path, int flags, mode_t mode) override {
         if (beforeOpen) beforeOpen(path, flags);
         if (Fails(Call::Open, path)) return -1;

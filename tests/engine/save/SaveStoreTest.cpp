@@ -527,7 +527,11 @@ TEST(SaveStore, NewFoldersAreTheUsersAloneAndFilesTooOnly) {
     TempDir dir;
     const fs::path data = dir.Path() / "new" / "kestrun";
     {
+        FaultyFileOps ops;
         SaveStore s(data.string());
+        // Each new folder's entry is synced in its parent before anything is written into it.
+        EXPECT_EQ(ops.CountExact(Call::Sync, dir.Str()), 1);
+        EXPECT_EQ(ops.CountExact(Call::Sync, (dir.Path() / "new").string()), 1);
         s.SetInt("a", 1);
         s.SetInt("a", 2); // a previous copy now exists too
     }

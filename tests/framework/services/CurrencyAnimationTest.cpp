@@ -119,7 +119,8 @@ TEST_F(CurrencyAnimationTest, LandedAddsLeaveAWholeBalance) {
     struct Case {
         float before;
         float add;
-    } cases[] = {{0, 80}, {0, 470}, {0, 2000}, {1570, 2000}, {98765, 1990}};
+    } cases[] = {{0, 80},         {0, 470},           {0, 2000},          {1570, 2000},
+                 {98765, 1990},   {267000, 720},      {16000000, 470},    {16776000, 1210}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.before << " + " << c.add);
         coins->SetValue(c.before);
@@ -129,6 +130,21 @@ TEST_F(CurrencyAnimationTest, LandedAddsLeaveAWholeBalance) {
         EXPECT_EQ(coins->Value(), c.before + c.add);
         EXPECT_EQ(animation->CurrencyRemains(coins), 0.0f);
     }
+}
+
+// Level after level of rewards: whole coins land as whole coins, so a large balance is exact (a
+// float holds every whole number up to 2^24 = 16,777,216).
+TEST_F(CurrencyAnimationTest, ThousandsOfRewardsAddUpExactly) {
+    coins->SetValue(250000);
+    double expected = 250000;
+    for (int level = 0; level < 2000; ++level) {
+        const float reward = static_cast<float>(10 * (3 + level * 7 % 41));
+        Add(reward);
+        expected += reward;
+        engine->RunSeconds(2.5, 0.25f);
+        ASSERT_EQ(animation->FlyingCount(), 0u);
+    }
+    EXPECT_EQ(static_cast<double>(coins->Value()), expected);
 }
 
 TEST_F(CurrencyAnimationTest, AnAddTooSmallForAnElementWaitsForTheNextSave) {

@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "app/HeadlessGame.h"
+#include "engine/save/SaveStore.h"
+#include "support/ChildProcess.h"
+#include "support/HeadlessFixture.h"
+
+namespace {
+namespace fs = std::filesystem;
+using testsupport::ChildProcess;
+using testsupport::TempDir;
+
+std::vector<std::string> PlayArgs(const std::vector<std::string>& extra) {
+    std::vector<std::string> args{KESTRUN_BINARY, "play", "--headless"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return args;
+}
+
+int Occurrences(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+std::vector<fs::path> Scratch(const fs::path& tmp) {
+    std::vector<fs::path> out;
+    for (auto& e : fs::directory_iterator(tmp))
+        if (e.path().filename().string().rfind(kestrun_app::HeadlessGame::ScratchPrefix, 0) == 0) out.push_back(e.path());
+    return out;
+}
+
+struct StoreCase {
+    const char* name;
+    std::function<std::string(const fs::path& root)> plant; // returns the --data-dir
+    int exitCode;
+    const char* stderrSays;
+    int lines; // JSON lines on stdout
+};
+
+class MainStore : public ::testing::TestWithParam<StoreCase> {};
+
+// What goes wrong with the store is said once on stderr even with the log off, and a command
+// whose store cannot be read or written does not exit 0.
+TEST_P(MainStore, ProblemsAreSaidOnceOnStderrAndSetTheExitStatus) {
+    const StoreCase& c = GetParam();
+    TempDir root, tmp;
+    const std::string data = c.plant(root.Path());
+    ChildProcess p(PlayArgs({"--levels", "1", "--data-dir", data}), {{"TMPDIR", tmp.Str()}});
+    EXPECT_EQ(p.ExitCode(), c.exitCode) << p.Err();
+    EXPECT_EQ(Occurrences(p.Err(), c.stderrSays), 1) << p.Err();
+    EXPECT_EQ(Occurrences(p.Out(), "\n"), c.lines) << p.Out();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MainStore,
+    ::testing::Values(
+        StoreCase{"DataFolderIsAFile",
+                  [](const fs::path& r) {
+                      std::ofstream(r / "file") << "x";
+                      return (r / "file").string();
+                  },
+                  1, "is not a folder", 0},
+        StoreCase{"StoreIsAFolder",
+                  [](const fs::path& r) {
+                      fs::create_directories(r / "d" / "save.json");
+                      return (r / "d").string();
+                  },
+                  1, "cannot be read (it is a folder)", 0},
+        StoreCase{"StoreIsCorrupt",
+                  [](const fs::path& r) {
+                      fs::create_directories(r / "d");
+                      std::ofstream(r / "d" / "save.json") << "{\"format\":5,\"values\":{}}";
+                      return (r / "d").string();
+                  },
+                  0, "moved it to", 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A second kestrun on a folder in use plays headless on a scratch store, says so, and leaves the
+// folder's store alone.
+TEST(Main, HeadlessPlayOnAFolderInUseTakesAScratchStoreWithANotice) {
+    TempDir data, tmp;
+    auto holder = std::make_unique<engine::SaveStore>(data.Str());
+    holder->SetInt("crntlvl", 57);
+    ChildProcess p(PlayArgs({"--levels", "1", "--data-dir", data.Str()}), {{"TMPDIR", tmp.Str()}});
+    EXPECT_EQ(p.ExitCode(), 0) << p.Err();
+    EXPECT_EQ(Occurrences(p.Err(), "in use by another kestrun; playing on a scratch store"), 1) << p.Err();
+    const auto line = nlohmann::json::parse(p.Out().substr(0, p.Out().find('\n')));
+    EXPECT_EQ(line["level"], 1) << "a scratch store of its own";
+    holder.reset();
+    EXPECT_EQ(engine::SaveStore(data.Str()).GetInt("crntlvl", 0), 57);
+    EXPECT_TRUE(Scratch(tmp.Path()).empty());
+}
+
+struct SignalCase {
+    const char* name;
+    int signal;
+};
+
+class MainSignal : public ::testing::TestWithParam<SignalCase> {};
+
+// Closing the terminal ends headless play as SIGINT and SIGTERM do: the run stops, says so in its
+// status, keeps every reported win's coins, and removes its scratch folder.
+TEST_P(MainSignal, EndsHeadlessPlayTidilyWithEveryReportedCoinKept) {
+    TempDir data, tmp;
+    int coins = 0, wins = 0;
+    {
+        ChildProcess p(PlayArgs({"--levels", "100000", "--data-dir", data.Str()}), {{"TMPDIR", tmp.Str()}});
+        std::string line;
+        ASSERT_TRUE(p.ReadLine(line, 20000));
+        p.Signal(GetParam().signal);
+        EXPECT_EQ(p.ExitCode(), 128 + GetParam().signal) << p.Err();
+        std::istringstream rest(line + "\n" + p.Out());
+        for (std::string l; std::getline(rest, l);) {
+            const auto j = nlohmann::json::parse(l);
+            if (j["result"] == "win") {
+                coins += j["coins"].get<int>();
+                ++wins;
+            }
+        }
+    }
+    engine::SaveStore store(data.Str());
+    const int level = store.GetInt("crntlvl", 1);
+    const float held = store.GetFloat("crncybsDefault", 0) + static_cast<float>(store.GetInt("pndngrwrd", 0));
+    ASSERT_TRUE(level == 1 + wins || level == 2 + wins) << level << " after " << wins << " reported wins";
+    if (level == 1 + wins)
+        EXPECT_EQ(held, static_cast<float>(coins));
+    else
+        EXPECT_GT(held, static_cast<float>(coins)) << "the win cut short is kept too";
+
+    // A scratch run ends the same way and takes its folder with it.
+    ChildProcess scratch(PlayArgs({"--level", "3", "--levels", "100000"}), {{"TMPDIR", tmp.Str()}});
+    std::string line;
+    ASSERT_TRUE(scratch.ReadLine(line, 20000));
+    ASSERT_EQ(Scratch(tmp.Path()).size(), 1u);
+    scratch.Signal(GetParam().signal);
+    EXPECT_EQ(scratch.ExitCode(), 128 + GetParam().signal);
+    EXPECT_TRUE(Scratch(tmp.Path()).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MainSignal,
+                         ::testing::Values(SignalCase{"Hangup", SIGHUP}, SignalCase{"Terminate", SIGTERM},
+                                           SignalCase{"Interrupt", SIGINT}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A killed scratch run cannot tidy up; the next run removes what it left.
+TEST(Main, AKilledScratchRunsFolderIsRemovedByTheNextRun) {
+    TempDir tmp;
+    {
+        ChildProcess p(PlayArgs({"--level", "3", "--levels", "100000"}), {{"TMPDIR", tmp.Str()}});
+        std::string line;
+        ASSERT_TRUE(p.ReadLine(line, 20000));
+        p.Signal(SIGKILL);
+        p.Wait();
+    }
+    ASSERT_EQ(Scratch(tmp.Path()).size(), 1u);
+    ChildProcess next(PlayArgs({"--level", "1", "--levels", "1"}), {{"TMPDIR", tmp.Str()}});
+    EXPECT_EQ(next.ExitCode(), 0) << next.Err();
+    EXPECT_TRUE(Scratch(tmp.Path()).empty());
+}
+
+} // namespace
