@@ -8,9 +8,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/CommandLine.h"
 #include "app/HeadlessGame.h"
+#include "app/PlayCommand.h"
+#include "engine/core/Log.h"
 #include "engine/save/SaveStore.h"
 #include "support/ChildProcess.h"
+#include "support/FaultyFileOps.h"
 #include "support/HeadlessFixture.h"
 
 namespace {
@@ -164,6 +168,21 @@ TEST(Main, AKilledScratchRunsFolderIsRemovedByTheNextRun) {
     ChildProcess next(PlayArgs({"--level", "1", "--levels", "1"}), {{"TMPDIR", tmp.Str()}});
     EXPECT_EQ(next.ExitCode(), 0) << next.Err();
     EXPECT_TRUE(Scratch(tmp.Path()).empty());
+}
+
+// A full disk: the game goes on and prints its lines, the failure is said once with its reason,
+// and the command does not exit 0.
+TEST(Main, HeadlessPlayOntoAFullDiskSaysSoOnceAndFails) {
+    TempDir data;
+    testsupport::FaultyFileOps ops;
+    ops.Add({testsupport::FaultyFileOps::Call::Write, "save.json.tmp-", ENOSPC});
+    engine::LogCapture log;
+    auto cl = kestrun_app::CommandLine::Parse({"play", "--headless", "--levels", "2", "--data-dir", data.Str()});
+    std::ostringstream out, err;
+    EXPECT_EQ(kestrun_app::RunPlayCommand(cl, out, err), 1);
+    EXPECT_EQ(Occurrences(out.str(), "\"result\":\"win\",\"survivors\""), 2) << out.str();
+    EXPECT_EQ(log.Count("No space left on device"), 1);
+    EXPECT_FALSE(fs::exists(data.Path() / "save.json"));
 }
 
 } // namespace
