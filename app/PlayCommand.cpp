@@ -93,7 +93,7 @@ int RunPlayCommand(CommandLine& cl, std::ostream& out, std::ostream& err) {
     if (dataDir.empty() && !level) dataDir = engine::SaveStore::DefaultDirectory();
     HeadlessGame game(dataDir, level ? &*level : nullptr);
     if (!game.Notice().empty()) err << "kestrun: " << game.Notice() << "\n";
-    // Said already; playing on would only write over nothing, so say it with the status too.
+    // Said on stderr as the store was opened; a command that cannot keep its progress does not play.
     if (engine::SaveStore::Default().GetStatus() == engine::SaveStore::Status::CannotRead) return 1;
 
     json events = json::array();

@@ -88,8 +88,8 @@ bool HasDisplay() {
 
 int RunWindowGame(CommandLine& cl, std::ostream& out, std::ostream& err) {
     // Two windows on one folder would each write over the other's coins.
-    const std::string dataDirectory =
-        cl.Has("--data-dir") ? cl.Get("--data-dir") : engine::SaveStore::DefaultDirectory();
+    std::string dataDirectory = cl.Get("--data-dir");
+    if (dataDirectory.empty()) dataDirectory = engine::SaveStore::DefaultDirectory();
     if (engine::SaveStore::FolderInUse(dataDirectory)) {
         err << "kestrun: " << engine::SaveStore::InUseMessage(dataDirectory) << "; close it first, or play with --data-dir\n";
         return 1;

@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
                       std::ofstream(r / "file") << "x";
                       return (r / "file").string();
                   },
-                  1, "is not a folder", 0},
+                  1, "is not a folder); playing on without saving", 0},
         StoreCase{"StoreIsAFolder",
                   [](const fs::path& r) {
                       fs::create_directories(r / "d" / "save.json");

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <random>
 #include <sstream>
@@ -24,7 +26,10 @@ TEST(RandomKills, EveryReportedWinsCoinsAreInTheStore) {
     if (const char* r = std::getenv("KESTRUN_KILL_ROUNDS")) rounds = std::max(1, std::atoi(r));
     testsupport::TempDir data, tmp;
     std::mt19937 rng(20261225);
-    // Up to about five levels a round at the pace of an optimised build.
+    // The kill window follows the build's pace (an optimised build starts and wins level 1 in
+    // about 70 ms, one under the sanitizers in about 500 ms): three first levels' time, within
+    // bounds that keep 200 rounds near a minute.
+    int firstLineMs = 0;
     std::uniform_int_distribution<int> delayMs(0, 250);
 
     int nextLevel = 1, unreported = 0;
@@ -34,12 +39,21 @@ TEST(RandomKills, EveryReportedWinsCoinsAreInTheStore) {
         {
             ChildProcess p({KESTRUN_BINARY, "play", "--headless", "--levels", "100000", "--data-dir", data.Str()},
                            {{"TMPDIR", tmp.Str()}});
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(delayMs(rng));
+            const auto start = std::chrono::steady_clock::now();
+            // The first round measures the pace: it is killed right after its first line.
+            const auto deadline = start + std::chrono::milliseconds(round == 0 ? 60000 : delayMs(rng));
             std::string text;
             for (std::string line;;) {
                 const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
                 if (left.count() <= 0 || !p.ReadLine(line, static_cast<int>(left.count()))) break;
                 text += line + "\n";
+                if (round == 0) {
+                    firstLineMs = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                       std::chrono::steady_clock::now() - start)
+                                                       .count());
+                    delayMs = std::uniform_int_distribution<int>(0, std::clamp(3 * firstLineMs, 250, 400));
+                    break;
+                }
             }
             p.Signal(SIGKILL);
             ASSERT_EQ(p.ExitCode(), 128 + SIGKILL) << p.Err();
@@ -82,6 +96,7 @@ TEST(RandomKills, EveryReportedWinsCoinsAreInTheStore) {
     EXPECT_EQ(store.GetFloat("crncybsDefault", 0), coins);
     EXPECT_GT(nextLevel, 1) << "no level was ever won";
     RecordProperty("levelsWon", nextLevel - 1);
+    RecordProperty("firstLineMs", firstLineMs);
     RecordProperty("winsCutOffBeforeTheirLine", unreported);
 }
 

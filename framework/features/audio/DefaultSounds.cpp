@@ -7,6 +7,7 @@
 #include "engine/audio/SoundSynth.h"
 #include "engine/core/Log.h"
 #include "engine/core/Statics.h"
+#include "engine/save/Files.h"
 #include "engine/save/SaveStore.h"
 
 namespace Corvel::Scripts::Systems::AudioSystem {
@@ -64,6 +65,7 @@ std::vector<std::int16_t> DefaultSounds::Generate(const std::string& name) {
 bool DefaultSounds::EnsureWritten(const std::string& folder) {
     bool ok = true;
     std::error_code ec;
+    engine::Files::RemoveStaleTemporaries(folder); // what a killed run was writing
     for (const auto& name : Names()) {
         const std::string file = FileOf(folder, name);
         if (fs::exists(file, ec)) continue;
