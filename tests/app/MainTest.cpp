@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
                       return (r / "d").string();
                   },
                   0, "moved it to", 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // A second kestrun on a folder in use plays headless on a scratch store, says so, and leaves the
 // folder's store alone.
@@ -152,7 +152,7 @@ TEST_P(MainSignal, EndsHeadlessPlayTidilyWithEveryReportedCoinKept) {
 INSTANTIATE_TEST_SUITE_P(Cases, MainSignal,
                          ::testing::Values(SignalCase{"Hangup", SIGHUP}, SignalCase{"Terminate", SIGTERM},
                                            SignalCase{"Interrupt", SIGINT}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // A killed scratch run cannot tidy up; the next run removes what it left.
 TEST(Main, AKilledScratchRunsFolderIsRemovedByTheNextRun) {

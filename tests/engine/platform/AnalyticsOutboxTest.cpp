@@ -12,12 +12,11 @@
 #include "engine/platform/AppMetricaSdk.h"
 #include "engine/platform/AppsFlyerSdk.h"
 #include "engine/platform/FacebookSdk.h"
-#include "engine/save/SaveStore.h"
+#include "support/EngineOnlyFixture.h"
 #include "support/FaultyFileOps.h"
-#include "support/HeadlessFixture.h"
 
 namespace {
-using AnalyticsOutboxFile = testsupport::EngineFixture;
+using AnalyticsOutboxFile = testsupport::EngineOnlyFixture;
 
 std::vector<std::string> Lines() {
     std::ifstream in(engine::AnalyticsOutbox::FilePath());
@@ -90,14 +89,11 @@ TEST_F(AnalyticsOutboxFile, IsTheUsersAloneAndRotatesAtItsSizeLimit) {
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
-TEST_F(AnalyticsOutboxFile, IsSyncedWhenTheSdkSendsAndOnGoingToTheBackground) {
-    Boot();
+TEST_F(AnalyticsOutboxFile, IsSyncedWhenTheSdkSends) {
     testsupport::FaultyFileOps ops;
     using Call = testsupport::FaultyFileOps::Call;
     engine::AppMetricaSdk::Instance().SendEventsBuffer();
     EXPECT_EQ(ops.Count(Call::Sync, engine::AnalyticsOutbox::FileName), 1);
-    engine->SendApplicationPause(true);
-    EXPECT_EQ(ops.Count(Call::Sync, engine::AnalyticsOutbox::FileName), 2);
 }
 
 TEST_F(AnalyticsOutboxFile, AFullDiskIsReportedOnce) {

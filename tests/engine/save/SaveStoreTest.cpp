@@ -25,8 +25,8 @@
 #include "engine/save/Files.h"
 #include "engine/save/SaveBatch.h"
 #include "engine/save/SaveStore.h"
+#include "support/EngineOnlyFixture.h"
 #include "support/FaultyFileOps.h"
-#include "support/HeadlessFixture.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -209,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CorruptCase{"FormatNull", "{\"format\":null,\"values\":{}}"},
                       CorruptCase{"FormatArray", "{\"format\":[\"kestrun-save-1\"],\"values\":{}}"},
                       CorruptCase{"ValuesArray", "{\"format\":\"kestrun-save-1\",\"values\":[]}"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(SaveStore, TwoCorruptionsInOneSecondKeepBothFiles) {
     TempDir dir;
@@ -351,7 +351,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SaveStoreWriteFault,
                                            WriteFaultCase{"RenameFails", Call::Rename, ".tmp-", EIO, true},
                                            WriteFaultCase{"FolderUnwritable", Call::Open, ".tmp-", EACCES, true},
                                            WriteFaultCase{"FolderSyncFails", Call::Sync, "", EIO, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 struct CannotReadCase {
     const char* name;
@@ -408,7 +408,7 @@ INSTANTIATE_TEST_SUITE_P(
         CannotReadCase{"Fifo", [](const fs::path& f, FaultyFileOps&) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }},
         CannotReadCase{"LinkToDevZero",
                        [](const fs::path& f, FaultyFileOps&) { fs::create_symlink("/dev/zero", f); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(SaveStore, ADataFolderThatIsAFileIsReportedAndNothingIsWritten) {
     TempDir dir;
