@@ -186,7 +186,11 @@ bool Files::WriteAtomically(const std::string& path, const std::string& data, st
         // A second name for the file about to be replaced; it costs no copy. Best effort: a store
         // without its previous copy is still a good store.
         const std::string keep = TemporaryName(previous);
-        if (ops.Link(path, keep) == 0 && ops.Rename(keep, previous) != 0) ops.Unlink(keep);
+        // Renaming a name onto another name of the same file does nothing, so `keep` may remain.
+        if (ops.Link(path, keep) == 0) {
+            ops.Rename(keep, previous);
+            ops.Unlink(keep);
+        }
     }
     if (ops.Rename(temp, path) != 0) {
         saved = errno;

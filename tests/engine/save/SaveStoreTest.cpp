@@ -336,6 +336,7 @@ TEST_P(SaveStoreWriteFault, IsReportedOnceAndTheNextGoodWriteCatchesUp) {
 
         ops.Clear();
         s.SetInt("c", 5);
+        EXPECT_TRUE(Temporaries(dir.Path()).empty()) << "nor after the write that catches up";
     }
     SaveStore reopened(dir.Str());
     EXPECT_EQ(reopened.GetInt("kept", 0), 1);
@@ -348,7 +349,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SaveStoreWriteFault,
                          ::testing::Values(WriteFaultCase{"FullDisk", Call::Write, ".tmp-", ENOSPC, true},
                                            WriteFaultCase{"SyncFails", Call::Sync, ".tmp-", EIO, true},
                                            WriteFaultCase{"CloseFails", Call::Close, ".tmp-", EIO, true},
-                                           WriteFaultCase{"RenameFails", Call::Rename, ".tmp-", EIO, true},
+                                           WriteFaultCase{"RenameFails", Call::Rename, "save.json.tmp-", EIO, true},
                                            WriteFaultCase{"FolderUnwritable", Call::Open, ".tmp-", EACCES, true},
                                            WriteFaultCase{"FolderSyncFails", Call::Sync, "", EIO, false}),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
