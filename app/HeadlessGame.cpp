@@ -1,11 +1,5 @@
 #include "app/HeadlessGame.h"
 
-#include <cstdlib>
-#include <filesystem>
-#include <stdexcept>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "content/Program.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
@@ -14,16 +8,23 @@
 #include "engine/save/SaveStore.h"
 #include "game/flow/GameData.h"
 
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace kestrun_app {
 namespace fs = std::filesystem;
 
 namespace {
 // A folder of this process's own: mkdtemp makes it 0700 under a name nobody else holds.
 std::string MakeScratchFolder() {
-    std::string pattern = (fs::temp_directory_path() / (std::string(HeadlessGame::ScratchPrefix) +
-                                                        std::to_string(::getpid()) + "-XXXXXX"))
+    std::string pattern = (fs::temp_directory_path() /
+                           (std::string(HeadlessGame::ScratchPrefix) + std::to_string(::getpid()) + "-XXXXXX"))
                               .string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a scratch folder in " + fs::temp_directory_path().string());
+    if (!::mkdtemp(pattern.data()))
+        throw std::runtime_error("cannot make a scratch folder in " + fs::temp_directory_path().string());
     return pattern;
 }
 } // namespace
@@ -80,7 +81,9 @@ void HeadlessGame::End() {
     engine_->SendApplicationPause(true);
 }
 
-bool HeadlessGame::SavedEverything() const { return engine::SaveStore::Default().Healthy(); }
+bool HeadlessGame::SavedEverything() const {
+    return engine::SaveStore::Default().Healthy();
+}
 
 HeadlessGame::~HeadlessGame() {
     End();

@@ -1,12 +1,11 @@
 // What a save costs now that every change is written through: one atomic write (temporary, sync,
 // previous copy, rename, folder sync) of a store the size the game keeps.
-#include <benchmark/benchmark.h>
+#include "engine/save/SaveStore.h"
 
+#include <benchmark/benchmark.h>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
-
-#include "engine/save/SaveStore.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -21,9 +20,11 @@ void BM_SaveStoreWrite(benchmark::State& state) {
     fs::remove_all(folder);
     {
         engine::SaveStore store(folder.string());
-        for (int k = 0; k < 12; ++k) store.SetInt("key" + std::to_string(k), k);
+        for (int k = 0; k < 12; ++k)
+            store.SetInt("key" + std::to_string(k), k);
         std::int32_t v = 0;
-        for (auto _ : state) store.SetInt("crntlvl", ++v);
+        for (auto _ : state)
+            store.SetInt("crntlvl", ++v);
     }
     fs::remove_all(folder);
 }

@@ -1,20 +1,22 @@
 #include "engine/platform/AnalyticsOutbox.h"
 
-#include <cerrno>
-#include <fcntl.h>
-#include <filesystem>
-#include <sys/stat.h>
-
 #include "engine/core/Log.h"
 #include "engine/core/Statics.h"
 #include "engine/save/FileOps.h"
 #include "engine/save/Files.h"
 #include "engine/save/SaveStore.h"
 
+#include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+
 namespace engine {
 namespace {
 bool reported = false;
-void ResetReported() { reported = false; }
+void ResetReported() {
+    reported = false;
+}
 
 void Fail(const std::string& file, const std::string& why) {
     if (reported) return;

@@ -1,5 +1,7 @@
 #include "engine/save/Files.h"
 
+#include "engine/save/FileOps.h"
+
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -8,8 +10,6 @@
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include "engine/save/FileOps.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -40,9 +40,13 @@ bool WriteAll(FileOps& ops, int fd, const std::string& data) {
 }
 } // namespace
 
-std::string Files::ErrorText(int error) { return std::strerror(error); }
+std::string Files::ErrorText(int error) {
+    return std::strerror(error);
+}
 
-bool Files::ProcessAlive(pid_t pid) { return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM); }
+bool Files::ProcessAlive(pid_t pid) {
+    return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM);
+}
 
 Files::ReadResult Files::ReadRegular(const std::string& path, std::size_t limit, std::string& out, std::string& error) {
     FileOps& ops = FileOps::Current();

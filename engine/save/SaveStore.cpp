@@ -1,5 +1,9 @@
 #include "engine/save/SaveStore.h"
 
+#include "engine/core/Log.h"
+#include "engine/save/FileOps.h"
+#include "engine/save/Files.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -11,17 +15,12 @@
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
-
-#include <nlohmann/json.hpp>
-
-#include "engine/core/Log.h"
-#include "engine/save/FileOps.h"
-#include "engine/save/Files.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -103,10 +102,10 @@ std::string Serialise(const std::map<std::string, SaveStore::Value>& map) {
         std::visit(
             [&](auto v) {
                 using T = decltype(v);
-                const char* tag = std::is_same_v<T, bool> ? "b"
+                const char* tag = std::is_same_v<T, bool>           ? "b"
                                   : std::is_same_v<T, std::int32_t> ? "i"
-                                  : std::is_same_v<T, float> ? "f"
-                                                             : "d";
+                                  : std::is_same_v<T, float>        ? "f"
+                                                                    : "d";
                 if constexpr (std::is_floating_point_v<T>)
                     values[key] = json{{tag, WriteReal(v)}};
                 else
@@ -150,7 +149,8 @@ bool SaveStore::FolderInUse(const std::string& directory) {
     if (fd < 0) return false; // no lock file: nobody has opened a store there
     // The holder may be this process's own default store, about to be replaced.
     if (const auto& own = DefaultStore(); own && own->lockFd_ >= 0) {
-        struct stat mine {}, theirs {};
+        struct stat mine {
+        }, theirs{};
         if (ops.Stat(own->lockFd_, mine) == 0 && ops.Stat(fd, theirs) == 0 && mine.st_dev == theirs.st_dev &&
             mine.st_ino == theirs.st_ino) {
             ops.Close(fd);
@@ -166,7 +166,9 @@ std::string SaveStore::InUseMessage(const std::string& directory) {
     return "data folder " + directory + " is in use by another kestrun";
 }
 
-void SaveStore::CloseDefault() { DefaultStore().reset(); }
+void SaveStore::CloseDefault() {
+    DefaultStore().reset();
+}
 
 std::string SaveStore::DefaultDirectory() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') return (fs::path(xdg) / "kestrun").string();
@@ -185,7 +187,9 @@ std::string SaveStore::DefaultDirectory() {
     return (fs::temp_directory_path() / ("kestrun-" + std::to_string(::getuid()))).string();
 }
 
-std::string SaveStore::DataDirectory() { return Default().Directory(); }
+std::string SaveStore::DataDirectory() {
+    return Default().Directory();
+}
 
 SaveStore::SaveStore(std::string directory) : directory_(std::move(directory)) {
     file_ = (fs::path(directory_) / FileName).string();
@@ -260,7 +264,8 @@ void SaveStore::SetAside(const std::string& why) {
     // Keep the unreadable file for a human to look at; never overwrite it.
     const std::string base = file_ + UnreadableSuffix + Timestamp();
     std::string aside = base;
-    for (int n = 1; Exists(aside); ++n) aside = base + "-" + std::to_string(n);
+    for (int n = 1; Exists(aside); ++n)
+        aside = base + "-" + std::to_string(n);
     if (ops.Rename(file_, aside) != 0) {
         CannotRead("save store " + file_ + " could not be read (" + why + ") nor moved aside (" +
                    Files::ErrorText(errno) + ")");
@@ -271,7 +276,8 @@ void SaveStore::SetAside(const std::string& why) {
 
     std::string text, error;
     std::optional<std::map<std::string, Value>> previous;
-    if (Files::ReadRegular(PreviousPath(), MaxFileBytes, text, error) == Files::ReadResult::Read) previous = Parse(text);
+    if (Files::ReadRegular(PreviousPath(), MaxFileBytes, text, error) == Files::ReadResult::Read)
+        previous = Parse(text);
     if (previous) {
         values_ = std::move(*previous);
         Log::Report("save store " + file_ + " could not be read (" + why + "); moved it to " + aside +
@@ -291,7 +297,8 @@ void SaveStore::PruneUnreadableCopies() {
     // The names carry the moment, so they sort oldest first ("-N" follows its second's first).
     std::sort(copies.begin(), copies.end());
     const std::size_t keep = static_cast<std::size_t>(KeptUnreadableCopies);
-    for (std::size_t i = 0; i + keep < copies.size(); ++i) ops.Unlink((fs::path(directory_) / copies[i]).string());
+    for (std::size_t i = 0; i + keep < copies.size(); ++i)
+        ops.Unlink((fs::path(directory_) / copies[i]).string());
 }
 
 bool SaveStore::Same(const Value& a, const Value& b) {

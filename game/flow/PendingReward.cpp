@@ -13,7 +13,8 @@ namespace Currencies = Corvel::Scripts::Systems::GameCurrencySystem;
 void PendingReward::Record(std::int32_t coins) {
     if (coins <= 0) return;
     const std::int64_t total = static_cast<std::int64_t>(Amount()) + coins;
-    SaveManager::Save<std::int32_t>(SaveKeys::PendingReward, total > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(total));
+    SaveManager::Save<std::int32_t>(SaveKeys::PendingReward,
+                                    total > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(total));
 }
 
 std::int32_t PendingReward::Amount() {

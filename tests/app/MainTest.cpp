@@ -1,13 +1,3 @@
-#include <gtest/gtest.h>
-
-#include <csignal>
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <sstream>
-
-#include <nlohmann/json.hpp>
-
 #include "app/CommandLine.h"
 #include "app/HeadlessGame.h"
 #include "app/PlayCommand.h"
@@ -16,6 +6,14 @@
 #include "support/ChildProcess.h"
 #include "support/FaultyFileOps.h"
 #include "support/HeadlessFixture.h"
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <sstream>
 
 namespace {
 namespace fs = std::filesystem;
@@ -30,14 +28,16 @@ std::vector<std::string> PlayArgs(const std::vector<std::string>& extra) {
 
 int Occurrences(const std::string& text, const std::string& what) {
     int n = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
     return n;
 }
 
 std::vector<fs::path> Scratch(const fs::path& tmp) {
     std::vector<fs::path> out;
     for (auto& e : fs::directory_iterator(tmp))
-        if (e.path().filename().string().rfind(kestrun_app::HeadlessGame::ScratchPrefix, 0) == 0) out.push_back(e.path());
+        if (e.path().filename().string().rfind(kestrun_app::HeadlessGame::ScratchPrefix, 0) == 0)
+            out.push_back(e.path());
     return out;
 }
 
@@ -63,29 +63,28 @@ TEST_P(MainStore, ProblemsAreSaidOnceOnStderrAndSetTheExitStatus) {
     EXPECT_EQ(Occurrences(p.Out(), "\n"), c.lines) << p.Out();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, MainStore,
-    ::testing::Values(
-        StoreCase{"DataFolderIsAFile",
-                  [](const fs::path& r) {
-                      std::ofstream(r / "file") << "x";
-                      return (r / "file").string();
-                  },
-                  1, "is not a folder); playing on without saving", 0},
-        StoreCase{"StoreIsAFolder",
-                  [](const fs::path& r) {
-                      fs::create_directories(r / "d" / "save.json");
-                      return (r / "d").string();
-                  },
-                  1, "cannot be read (it is a folder)", 0},
-        StoreCase{"StoreIsCorrupt",
-                  [](const fs::path& r) {
-                      fs::create_directories(r / "d");
-                      std::ofstream(r / "d" / "save.json") << "{\"format\":5,\"values\":{}}";
-                      return (r / "d").string();
-                  },
-                  0, "moved it to", 1}),
-    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, MainStore,
+                         ::testing::Values(StoreCase{"DataFolderIsAFile",
+                                                     [](const fs::path& r) {
+                                                         std::ofstream(r / "file") << "x";
+                                                         return (r / "file").string();
+                                                     },
+                                                     1, "is not a folder); playing on without saving", 0},
+                                           StoreCase{"StoreIsAFolder",
+                                                     [](const fs::path& r) {
+                                                         fs::create_directories(r / "d" / "save.json");
+                                                         return (r / "d").string();
+                                                     },
+                                                     1, "cannot be read (it is a folder)", 0},
+                                           StoreCase{"StoreIsCorrupt",
+                                                     [](const fs::path& r) {
+                                                         fs::create_directories(r / "d");
+                                                         std::ofstream(r / "d" / "save.json")
+                                                             << "{\"format\":5,\"values\":{}}";
+                                                         return (r / "d").string();
+                                                     },
+                                                     0, "moved it to", 1}),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // A second kestrun on a folder in use plays headless on a scratch store, says so, and leaves the
 // folder's store alone.

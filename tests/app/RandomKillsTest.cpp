@@ -1,17 +1,15 @@
-#include <gtest/gtest.h>
+#include "engine/save/SaveStore.h"
+#include "support/ChildProcess.h"
+#include "support/HeadlessFixture.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <sstream>
-
-#include <nlohmann/json.hpp>
-
-#include "engine/save/SaveStore.h"
-#include "support/ChildProcess.h"
-#include "support/HeadlessFixture.h"
 
 namespace {
 using testsupport::ChildProcess;
@@ -44,13 +42,14 @@ TEST(RandomKills, EveryReportedWinsCoinsAreInTheStore) {
             const auto deadline = start + std::chrono::milliseconds(round == 0 ? 60000 : delayMs(rng));
             std::string text;
             for (std::string line;;) {
-                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+                const auto left =
+                    std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
                 if (left.count() <= 0 || !p.ReadLine(line, static_cast<int>(left.count()))) break;
                 text += line + "\n";
                 if (round == 0) {
-                    firstLineMs = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                       std::chrono::steady_clock::now() - start)
-                                                       .count());
+                    firstLineMs = static_cast<int>(
+                        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+                            .count());
                     delayMs = std::uniform_int_distribution<int>(0, std::clamp(3 * firstLineMs, 250, 400));
                     break;
                 }

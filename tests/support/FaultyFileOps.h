@@ -1,11 +1,11 @@
 #pragma once
+#include "engine/save/FileOps.h"
+
 #include <cerrno>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
-
-#include "engine/save/FileOps.h"
 
 namespace testsupport {
 
@@ -20,7 +20,7 @@ public:
         std::string pathContains;
         int error;
         int passFirst = 0;
-        int times = -1; // -1: every matching call from then on
+        int times = -1;         // -1: every matching call from then on
         bool wholePath = false; // the path must equal pathContains
     };
 
@@ -56,7 +56,9 @@ public:
         if (fd >= 0) paths_[fd] = path;
         return fd;
     }
-    ssize_t Read(int fd, void* b, std::size_t n) override { return Fails(Call::Read, PathOf(fd)) ? -1 : FileOps::Read(fd, b, n); }
+    ssize_t Read(int fd, void* b, std::size_t n) override {
+        return Fails(Call::Read, PathOf(fd)) ? -1 : FileOps::Read(fd, b, n);
+    }
     ssize_t Write(int fd, const void* d, std::size_t n) override {
         return Fails(Call::Write, PathOf(fd)) ? -1 : FileOps::Write(fd, d, n);
     }
