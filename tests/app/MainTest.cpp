@@ -102,6 +102,16 @@ TEST(Main, HeadlessPlayOnAFolderInUseTakesAScratchStoreWithANotice) {
     EXPECT_TRUE(Scratch(tmp.Path()).empty());
 }
 
+// A second window on a folder in use says so and ends before it opens anything.
+TEST(Main, ASecondWindowOnAFolderInUseSaysSoAndExits) {
+    TempDir data;
+    engine::SaveStore holder(data.Str());
+    ChildProcess p({KESTRUN_BINARY, "--data-dir", data.Str()},
+                   {{"DISPLAY", ":none"}, {"SDL_VIDEODRIVER", "offscreen"}});
+    EXPECT_EQ(p.ExitCode(), 1) << p.Err();
+    EXPECT_EQ(Occurrences(p.Err(), "is in use by another kestrun; close it first"), 1) << p.Err();
+}
+
 struct SignalCase {
     const char* name;
     int signal;
