@@ -7,6 +7,7 @@
 
 #include "app/CommandLine.h"
 #include "app/CommandOutput.h"
+#include "content/Program.h"
 #include "engine/resources/Resources.h"
 #include "game/flow/GameSettings.h"
 #include "game/level/EnemyTile.h"
@@ -65,6 +66,8 @@ int RunRoadCommand(CommandLine& cl, std::ostream& out, std::ostream& err) {
         return 2;
     }
 
+    // The settings name templates; with them registered they read as the game reads them, silently.
+    Kestrun::Content::Program::RegisterContent();
     const auto settings = engine::Resources::Load<Gameplay::GameSettings>("Game Settings");
     const auto& generation = settings->LevelGenerationSettings();
     const std::int64_t first = single ? *level : *from;
