@@ -10,6 +10,7 @@
 #include "game/crowds/CrowdSettings.h"
 #include "game/level/LevelGenerationSettings.h"
 #include "support/AssetDir.h"
+#include "support/HeadlessFixture.h"
 
 namespace {
 using Kestrun::Scripts::Systems::Crowds::CrowdSettings;

@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "engine/platform/AtomicFile.h"
-#include "support/HeadlessFixture.h"
+#include "support/EngineOnlyFixture.h"
 
 namespace {
 namespace fs = std::filesystem;

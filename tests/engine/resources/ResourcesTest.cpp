@@ -164,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WrongField{"ListElementOutOfRange", R"("steps": [1, 11])", "steps"},
                       WrongField{"ArrayElementOutOfRange", R"("items": [{"size": 1}, {"size": 1000000000}])",
                                  "items[1].size"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // A numeric field holds anything from the low end of its range to the high end, both included;
 // outside, the report gives the file, the field, the value and the range.
