@@ -29,10 +29,12 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 for name in "${names[@]}"; do
   work="build/fuzz/corpus/$name"
   mkdir -p "$work"
+  dict=()
+  [ -f "tests/fuzz/$name.dict" ] && dict=(-dict="tests/fuzz/$name.dict")
   echo "fuzz: $name for ${each} s"
   # The first folder takes what is found; the seeds are only read.
   "build/fuzz/kestrun_fuzz_$name" -max_total_time="$each" -timeout=10 -rss_limit_mb=2048 -max_len=4096 \
-    -print_final_stats=1 -artifact_prefix="build/fuzz/artifacts/$name-" "$work" "tests/fuzz/corpus/$name" \
+    -print_final_stats=1 "${dict[@]}" -artifact_prefix="build/fuzz/artifacts/$name-" "$work" "tests/fuzz/corpus/$name" \
     2> "build/fuzz/$name.log" || { tail -n 60 "build/fuzz/$name.log" >&2; echo "fuzz: $name failed" >&2; exit 1; }
   grep -E "^stat::number_of_executed_units|^stat::new_units_added" "build/fuzz/$name.log" | sed "s/^/  /"
 done
