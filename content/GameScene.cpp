@@ -3,6 +3,7 @@
 #include "content/GameScene.h"
 #include "content/Palette.h"
 #include "content/Program.h"
+#include "content/RoadLayout.h"
 #include "content/GameScreens.h"
 #include "content/Templates.h"
 #include "engine/core/Scene.h"
@@ -37,8 +38,8 @@ GameScene current;
 void Scenery() {
     SceneObject* scenery = Build::Object("Scenery", nullptr);
     // Road behind the start, so the camera never looks into nothing.
-    Build::Model("Run-up", &scenery->GetTransform(), engine::Meshes::Box(), {0, -0.5f, -30.0f}, {17.0f, 1.0f, 60.0f},
-                 Palette::Road);
+    Build::Model("Run-up", &scenery->GetTransform(), engine::Meshes::Box(), {0, -0.5f, -RoadLayout::RunUp * 0.5f},
+                 {RoadLayout::Width, 1.0f, RoadLayout::RunUp}, Palette::Road);
 }
 
 SceneObject* CanvasRoot() {

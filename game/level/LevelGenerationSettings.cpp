@@ -22,6 +22,16 @@ void LevelGenerationSettings::Read(engine::AssetReader& reader) {
         reader.Report("tileLength", "needs a positive length");
         tileLength = 40;
     }
+    // No tile alive would leave the crowd on nothing; a negative look-ahead lays tiles only
+    // after the crowd has passed their spot.
+    if (maxTiles < 1) {
+        reader.Report("maxTiles", "needs at least 1");
+        maxTiles = 5;
+    }
+    if (tilesAhead < 0) {
+        reader.Report("tilesAhead", "needs 0 or more");
+        tilesAhead = 2;
+    }
     if (!(enemyLoss >= 0 && enemyLoss < 1)) {
         reader.Report("enemyLoss", "needs a fraction from 0 up to, but not including, 1");
         enemyLoss = 0.2f;
