@@ -21,9 +21,11 @@
 #include "game/crowds/UserCrowdController.h"
 #include "game/flow/GameController.h"
 #include "game/flow/GameData.h"
+#include "game/flow/MenuState.h"
 #include "game/level/CameraColorSetter.h"
 #include "game/level/LevelGenerator.h"
 #include "game/presentation/CameraFollow.h"
+#include "game/presentation/CrowdCircle.h"
 #include "game/presentation/DragInput.h"
 #include "game/presentation/UIGameplayManager.h"
 #include "game/presentation/ScreenShakeBehaviour.h"
@@ -100,6 +102,13 @@ void RegisterGameScene() {
             {TileType::Wall, engine::Template::Find(Templates::WallTile)},
             {TileType::Crowd, engine::Template::Find(Templates::CrowdTile)},
         };
+
+        // Every level empties the player's crowd and starts it again with one unit; the emptying
+        // bursts its ground circle for good, so the circle is re-armed on each visit to the menu.
+        auto* circle = player->GetComponentInChildren<Scripts::UI::CrowdCircle>();
+        game->OnStateChanged.Add([circle](const std::shared_ptr<StateMachine::State>& state) {
+            if (dynamic_cast<const Gameplay::MenuState*>(state.get())) circle->Rearm();
+        });
 
         game->userCrowdController = controller;
         game->levelGenerator = generator;
