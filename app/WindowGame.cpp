@@ -146,6 +146,13 @@ int RunWindowGame(CommandLine& cl, std::ostream& out, std::ostream& err) {
         pointer.height = drawable.y;
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
+            // F1 opens or closes the developer console (present only with the log on), even while
+            // the console has the keyboard.
+            if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F1 && !e.key.repeat) {
+                if (auto* console = engine::DebugConsoleOverlay::Instance())
+                    console->IsOpen() ? console->Close() : console->Open();
+                continue;
+            }
             if (engine::DebugOverlaysUi::ProcessEvent(e)) continue;
             input.Feed(e);
             switch (e.type) {
@@ -187,10 +194,6 @@ int RunWindowGame(CommandLine& cl, std::ostream& out, std::ostream& err) {
             }
             case SDL_KEYDOWN:
                 if (e.key.keysym.sym == SDLK_ESCAPE) running = false;
-                // F1 opens or closes the developer console (present only with the log on).
-                if (e.key.keysym.sym == SDLK_F1)
-                    if (auto* console = engine::DebugConsoleOverlay::Instance())
-                        console->IsOpen() ? console->Close() : console->Open();
                 // F2 steps the frame-rate counter through its modes.
                 if (e.key.keysym.sym == SDLK_F2)
                     if (auto* counter = engine::FrameRateCounter::Instance()) {

@@ -9,6 +9,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Template.h"
+#include "engine/debug/DebugConsole.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DirectionalLight.h"
 #include "engine/render/Meshes.h"
@@ -18,6 +19,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIGraphic.h"
+#include "framework/services/CurrencyManager.h"
 #include "game/crowds/UserCrowdController.h"
 #include "game/flow/GameController.h"
 #include "game/flow/GameData.h"
@@ -108,6 +110,18 @@ void RegisterGameScene() {
         auto* circle = player->GetComponentInChildren<Scripts::UI::CrowdCircle>();
         game->OnStateChanged.Add([circle](const std::shared_ptr<StateMachine::State>& state) {
             if (dynamic_cast<const Gameplay::MenuState*>(state.get())) circle->Rearm();
+        });
+
+        // What the console's "Level" and "Money Amount" would be taken to act on, as it is now.
+        engine::DebugConsole::AddReadout("Current level", [] {
+            return Gameplay::GameData::CurrentLevel ? std::to_string(Gameplay::GameData::CurrentLevel->Value()) : "-";
+        });
+        engine::DebugConsole::AddReadout("Coins (counter)", [] {
+            namespace Currency = Corvel::Scripts::Systems::GameCurrencySystem;
+            const auto& currencies = Currency::CurrencyManager::CurrencyByType();
+            const auto coins = currencies.find(Currency::CurrencyType::Default);
+            return coins != currencies.end() && coins->second ? std::to_string(static_cast<long long>(coins->second->Value()))
+                                                              : std::string("-");
         });
 
         game->userCrowdController = controller;
