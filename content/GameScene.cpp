@@ -39,6 +39,14 @@ using engine::SceneObject;
 namespace {
 GameScene current;
 
+// The camera rides high behind the crowd, looking down the road: the crowd sits low on a tall
+// screen with little road behind it, a crowd of 50 at either edge of its band stays whole, the
+// next gates show well below the top bar seconds ahead, and the road runs on into the distance.
+constexpr float kCameraHeight = 41.0f;
+constexpr float kCameraDistance = 21.0f;
+constexpr float kCameraPitch = 43.0f;
+constexpr float kCameraFieldOfView = 55.0f;
+
 void Scenery() {
     SceneObject* scenery = Build::Object("Scenery", nullptr);
     // Road behind the start, so the camera never looks into nothing.
@@ -84,14 +92,14 @@ void RegisterGameScene() {
         controller->crowd = crowd;
         controller->input = drag;
 
-        SceneObject* rig = Build::Object("Camera Rig", nullptr, {0, 19.0f, -17.0f});
+        SceneObject* rig = Build::Object("Camera Rig", nullptr, {0, kCameraHeight, -kCameraDistance});
         auto* follow = rig->AddComponent<Gameplay::CameraFollow>();
         follow->target = player;
         SceneObject* cameraObject = Build::Object("Main Camera", &rig->GetTransform());
         cameraObject->SetTag("MainCamera");
-        cameraObject->GetTransform().SetLocalRotation(Build::Euler(45, 0, 0));
+        cameraObject->GetTransform().SetLocalRotation(Build::Euler(kCameraPitch, 0, 0));
         auto* camera = cameraObject->AddComponent<engine::Camera>();
-        camera->fieldOfView = 55;
+        camera->fieldOfView = kCameraFieldOfView;
         cameraObject->AddComponent<ScreenShake::ScreenShakeBehaviour>();
         cameraObject->AddComponent<LevelGeneration::CameraColorSetter>()->camera = camera;
 
