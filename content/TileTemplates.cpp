@@ -3,6 +3,7 @@
 #include "content/Build.h"
 #include "content/ChestOpener.h"
 #include "content/CrowdAssembly.h"
+#include "content/GameMeshes.h"
 #include "content/GateLook.h"
 #include "content/Palette.h"
 #include "content/RoadLayout.h"
@@ -13,8 +14,8 @@
 #include "engine/core/Template.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/RigidBody.h"
-#include "engine/render/Meshes.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Meshes.h"
 #include "engine/render/WorldText.h"
 #include "engine/resources/Resources.h"
 #include "game/crowds/Giant.h"
@@ -82,7 +83,7 @@ WallHolder* Gate(const std::string& name, Transform* tile, float x) {
     trigger->SetCenter({0, 1.6f, 0});
     trigger->SetSize({kGateWidth, 3.2f, 0.6f});
     // The panel mesh is 6.5 wide; it fills the gate between its posts.
-    auto* panel = Build::Model("Panel", &gate->GetTransform(), engine::Meshes::GatePanel(), {0, 0, 0},
+    auto* panel = Build::Model("Panel", &gate->GetTransform(), GameMeshes::GatePanel(), {0, 0, 0},
                                {(kGateWidth - 0.45f) / 6.5f, 1, 1}, Palette::Addition);
     panel->transparent = true;
     for (float side : {-1.0f, 1.0f})
@@ -179,12 +180,12 @@ void RegisterTileTemplates() {
         // 2.8 round the giant's chest met a crowd in the middle of the road. A beaten giant's
         // crowd stands inside it already, so running on starts nothing.
         Barrier(*g, -1.45f, 2.55f);
-        auto* model = Build::Model("Model", &g->GetTransform(), engine::Meshes::Giant(), {0, 0, 0}, {2, 2, 2},
+        auto* model = Build::Model("Model", &g->GetTransform(), GameMeshes::Giant(), {0, 0, 0}, {2, 2, 2},
                                    giant->colorSettings->color, giant->colorSettings->material);
         model->Owner().AddComponent<engine::Animator>();
         SceneObject* shieldObject = Build::Object("Shield", &g->GetTransform(), {0, 2.4f, 1.9f});
         shieldObject->GetTransform().SetLocalScale(1.3f);
-        Build::Model("Plate", &shieldObject->GetTransform(), engine::Meshes::Shield(), {0, 0, 0}, {1, 1, 1},
+        Build::Model("Plate", &shieldObject->GetTransform(), GameMeshes::Shield(), {0, 0, 0}, {1, 1, 1},
                      engine::Color::White());
         auto* shield = shieldObject->AddComponent<Shield>();
         shield->shatteredTemplate = engine::Template::Find(Templates::ShatteredShield);
@@ -198,7 +199,7 @@ void RegisterTileTemplates() {
         auto* power = label->AddComponent<Scripts::UI::UICrowdCountDisplay>();
         power->crowd = giant;
         power->offset = {0, 7.4f, 0};
-        power->text = label->AddComponent<engine::WorldText>();
+        power->text = Build::FacingText(*label);
         power->text->size = 1.6f;
         power->back = power->text;
 
@@ -222,9 +223,9 @@ void RegisterTileTemplates() {
         chestObject->GetTransform().SetLocalRotation(Build::Euler(0, 180, 0));
         auto* chest = chestObject->AddComponent<Chest>();
         chest->anim = chestObject->AddComponent<engine::Animator>();
-        Build::Model("Body", &chestObject->GetTransform(), engine::Meshes::Chest(), {0, 0, 0}, {1, 1, 1},
+        Build::Model("Body", &chestObject->GetTransform(), GameMeshes::Chest(), {0, 0, 0}, {1, 1, 1},
                      engine::Color::White());
-        auto* lid = Build::Model("Lid", &chestObject->GetTransform(), engine::Meshes::ChestLid(), {0, 0.8f, -0.45f},
+        auto* lid = Build::Model("Lid", &chestObject->GetTransform(), GameMeshes::ChestLid(), {0, 0.8f, -0.45f},
                                  {1, 1, 1}, engine::Color::White());
         auto* opener = chestObject->AddComponent<ChestOpener>();
         opener->lid = &lid->GetTransform();
