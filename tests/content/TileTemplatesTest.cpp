@@ -95,6 +95,27 @@ TEST(TileTemplates, ACrowdHoldingEitherEdgeMeetsEveryEnemyAndTheGiant) {
         }
 }
 
+// Wherever a one-unit crowd (the smallest volume) runs across a gate pair, it passes exactly one
+// gate: level 1's pair is (+15 | x4), so it ends with 16 or 4 units, never 1, 19 or 64.
+TEST(TileTemplates, AGatePairCoversTheWholeBand) {
+    for (float x : {-7.0f, -3.9f, -0.2f, 0.0f, 0.2f, 3.9f, 7.0f}) {
+        const int level = 1;
+        kestrun_app::HeadlessGame game("", &level);
+        game.Frame();
+        kestrun_app::Bot(kestrun_app::Bot::Mode::Idle).Tap();
+        game.Frame();
+        const auto& scene = Kestrun::Content::GameScene::Current();
+        scene.playerCrowd->GetTransform().SetPosition({x, 0, 50});
+        for (int i = 0; i < 90; ++i) game.Frame();
+        ASSERT_GT(scene.playerCrowd->GetTransform().Position().z, 62.0f) << "the crowd ran past the gates";
+        const int units = scene.playerCrowd->GetCrowd()->UnitCount();
+        // Within a unit of the seam the crowd touches both gates, and the first one it meets counts.
+        const bool either = std::abs(x) < 1.0f;
+        EXPECT_TRUE(units == (x < 0 ? 16 : 4) || (either && (units == 16 || units == 4)))
+            << units << " units after the gates at x " << x;
+    }
+}
+
 // The slabs of every laid-out tile, and the run-up behind the start, must join into one road
 // whatever the tile length; the gates, enemies, giant, finish line and chest stand on their tile.
 TEST(TileTemplates, ALongerTileLengthLeavesNoHolesInTheRoad) {
