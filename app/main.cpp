@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "app/BalanceCommand.h"
 #include "app/CommandLine.h"
 #include "app/PlayCommand.h"
 #include "app/RoadCommand.h"
@@ -13,6 +14,7 @@
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && args[0] == "road") return RunRoadCommand(args, std::cout, std::cerr);
+    if (!args.empty() && args[0] == "balance") return kestrun_app::RunBalanceCommand(args, std::cout, std::cerr);
 
     auto cl = kestrun_app::CommandLine::Parse(args);
     if (cl.Has("--help") || cl.verb == "help") {
