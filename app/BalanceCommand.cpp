@@ -24,6 +24,7 @@
 
 #include "app/Bot.h"
 #include "app/Chart.h"
+#include "app/CommandLine.h"
 #include "app/HeadlessGame.h"
 #include "app/LevelRun.h"
 #include "app/RoadAnalysis.h"
@@ -58,20 +59,7 @@ struct Options {
     std::vector<std::string> compare;
 };
 
-std::optional<std::int32_t> Integer(const std::string& s) {
-    // Plain decimal with an optional '-', the same rule as every other verb.
-    if (s.empty() || s.size() > 11) return std::nullopt;
-    std::size_t i = s[0] == '-' ? 1 : 0;
-    if (i == s.size()) return std::nullopt;
-    std::int64_t v = 0;
-    for (; i < s.size(); ++i) {
-        if (s[i] < '0' || s[i] > '9') return std::nullopt;
-        v = v * 10 + (s[i] - '0');
-    }
-    if (s[0] == '-') v = -v;
-    if (v < INT32_MIN || v > INT32_MAX) return std::nullopt;
-    return static_cast<std::int32_t>(v);
-}
+std::optional<std::int32_t> Integer(const std::string& s) { return CommandLine::ParseInteger(s); }
 
 bool Parse(const std::vector<std::string>& args, Options& o, std::string& error) {
     std::map<std::string, int> seen;
