@@ -98,7 +98,9 @@ std::optional<std::map<std::string, SaveStore::Value>> Parse(const std::string& 
 
 std::string Serialise(const std::map<std::string, SaveStore::Value>& map) {
     json values = json::object();
-    for (auto& [key, value] : map) {
+    for (auto& entry : map) {
+        // A named reference, not a structured binding: clang 14 cannot capture those in a lambda.
+        const std::string& key = entry.first;
         std::visit(
             [&](auto v) {
                 using T = decltype(v);
@@ -111,7 +113,7 @@ std::string Serialise(const std::map<std::string, SaveStore::Value>& map) {
                 else
                     values[key] = json{{tag, v}};
             },
-            value);
+            entry.second);
     }
     return json{{"format", kFormat}, {"values", values}}.dump(1) + "\n";
 }

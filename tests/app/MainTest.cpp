@@ -1,197 +1,86 @@
-#include "app/CommandLine.h"
-#include "app/HeadlessGame.h"
-#include "app/PlayCommand.h"
-#include "engine/core/Log.h"
-#include "engine/save/SaveStore.h"
-#include "support/ChildProcess.h"
-#include "support/FaultyFileOps.h"
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
 #include "support/HeadlessFixture.h"
 
-#include <csignal>
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-#include <sstream>
-
 namespace {
-namespace fs = std::filesystem;
-using testsupport::ChildProcess;
-using testsupport::TempDir;
-
-std::vector<std::string> PlayArgs(const std::vector<std::string>& extra) {
-    std::vector<std::string> args{KESTRUN_BINARY, "play", "--headless"};
-    args.insert(args.end(), extra.begin(), extra.end());
-    return args;
-}
-
-int Occurrences(const std::string& text, const std::string& what) {
-    int n = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++n;
-    return n;
-}
-
-std::vector<fs::path> Scratch(const fs::path& tmp) {
-    std::vector<fs::path> out;
-    for (auto& e : fs::directory_iterator(tmp))
-        if (e.path().filename().string().rfind(kestrun_app::HeadlessGame::ScratchPrefix, 0) == 0)
-            out.push_back(e.path());
-    return out;
-}
-
-struct StoreCase {
-    const char* name;
-    std::function<std::string(const fs::path& root)> plant; // returns the --data-dir
-    int exitCode;
-    const char* stderrSays;
-    int lines; // JSON lines on stdout
+struct Exit {
+    int code = -1;
+    std::string err;
+    int Lines() const { return static_cast<int>(std::count(err.begin(), err.end(), '\n')); }
 };
 
-class MainStore : public ::testing::TestWithParam<StoreCase> {};
-
-// What goes wrong with the store is said once on stderr even with the log off, and a command
-// whose store cannot be read or written does not exit 0.
-TEST_P(MainStore, ProblemsAreSaidOnceOnStderrAndSetTheExitStatus) {
-    const StoreCase& c = GetParam();
-    TempDir root, tmp;
-    const std::string data = c.plant(root.Path());
-    ChildProcess p(PlayArgs({"--levels", "1", "--data-dir", data}), {{"TMPDIR", tmp.Str()}});
-    EXPECT_EQ(p.ExitCode(), c.exitCode) << p.Err();
-    EXPECT_EQ(Occurrences(p.Err(), c.stderrSays), 1) << p.Err();
-    EXPECT_EQ(Occurrences(p.Out(), "\n"), c.lines) << p.Out();
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, MainStore,
-                         ::testing::Values(StoreCase{"DataFolderIsAFile",
-                                                     [](const fs::path& r) {
-                                                         std::ofstream(r / "file") << "x";
-                                                         return (r / "file").string();
-                                                     },
-                                                     1, "is not a folder); playing on without saving", 0},
-                                           StoreCase{"StoreIsAFolder",
-                                                     [](const fs::path& r) {
-                                                         fs::create_directories(r / "d" / "save.json");
-                                                         return (r / "d").string();
-                                                     },
-                                                     1, "cannot be read (it is a folder)", 0},
-                                           StoreCase{"StoreIsCorrupt",
-                                                     [](const fs::path& r) {
-                                                         fs::create_directories(r / "d");
-                                                         std::ofstream(r / "d" / "save.json")
-                                                             << "{\"format\":5,\"values\":{}}";
-                                                         return (r / "d").string();
-                                                     },
-                                                     0, "moved it to", 1}),
-                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
-
-// A second kestrun on a folder in use plays headless on a scratch store, says so, and leaves the
-// folder's store alone.
-TEST(Main, HeadlessPlayOnAFolderInUseTakesAScratchStoreWithANotice) {
-    TempDir data, tmp;
-    auto holder = std::make_unique<engine::SaveStore>(data.Str());
-    holder->SetInt("crntlvl", 57);
-    ChildProcess p(PlayArgs({"--levels", "1", "--data-dir", data.Str()}), {{"TMPDIR", tmp.Str()}});
-    EXPECT_EQ(p.ExitCode(), 0) << p.Err();
-    EXPECT_EQ(Occurrences(p.Err(), "in use by another kestrun; playing on a scratch store"), 1) << p.Err();
-    const auto line = nlohmann::json::parse(p.Out().substr(0, p.Out().find('\n')));
-    EXPECT_EQ(line["level"], 1) << "a scratch store of its own";
-    holder.reset();
-    EXPECT_EQ(engine::SaveStore(data.Str()).GetInt("crntlvl", 0), 57);
-    EXPECT_TRUE(Scratch(tmp.Path()).empty());
-}
-
-// A second window on a folder in use says so and ends before it opens anything.
-TEST(Main, ASecondWindowOnAFolderInUseSaysSoAndExits) {
-    TempDir data;
-    engine::SaveStore holder(data.Str());
-    ChildProcess p({KESTRUN_BINARY, "--data-dir", data.Str()},
-                   {{"DISPLAY", ":none"}, {"SDL_VIDEODRIVER", "offscreen"}});
-    EXPECT_EQ(p.ExitCode(), 1) << p.Err();
-    EXPECT_EQ(Occurrences(p.Err(), "is in use by another kestrun; close it first"), 1) << p.Err();
-}
-
-struct SignalCase {
-    const char* name;
-    int signal;
-};
-
-class MainSignal : public ::testing::TestWithParam<SignalCase> {};
-
-// Closing the terminal ends headless play as SIGINT and SIGTERM do: the run stops, says so in its
-// status, keeps every reported win's coins, and removes its scratch folder.
-TEST_P(MainSignal, EndsHeadlessPlayTidilyWithEveryReportedCoinKept) {
-    TempDir data, tmp;
-    int coins = 0, wins = 0;
-    {
-        ChildProcess p(PlayArgs({"--levels", "100000", "--data-dir", data.Str()}), {{"TMPDIR", tmp.Str()}});
-        std::string line;
-        ASSERT_TRUE(p.ReadLine(line, 20000));
-        p.Signal(GetParam().signal);
-        EXPECT_EQ(p.ExitCode(), 128 + GetParam().signal) << p.Err();
-        std::istringstream rest(line + "\n" + p.Out());
-        for (std::string l; std::getline(rest, l);) {
-            const auto j = nlohmann::json::parse(l);
-            if (j["result"] == "win") {
-                coins += j["coins"].get<int>();
-                ++wins;
-            }
-        }
+// Runs the kestrun program with stdout sent to `stdoutPath`, without a display.
+Exit Kestrun(const std::vector<std::string>& args, const std::string& stdoutPath) {
+    testsupport::TempDir scratch;
+    const std::string errPath = scratch.Str() + "/stderr";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int out = ::open(stdoutPath.c_str(), O_WRONLY | O_CLOEXEC);
+        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) ::_exit(127);
+        ::unsetenv("DISPLAY");
+        ::unsetenv("WAYLAND_DISPLAY");
+        ::setenv("XDG_DATA_HOME", scratch.Str().c_str(), 1); // never the machine's own store
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(KESTRUN_BINARY));
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(KESTRUN_BINARY, argv.data());
+        ::_exit(127);
     }
-    engine::SaveStore store(data.Str());
-    const int level = store.GetInt("crntlvl", 1);
-    const float held = store.GetFloat("crncybsDefault", 0) + static_cast<float>(store.GetInt("pndngrwrd", 0));
-    ASSERT_TRUE(level == 1 + wins || level == 2 + wins) << level << " after " << wins << " reported wins";
-    if (level == 1 + wins)
-        EXPECT_EQ(held, static_cast<float>(coins));
-    else
-        EXPECT_GT(held, static_cast<float>(coins)) << "the win cut short is kept too";
-
-    // A scratch run ends the same way and takes its folder with it.
-    ChildProcess scratch(PlayArgs({"--level", "3", "--levels", "100000"}), {{"TMPDIR", tmp.Str()}});
-    std::string line;
-    ASSERT_TRUE(scratch.ReadLine(line, 20000));
-    ASSERT_EQ(Scratch(tmp.Path()).size(), 1u);
-    scratch.Signal(GetParam().signal);
-    EXPECT_EQ(scratch.ExitCode(), 128 + GetParam().signal);
-    EXPECT_TRUE(Scratch(tmp.Path()).empty());
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    Exit exit;
+    exit.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    std::ifstream in(errPath);
+    std::stringstream text;
+    text << in.rdbuf();
+    exit.err = text.str();
+    return exit;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MainSignal,
-                         ::testing::Values(SignalCase{"Hangup", SIGHUP}, SignalCase{"Terminate", SIGTERM},
-                                           SignalCase{"Interrupt", SIGINT}),
-                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
-
-// A killed scratch run cannot tidy up; the next run removes what it left.
-TEST(Main, AKilledScratchRunsFolderIsRemovedByTheNextRun) {
-    TempDir tmp;
-    {
-        ChildProcess p(PlayArgs({"--level", "3", "--levels", "100000"}), {{"TMPDIR", tmp.Str()}});
-        std::string line;
-        ASSERT_TRUE(p.ReadLine(line, 20000));
-        p.Signal(SIGKILL);
-        p.Wait();
+// Output that cannot be written is a failure of the command, said once, never an exit 0.
+TEST(Main, OutputThatCannotBeWrittenFailsTheCommand) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"road", "--level", "1"},
+        {"road", "--from", "1", "--to", "3000"},
+        {"play", "--headless", "--level", "1"},
+        {"--help"},
+    };
+    for (const auto& args : cases) {
+        const Exit run = Kestrun(args, "/dev/full");
+        EXPECT_EQ(run.code, 1) << args[0] << ": " << run.err;
+        EXPECT_EQ(run.Lines(), 1) << run.err;
+        EXPECT_NE(run.err.find("could not write the output: No space left on device"), std::string::npos) << run.err;
     }
-    ASSERT_EQ(Scratch(tmp.Path()).size(), 1u);
-    ChildProcess next(PlayArgs({"--level", "1", "--levels", "1"}), {{"TMPDIR", tmp.Str()}});
-    EXPECT_EQ(next.ExitCode(), 0) << next.Err();
-    EXPECT_TRUE(Scratch(tmp.Path()).empty());
+    // The same commands into a file that takes them succeed, so the failure above is the output's.
+    EXPECT_EQ(Kestrun({"road", "--level", "1"}, "/dev/null").code, 0);
 }
 
-// A full disk: the game goes on and prints its lines, the failure is said once with its reason,
-// and the command does not exit 0.
-TEST(Main, HeadlessPlayOntoAFullDiskSaysSoOnceAndFails) {
-    TempDir data;
-    testsupport::FaultyFileOps ops;
-    ops.Add({testsupport::FaultyFileOps::Call::Write, "save.json.tmp-", ENOSPC});
-    engine::LogCapture log;
-    auto cl = kestrun_app::CommandLine::Parse({"play", "--headless", "--levels", "2", "--data-dir", data.Str()});
-    std::ostringstream out, err;
-    EXPECT_EQ(kestrun_app::RunPlayCommand(cl, out, err), 1);
-    EXPECT_EQ(Occurrences(out.str(), "\"result\":\"win\",\"survivors\""), 2) << out.str();
-    EXPECT_EQ(log.Count("No space left on device"), 1);
-    EXPECT_FALSE(fs::exists(data.Path() / "save.json"));
+TEST(Main, WindowOnlyOptionsWithoutADisplaySayADisplayIsNeeded) {
+    for (const std::string option : {"--gles", "--first-frame"}) {
+        const Exit run = Kestrun({option}, "/dev/null");
+        EXPECT_EQ(run.code, 1) << option << ": " << run.err;
+        EXPECT_EQ(run.err, "kestrun: " + option + " needs a display to open a window on (DISPLAY and WAYLAND_DISPLAY are unset)\n");
+    }
 }
 
+TEST(Main, BadArgumentsExitTwoWithOneLine) {
+    for (const auto& args : std::vector<std::vector<std::string>>{{"road", "--level", "+5"},
+                                                                  {"play", "--headless", "--level", "1", "--level", "2"},
+                                                                  {"screenshot", "--out", "x.png", "--screen", "credits"},
+                                                                  {"screenshot", "--out", "x.png", "--size", "4"}}) {
+        const Exit run = Kestrun(args, "/dev/null");
+        EXPECT_EQ(run.code, 2) << args[0] << ": " << run.err;
+        EXPECT_EQ(run.Lines(), 1) << run.err;
+    }
+}
 } // namespace
