@@ -35,7 +35,8 @@ void Log::Write(LogLevel level, std::string_view message) {
 }
 
 void Log::Report(std::string_view message) {
-    if (!enabled) std::fprintf(stderr, "kestrun: %.*s\n", static_cast<int>(message.size()), message.data());
+    // A capture (a test, a fuzz run) takes the message instead of the user's terminal.
+    if (!enabled && !capture) std::fprintf(stderr, "kestrun: %.*s\n", static_cast<int>(message.size()), message.data());
     Write(LogLevel::Error, message);
 }
 
