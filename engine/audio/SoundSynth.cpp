@@ -183,11 +183,21 @@ void SoundSynth::AddTone(Buffer& into, int sampleRate, double start, double seco
     EnvelopeGain gain(envelope, n, sampleRate);
     const double glide = std::pow(endHz / startHz, 1.0 / static_cast<double>(n));
     const double nyquist = 0.5 * sampleRate;
+    constexpr std::size_t kBlock = 32;
     double hz = startHz;
     double phase = 0;
+    // The phase turns as a unit phasor, rotated a sample at a time; every block it is set anew
+    // from the exact phase (and the rotation from the gliding pitch), so no error builds up.
+    double c1 = 1, s1 = 0, rc = 1, rs = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        // Harmonics by the angle-sum recurrence: two trigonometric calls a sample for any number.
-        const double s1 = std::sin(phase), c1 = std::cos(phase);
+        if (i % kBlock == 0) {
+            c1 = std::cos(phase);
+            s1 = std::sin(phase);
+            const double step = 2.0 * kPi * hz / sampleRate;
+            rc = std::cos(step);
+            rs = std::sin(step);
+        }
+        // Harmonics by the angle-sum recurrence, from the one phasor.
         double sk = s1, ck = c1, v = 0;
         std::size_t k = 1;
         for (double weight : partials) {
@@ -201,6 +211,9 @@ void SoundSynth::AddTone(Buffer& into, int sampleRate, double start, double seco
         into[first + i] += static_cast<float>(amplitude * gain.Next() * v);
         phase += 2.0 * kPi * hz / sampleRate;
         if (phase > 2.0 * kPi) phase -= 2.0 * kPi;
+        const double c = c1 * rc - s1 * rs;
+        s1 = s1 * rc + c1 * rs;
+        c1 = c;
         hz *= glide;
     }
 }
