@@ -226,10 +226,12 @@ void SoundSynth::AddNoise(Buffer& into, int sampleRate, double start, double sec
     auto pole = [&](double hz) { return hz > 0 ? 1.0 - std::exp(-2.0 * kPi * hz / sampleRate) : 1.0; };
     const double low = pole(lowPassHz), high = highPassHz > 0 ? pole(highPassHz) : 0.0;
     std::uint32_t state = seed ? seed : 1u;
-    double lp = 0, floor = 0;
+    double lp1 = 0, lp = 0, floor = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const double white = static_cast<double>(XorShift(state)) / 4294967295.0 * 2.0 - 1.0;
-        lp += low * (white - lp);
+        // Two poles for the top, so a rumble does not hiss.
+        lp1 += low * (white - lp1);
+        lp += low * (lp1 - lp);
         floor += high * (lp - floor);
         into[first + i] += static_cast<float>(amplitude * gain.Next() * (lp - floor));
     }

@@ -42,8 +42,8 @@ public:
     /// exponentially from `startHz` to `endHz`. `partials` weighs the harmonics (1×, 2×, 3× ...).
     static void AddTone(Buffer& into, int sampleRate, double start, double seconds, double startHz, double endHz,
                         double amplitude, const Envelope& envelope, std::initializer_list<double> partials = {1.0});
-    /// Adds noise filtered to the band between `highPassHz` and `lowPassHz` (one pole each), under
-    /// the envelope. Same seed, same noise.
+    /// Adds noise filtered to the band between `highPassHz` (one pole) and `lowPassHz` (two
+    /// poles), under the envelope. Same seed, same noise.
     static void AddNoise(Buffer& into, int sampleRate, double start, double seconds, double amplitude,
                          const Envelope& envelope, double lowPassHz, double highPassHz, std::uint32_t seed);
     /// The samples of a composed buffer: its mean (DC) taken out, a few milliseconds of fade at
