@@ -4,7 +4,7 @@
 #include "engine/audio/SoundBank.h"
 #include "engine/audio/SoundSynth.h"
 #include "engine/core/Log.h"
-#include "support/HeadlessFixture.h"
+#include "support/EngineOnlyFixture.h"
 
 namespace {
 using engine::SoundBank;
