@@ -5,7 +5,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/SoundBank.h"
 #include "engine/audio/SoundSynth.h"
-#include "engine/core/Statics.h"
+#include "engine/core/StaticState.h"
 #include "framework/features/audio/DefaultSounds.h"
 
 namespace Kestrun::Content {
@@ -142,41 +142,33 @@ constexpr std::array<Slot, GameSounds::CueCount> kSlots{{
     {false, DefaultSounds::MusicB},
 }};
 
+engine::SoundBank MakeBank() {
+    engine::SoundBank bank(kRate);
+    bank.Add(GameSounds::Gate, &MakeGate);
+    bank.Add(GameSounds::GateMultiply, &MakeGateMultiply);
+    bank.Add(GameSounds::GiantHit, &MakeGiantHit);
+    bank.Add(GameSounds::GiantDeath, &MakeGiantDeath);
+    bank.Add(GameSounds::ShieldBreak, &MakeShieldBreak);
+    bank.Add(GameSounds::ChestOpen, &MakeChestOpen);
+    bank.Add(GameSounds::Win, &MakeWin);
+    bank.Add(GameSounds::Lose, &MakeLose);
+    return bank;
+}
+
 struct State {
+    engine::SoundBank bank = MakeBank();
     std::array<std::shared_ptr<const engine::AudioClip>, GameSounds::CueCount> clips;
     std::size_t next = 0;
     engine::Event<> onReady;
 };
-State& Current() {
-    static State state;
-    return state;
-}
-void Reset() {
-    Current() = State{};
-    GameSounds::Bank().Forget();
-}
+State& Current() { return engine::StaticState<State>::Get(); }
 } // namespace
 
-engine::SoundBank& GameSounds::Bank() {
-    static engine::SoundBank bank = [] {
-        engine::SoundBank b(kRate);
-        b.Add(Gate, &MakeGate);
-        b.Add(GateMultiply, &MakeGateMultiply);
-        b.Add(GiantHit, &MakeGiantHit);
-        b.Add(GiantDeath, &MakeGiantDeath);
-        b.Add(ShieldBreak, &MakeShieldBreak);
-        b.Add(ChestOpen, &MakeChestOpen);
-        b.Add(Win, &MakeWin);
-        b.Add(Lose, &MakeLose);
-        return b;
-    }();
-    return bank;
-}
+engine::SoundBank& GameSounds::Bank() { return Current().bank; }
 
 const char* GameSounds::NameOf(Cue cue) { return kSlots[static_cast<std::size_t>(cue)].name; }
 
 bool GameSounds::PrepareNext() {
-    engine::Statics::Register(&Reset);
     State& s = Current();
     if (s.next >= CueCount) return false;
     const Slot& slot = kSlots[s.next];
@@ -198,7 +190,6 @@ const std::shared_ptr<const engine::AudioClip>& GameSounds::Clip(Cue cue) {
 }
 
 engine::Event<>& GameSounds::OnReady() {
-    engine::Statics::Register(&Reset);
     return Current().onReady;
 }
 

@@ -47,6 +47,7 @@ private:
         float volume = 1;
         float pitch = 1;
         bool started = false;
+        bool paused = false;
     };
     struct Converted {
         std::weak_ptr<const AudioClip> clip;

@@ -2,12 +2,11 @@
 
 #include <array>
 #include <filesystem>
-#include <memory>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/SoundBank.h"
 #include "engine/audio/SoundSynth.h"
-#include "engine/core/Statics.h"
+#include "engine/core/StaticState.h"
 #include "engine/save/SaveStore.h"
 
 namespace Corvel::Scripts::Systems::AudioSystem {
@@ -107,28 +106,22 @@ SoundSynth::Samples MakeMusicB() {
     return MakeLoop({124, {{{57, 60, 64}, {53, 57, 60}, {48, 52, 55}, {55, 59, 62}}}, true, {0, 2, 3, 2, 1, 2, 3, 1}});
 }
 
-std::unique_ptr<engine::SoundBank>& BankSlot() {
-    static std::unique_ptr<engine::SoundBank> bank;
+engine::SoundBank MakeBank() {
+    engine::SoundBank bank(DefaultSounds::SampleRate);
+    bank.Add(DefaultSounds::Click, &MakeClick);
+    bank.Add(DefaultSounds::Pop, &MakePop);
+    bank.Add(DefaultSounds::Coin, &MakeCoin);
+    bank.Add(DefaultSounds::MusicA, &MakeMusicA);
+    bank.Add(DefaultSounds::MusicB, &MakeMusicB);
     return bank;
 }
-void ResetBank() {
-    if (auto& bank = BankSlot()) bank->Forget();
-}
+
+struct State {
+    engine::SoundBank bank = MakeBank();
+};
 } // namespace
 
-engine::SoundBank& DefaultSounds::Bank() {
-    auto& bank = BankSlot();
-    if (!bank) {
-        bank = std::make_unique<engine::SoundBank>(SampleRate);
-        bank->Add(Click, &MakeClick);
-        bank->Add(Pop, &MakePop);
-        bank->Add(Coin, &MakeCoin);
-        bank->Add(MusicA, &MakeMusicA);
-        bank->Add(MusicB, &MakeMusicB);
-    }
-    engine::Statics::Register(&ResetBank);
-    return *bank;
-}
+engine::SoundBank& DefaultSounds::Bank() { return engine::StaticState<State>::Get().bank; }
 
 const std::vector<std::string>& DefaultSounds::Names() { return Bank().Names(); }
 
