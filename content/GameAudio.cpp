@@ -36,7 +36,7 @@ float VolumeOf(Cue cue) {
     case Cue::Click: return 0.6f;
     case Cue::Gate: return 0.8f;
     case Cue::GateMultiply: return 0.9f;
-    case Cue::GiantDeath: return 0.7f;
+    case Cue::GiantDeath: return 0.6f;
     case Cue::ShieldBreak: return 0.45f;
     case Cue::ChestOpen: return 0.8f;
     case Cue::Win:
@@ -95,7 +95,7 @@ void GameAudio::WireFinish(Scripts::Systems::Crowds::Giant& giant, Scripts::Syst
 
 void GameAudio::OnCreated() {
     pops.pitch = PitchStream(GetTransform(), "Pops", 0.45f, 1.35f, 0.02f, 0.5f);
-    hits.pitch = PitchStream(GetTransform(), "Giant Hits", 0.75f, 1.3f, 0.02f, 0.4f);
+    hits.pitch = PitchStream(GetTransform(), "Giant Hits", 0.65f, 1.3f, 0.02f, 0.4f);
     coins.pitch = PitchStream(GetTransform(), "Coins", 0.5f, 1.6f, 0.04f, 0.8f);
 }
 
