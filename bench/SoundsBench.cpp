@@ -57,7 +57,10 @@ void BM_SoundGenerate(benchmark::State& state) {
     }
     state.SetLabel(name);
 }
-BENCHMARK(BM_SoundGenerate)->DenseRange(0, static_cast<int>(GameSounds::CueCount) - 1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SoundGenerate)
+    ->DenseRange(0, static_cast<int>(GameSounds::CueCount) - 1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_MixerOpenDummy(benchmark::State& state) {
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);

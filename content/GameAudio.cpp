@@ -73,8 +73,8 @@ void GameAudio::Play(Cue cue) {
 void GameAudio::WireGate(Scripts::Systems::LevelGeneration::WallHolder& gate) {
     auto* g = &gate;
     gate.onActivated.Add([g] {
-        const bool multiply = dynamic_cast<const Scripts::Systems::LevelGeneration::MultiplyWall*>(g->GetWall()) != nullptr;
-        Play(multiply ? Cue::GateMultiply : Cue::Gate);
+        using Scripts::Systems::LevelGeneration::MultiplyWall;
+        Play(dynamic_cast<const MultiplyWall*>(g->GetWall()) ? Cue::GateMultiply : Cue::Gate);
     });
 }
 

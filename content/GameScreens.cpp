@@ -52,7 +52,8 @@ Elements::Button* PillButton(const std::string& name, engine::Transform* parent,
 }
 
 // A round on/off switch with its caption under it.
-Elements::Toggle* Switch(const std::string& name, const std::string& caption, engine::Transform* parent, glm::vec2 anchor) {
+Elements::Toggle* Switch(const std::string& name, const std::string& caption, engine::Transform* parent,
+                         glm::vec2 anchor) {
     RectTransform* rect = Element(name, parent, anchor, {150, 150});
     Image(rect, kPanel, engine::UIImage::Shape::Circle);
     auto* toggle = rect->Owner().AddComponent<Elements::Toggle>();

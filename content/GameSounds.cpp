@@ -37,8 +37,10 @@ SoundSynth::Samples MakeGateMultiply() {
     auto b = SoundSynth::Buffer{};
     double t = 0;
     for (int note : {79, 84, 88, 91}) {
-        SoundSynth::AddTone(b, kRate, t, 0.45, Hz(note), Hz(note), 0.25, Env{0.003, 0.16, 0, 0.12}, {1.0, 0.45, 0.2, 0.1});
-        SoundSynth::AddTone(b, kRate, t + 0.01, 0.3, Hz(note + 12), Hz(note + 12), 0.07, Env{0.003, 0.08, 0, 0.1}, {1.0});
+        SoundSynth::AddTone(b, kRate, t, 0.45, Hz(note), Hz(note), 0.25, Env{0.003, 0.16, 0, 0.12},
+                            {1.0, 0.45, 0.2, 0.1});
+        SoundSynth::AddTone(b, kRate, t + 0.01, 0.3, Hz(note + 12), Hz(note + 12), 0.07, Env{0.003, 0.08, 0, 0.1},
+                            {1.0});
         t += 0.05;
     }
     SoundSynth::AddNoise(b, kRate, 0, 0.35, 0.14, Env{0.03, 0.1, 0, 0.1}, 9000, 2500, 0x3C3Cu);
@@ -83,7 +85,8 @@ SoundSynth::Samples MakeShieldBreak() {
 SoundSynth::Samples MakeChestOpen() {
     SoundSynth::Buffer b;
     // The lid: a short woody creak; then gold: a shower of small coin pings.
-    SoundSynth::AddTone(b, kRate, 0, 0.28, 170, 240, 0.22, Env{0.02, 0.15, 0.3, 0.08}, {1.0, 0.6, 0.45, 0.3, 0.22, 0.15});
+    SoundSynth::AddTone(b, kRate, 0, 0.28, 170, 240, 0.22, Env{0.02, 0.15, 0.3, 0.08},
+                        {1.0, 0.6, 0.45, 0.3, 0.22, 0.15});
     SoundSynth::AddNoise(b, kRate, 0, 0.25, 0.1, Env{0.02, 0.1, 0.2, 0.08}, 1800, 300, 0xC4E5u);
     const int notes[] = {88, 91, 95, 93, 96, 100};
     for (int i = 0; i < 6; ++i)

@@ -130,7 +130,8 @@ public:
         if (i_ < attack_) g *= 0.5 - 0.5 * std::cos(kPi * static_cast<double>(i_) / static_cast<double>(attack_));
         else body_ *= fall_;
         const std::size_t left = n_ - i_;
-        if (left <= release_) g *= 0.5 - 0.5 * std::cos(kPi * static_cast<double>(left - 1) / static_cast<double>(release_));
+        if (left <= release_)
+            g *= 0.5 - 0.5 * std::cos(kPi * static_cast<double>(left - 1) / static_cast<double>(release_));
         ++i_;
         return g;
     }
@@ -242,7 +243,8 @@ SoundSynth::Samples SoundSynth::Render(Buffer buffer, int sampleRate, double pea
     const std::size_t fade =
         std::min(buffer.size() / 2, static_cast<std::size_t>(kEdgeFadeSeconds * std::max(sampleRate, 1)));
     for (std::size_t i = 0; i < fade; ++i) {
-        const auto g = static_cast<float>(0.5 - 0.5 * std::cos(kPi * static_cast<double>(i) / static_cast<double>(fade)));
+        const double x = static_cast<double>(i) / static_cast<double>(fade);
+        const auto g = static_cast<float>(0.5 - 0.5 * std::cos(kPi * x));
         buffer[i] *= g;
         buffer[buffer.size() - 1 - i] *= g;
     }

@@ -59,7 +59,8 @@ struct Heard {
     int Closest(const std::string& name) const {
         int closest = 1 << 30;
         if (auto it = oneShots.find(name); it != oneShots.end())
-            for (std::size_t i = 1; i < it->second.size(); ++i) closest = std::min(closest, it->second[i] - it->second[i - 1]);
+            for (std::size_t i = 1; i < it->second.size(); ++i)
+                closest = std::min(closest, it->second[i] - it->second[i - 1]);
         return closest;
     }
 };
@@ -82,8 +83,8 @@ protected:
             for (const auto& e : device.Entries()) {
                 if (e.kind == RecordingAudioDevice::Kind::OneShot) heard.oneShots[e.clip].push_back(frame);
                 // A cross-fade starts its loop again from the top: one start for the ear.
-                if (e.kind == RecordingAudioDevice::Kind::Play && e.loop && (heard.music.empty() || heard.music.back() != e.clip))
-                    heard.music.push_back(e.clip);
+                const bool restart = !heard.music.empty() && heard.music.back() == e.clip;
+                if (e.kind == RecordingAudioDevice::Kind::Play && e.loop && !restart) heard.music.push_back(e.clip);
                 if (e.kind == RecordingAudioDevice::Kind::OneShot && e.volume > 0) heard.silentThroughout = false;
             }
             device.Clear();
@@ -245,9 +246,8 @@ TEST_F(GameAudioTest, MenuSwitchTogglesTheStoredMute) {
         // The click sounds while the sound is on, at the moment of the press.
         EXPECT_EQ(device.OfKind(RecordingAudioDevice::Kind::OneShot).size(), muted ? 1u : 0u);
     }
-    EXPECT_NE(dynamic_cast<Gameplay::MenuState*>(Kestrun::Content::GameScene::Current().gameController->CurrentState().get()),
-              nullptr)
-        << "the switch does not start the level";
+    const auto state = Kestrun::Content::GameScene::Current().gameController->CurrentState();
+    EXPECT_NE(dynamic_cast<Gameplay::MenuState*>(state.get()), nullptr) << "the switch does not start the level";
 }
 
 } // namespace

@@ -33,9 +33,10 @@ SoundSynth::Samples MakePop() {
 SoundSynth::Samples MakeCoin() {
     SoundSynth::Buffer b;
     const Env bell{0.002, 0.12, 0, 0.04};
-    SoundSynth::AddTone(b, kRate, 0, 0.09, SoundSynth::NoteHz(83), SoundSynth::NoteHz(83), 0.35, Env{0.002, 0.05, 0.3, 0.02},
-                        {1.0, 0.3, 0.12});
-    SoundSynth::AddTone(b, kRate, 0.075, 0.32, SoundSynth::NoteHz(88), SoundSynth::NoteHz(88), 0.4, bell, {1.0, 0.35, 0.15});
+    // B5 then E6, the second left to ring.
+    const double b5 = SoundSynth::NoteHz(83), e6 = SoundSynth::NoteHz(88);
+    SoundSynth::AddTone(b, kRate, 0, 0.09, b5, b5, 0.35, Env{0.002, 0.05, 0.3, 0.02}, {1.0, 0.3, 0.12});
+    SoundSynth::AddTone(b, kRate, 0.075, 0.32, e6, e6, 0.4, bell, {1.0, 0.35, 0.15});
     return SoundSynth::Render(std::move(b), kRate, 0.7);
 }
 
@@ -83,7 +84,8 @@ SoundSynth::Samples MakeLoop(const Groove& g) {
             const auto seed = static_cast<std::uint32_t>(0x4A7u + barIndex * 8 + step);
             // Hats: the off-beats a little louder; the calm loop keeps only those.
             if (g.drums || step % 2)
-                SoundSynth::AddNoise(b, kRate, t, 0.06, step % 2 ? 0.09 : 0.06, Env{0.001, 0.015, 0, 0.02}, 10000, 6000, seed);
+                SoundSynth::AddNoise(b, kRate, t, 0.06, step % 2 ? 0.09 : 0.06, Env{0.001, 0.015, 0, 0.02}, 10000, 6000,
+                                     seed);
             if (!g.drums || step % 2) continue;
             // Kick on every beat, a snare on two and four.
             SoundSynth::AddTone(b, kRate, t, 0.28, 150, 45, 0.55, Env{0.002, 0.09, 0, 0.06}, {1.0});
