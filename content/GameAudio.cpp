@@ -119,6 +119,11 @@ void GameAudio::OnDisabled() {
     musicStarted = false;
 }
 
+void GameAudio::OnApplicationPause(bool paused) {
+    if (!musicStarted) return;
+    paused ? AudioManager::PauseMusic() : AudioManager::ResumeMusic();
+}
+
 GameAudio::Stream& GameAudio::StreamOf(Cue cue) { return cue == Cue::Pop ? pops : cue == Cue::GiantHit ? hits : coins; }
 
 void GameAudio::PlayNow(Cue cue) {

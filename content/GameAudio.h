@@ -61,6 +61,8 @@ protected:
     void OnCreated() override;
     void OnEnabled() override;
     void OnDisabled() override;
+    /// The music rests while the game is in the background.
+    void OnApplicationPause(bool paused) override;
 
 private:
     struct Stream {

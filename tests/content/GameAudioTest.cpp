@@ -195,6 +195,26 @@ TEST_F(GameAudioTest, NothingSoundsOrIsMadeBeforeTheSoundsAreLoaded) {
     EXPECT_TRUE(std::filesystem::exists(data.Path() / "sounds" / "Music B.wav"));
 }
 
+TEST_F(GameAudioTest, MusicRestsWhileTheGameIsInTheBackground) {
+    const int level = 1;
+    kestrun_app::HeadlessGame game(data.Str(), &level);
+    auto& device = engine::Audio::Install<RecordingAudioDevice>();
+    GameSounds::PrepareAll();
+    for (int i = 0; i < 60; ++i) game.Frame();
+    auto sounding = [&] {
+        int n = 0;
+        for (int v = 0; v < 64; ++v) n += device.IsPlaying(v) && device.State(v).loop ? 1 : 0;
+        return n;
+    };
+    ASSERT_EQ(sounding(), 1) << "the menu's loop";
+    game.GetEngine().SendApplicationPause(true);
+    game.Frame();
+    EXPECT_EQ(sounding(), 0);
+    game.GetEngine().SendApplicationPause(false);
+    game.Frame();
+    EXPECT_EQ(sounding(), 1);
+}
+
 TEST_F(GameAudioTest, AGateSoundsHigherForAMultiply) {
     const int level = 1;
     kestrun_app::HeadlessGame game(data.Str(), &level);
