@@ -104,7 +104,7 @@ Scripts::UI::Gameplay::UIGameplayManager* BuildGameScreens(SceneObject& canvasRo
         Elements::Toggle* sound = Switch("Sound", "sound", t, {0.31f, 0.93f});
         sound->Owner().AddComponent<Scripts::UI::SoundToggle>()->toggle = sound;
 
-        RectTransform* hint = Element("Hint", t, {0.5f, 0.22f}, {1000, 120});
+        RectTransform* hint = Element("Hint", t, {0.5f, 0.36f}, {1000, 120});
         Text(hint, "tap and drag to start", 72, kWhite);
         Entrance(hint->Owner(), Anim::LocalMove, glm::vec3(0, -200, 0), 0.45f, 0.1f, engine::Ease::OutCubic);
         auto* pulse = hint->Owner().AddComponent<engine::TweenAnimation>();

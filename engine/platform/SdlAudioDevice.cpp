@@ -190,19 +190,17 @@ void SdlAudioDevice::Stop(Voice voice) {
 }
 
 void SdlAudioDevice::Pause(Voice voice) {
-    // The slot keeps what was asked: the mixer marks a paused channel with the tick count it was
-    // paused at, so in the first millisecond after audio starts a pause reads as none.
-    if (auto* slot = Find(voice); slot && Mix_Playing(voice)) {
-        Mix_Pause(voice);
-        slot->paused = true;
-    }
+    auto* slot = Find(voice);
+    if (!slot || !Mix_Playing(voice)) return;
+    Mix_Pause(voice);
+    slot->paused = true;
 }
 
 void SdlAudioDevice::Resume(Voice voice) {
-    if (auto* slot = Find(voice); slot && slot->paused) {
-        Mix_Resume(voice);
-        slot->paused = false;
-    }
+    auto* slot = Find(voice);
+    if (!slot || !slot->paused) return;
+    Mix_Resume(voice);
+    slot->paused = false;
 }
 
 void SdlAudioDevice::SetVolume(Voice voice, float volume) {
