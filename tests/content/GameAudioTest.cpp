@@ -186,13 +186,14 @@ TEST_F(GameAudioTest, NothingSoundsOrIsMadeBeforeTheSoundsAreLoaded) {
         game.Frame();
     }
     EXPECT_TRUE(device.Entries().empty());
-    EXPECT_FALSE(std::filesystem::exists(data.Path() / "sounds"));
+    EXPECT_FALSE(std::filesystem::exists(DefaultSounds::Folder()));
 
     GameSounds::PrepareAll();
     const auto started = device.OfKind(RecordingAudioDevice::Kind::Play);
     ASSERT_FALSE(started.empty());
     for (const auto& e : started) EXPECT_EQ(e.clip, DefaultSounds::MusicB) << "only the level's loop";
-    EXPECT_TRUE(std::filesystem::exists(data.Path() / "sounds" / "Music B.wav"));
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(DefaultSounds::Folder()) / "Music B.wav"));
+    EXPECT_EQ(std::filesystem::path(DefaultSounds::Folder()).parent_path(), data.Path()) << "in the data folder";
 }
 
 TEST_F(GameAudioTest, MusicRestsWhileTheGameIsInTheBackground) {

@@ -128,7 +128,11 @@ engine::SoundBank& DefaultSounds::Bank() { return engine::StaticState<State>::Ge
 const std::vector<std::string>& DefaultSounds::Names() { return Bank().Names(); }
 
 std::string DefaultSounds::Folder() {
-    return (std::filesystem::path(engine::SaveStore::DataDirectory()) / "sounds").string();
+    // Written sounds are a cache of the synthesis: a new version of the sounds goes to a folder of
+    // its own, so a data folder from an earlier build does not keep playing the old ones.
+    constexpr int kSynthesisVersion = 2;
+    return (std::filesystem::path(engine::SaveStore::DataDirectory()) / ("sounds-" + std::to_string(kSynthesisVersion)))
+        .string();
 }
 
 std::vector<std::int16_t> DefaultSounds::Generate(const std::string& name) { return Bank().Generate(name); }
