@@ -162,7 +162,7 @@ bool Files::MakeDirectories(const std::string& path, std::string& error) {
 }
 
 bool Files::WriteAtomically(const std::string& path, const std::string& data, std::string& error,
-                            const std::string& previous) {
+                            const std::string& previous, bool durable) {
     FileOps& ops = FileOps::Current();
     std::string temp;
     int fd = -1;
@@ -175,7 +175,7 @@ bool Files::WriteAtomically(const std::string& path, const std::string& data, st
         error = ErrorText(errno);
         return false;
     }
-    bool ok = WriteAll(ops, fd, data) && ops.Sync(fd) == 0;
+    bool ok = WriteAll(ops, fd, data) && (!durable || ops.Sync(fd) == 0);
     int saved = errno;
     if (ops.Close(fd) != 0 && ok) {
         ok = false;
@@ -202,7 +202,7 @@ bool Files::WriteAtomically(const std::string& path, const std::string& data, st
         error = ErrorText(saved);
         return false;
     }
-    if (!SyncDirectory(ParentOf(path))) {
+    if (durable && !SyncDirectory(ParentOf(path))) {
         error = "the folder could not be synced: " + ErrorText(errno);
         return false;
     }

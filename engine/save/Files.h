@@ -23,9 +23,10 @@ public:
     /// Writes `data` to `path` through a temporary file of its own (created exclusively, never
     /// through a link, mode 0600) that is synced and renamed over the old file; then the folder is
     /// synced. With `previous`, the file being replaced is kept under that name. A failure leaves
-    /// the old file as it was and says why in `error`.
+    /// the old file as it was and says why in `error`. Without `durable` nothing is synced: for
+    /// files that are made again when a crash leaves them short.
     static bool WriteAtomically(const std::string& path, const std::string& data, std::string& error,
-                                const std::string& previous = {});
+                                const std::string& previous = {}, bool durable = true);
 
     /// Makes a folder and its missing parents, new ones 0700, syncing each parent after a creation.
     static bool MakeDirectories(const std::string& path, std::string& error);
