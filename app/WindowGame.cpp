@@ -1,19 +1,21 @@
 #include "app/WindowGame.h"
 
-#include <atomic>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <unistd.h>
 #include <memory>
+#include <thread>
 
 #include <SDL.h>
 
 #include "app/CommandLine.h"
+#include "app/FramePacer.h"
+#include "app/QuitSignals.h"
 #include "content/GameScene.h"
+#include "content/GameSounds.h"
 #include "content/Program.h"
 #include "game/presentation/Button.h"
 #include "game/presentation/UIGameplayManager.h"
@@ -33,15 +35,12 @@
 #include "engine/render/UIBatch.h"
 #include "engine/render/UIPainter.h"
 #include "engine/render/Window.h"
+#include "engine/save/SaveStore.h"
 #include "engine/ui/EventSystem.h"
 #include "game/flow/GameController.h"
 
 namespace kestrun_app {
 namespace {
-std::atomic<bool> quitRequested{false};
-std::atomic<bool> backgroundRequested{false};
-
-void OnSignal(int) { quitRequested = true; }
 
 // Phones give a few seconds to save when the app goes to the background; the notice must be
 // delivered from the event filter, before the OS may stop the process.
@@ -78,9 +77,21 @@ namespace {
 // browser the frames run from the page's animation-frame callback after RunWindowGame returned.
 class WindowSession {
 public:
-    WindowSession(CommandLine& cl, std::ostream& out) : cl_(cl), out_(out) {}
+    WindowSession(CommandLine& cl, std::ostream& out)
+        : cl_(cl), out_(out),
+          pacer_({[] { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); },
+                  engine::AppHost::PacedByDisplay()
+                      ? std::function<void(double)>()
+                      : [](double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); }}) {}
 
     bool Open(std::ostream& err) {
+        // Two windows on one folder would each write over the other's coins.
+        std::string dataDirectory = cl_.Get("--data-dir");
+        if (dataDirectory.empty()) dataDirectory = engine::SaveStore::DefaultDirectory();
+        if (engine::SaveStore::FolderInUse(dataDirectory)) {
+            err << "kestrun: " << engine::SaveStore::InUseMessage(dataDirectory) << "; close it first, or play with --data-dir\n";
+            return false;
+        }
         engine::WindowOptions options;
         options.gles = cl_.Has("--gles") || engine::AppHost::GlesOnly();
         std::string error;
@@ -97,24 +108,19 @@ public:
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
         SDL_SetEventFilter(&LifecycleFilter, nullptr);
-        std::signal(SIGINT, &OnSignal);
-        std::signal(SIGTERM, &OnSignal);
+        QuitSignals::Install();
 
         engine::EngineOptions engineOptions;
         engineOptions.simulatedClock = false;
         engine_ = std::make_unique<engine::Engine>(engineOptions);
         Resize();
-        // Without a sound card, go straight to the silent driver instead of letting ALSA complain.
-        if (!engine::AppHost::HasSoundDevice()) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
-        if (auto audio = engine::SdlAudioDevice::Open()) engine::Audio::SetDevice(std::move(audio));
         engine::AppHost::InstallDevice();
-        Kestrun::Content::Program::Boot(cl_.Get("--data-dir"));
+        Kestrun::Content::Program::Boot(dataDirectory);
         Kestrun::Content::Program::EnterGameScene();
         engine::DebugOverlaysUi::Init(static_cast<SDL_Window*>(window_->NativeWindow()), window_->NativeContext(),
                                       window_->IsGles());
         input_ = std::make_unique<engine::SdlInputSource>(engine::InputState::Current());
         out_ << "kestrun: playing in a window (" << window_->RendererName() << "); close it to quit\n";
-        last_ = std::chrono::steady_clock::now();
         return true;
     }
 
@@ -132,6 +138,13 @@ public:
         pointer_.height = drawable.y;
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
+            // F1 opens or closes the developer console (present only with the log on), even while
+            // the console has the keyboard.
+            if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F1 && !e.key.repeat) {
+                if (auto* console = engine::DebugConsoleOverlay::Instance())
+                    console->IsOpen() ? console->Close() : console->Open();
+                continue;
+            }
             if (engine::DebugOverlaysUi::ProcessEvent(e)) continue;
             input_->Feed(e);
             switch (e.type) {
@@ -140,8 +153,11 @@ public:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Resize();
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine_->SendApplicationFocus(true);
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine_->SendApplicationFocus(false);
-                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) engine_->SendApplicationPause(true);
-                if (e.window.event == SDL_WINDOWEVENT_RESTORED) engine_->SendApplicationPause(false);
+                // The web sends hidden and shown where a desktop sends minimised and restored.
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN)
+                    pacer_.SetHidden(*engine_, true);
+                if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN)
+                    pacer_.SetHidden(*engine_, false);
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
@@ -170,10 +186,6 @@ public:
             }
             case SDL_KEYDOWN:
                 if (e.key.keysym.sym == SDLK_ESCAPE && engine::AppHost::CanClose()) running_ = false;
-                // F1 opens or closes the developer console (present only with the log on).
-                if (e.key.keysym.sym == SDLK_F1)
-                    if (auto* console = engine::DebugConsoleOverlay::Instance())
-                        console->IsOpen() ? console->Close() : console->Open();
                 // F2 steps the frame-rate counter through its modes.
                 if (e.key.keysym.sym == SDLK_F2)
                     if (auto* counter = engine::FrameRateCounter::Instance()) {
@@ -189,13 +201,15 @@ public:
             default: break;
             }
         }
-        if (quitRequested || engine::PlatformDevice::Current().QuitRequested()) running_ = false;
+        if (QuitSignals::Requested() || engine::PlatformDevice::Current().QuitRequested()) running_ = false;
         if (!running_) return false;
 
-        const auto now = std::chrono::steady_clock::now();
-        const float dt = std::chrono::duration<float>(now - last_).count();
-        last_ = now;
-        engine_->Step(dt);
+        if (!pacer_.RunFrame(*engine_, engine::PlatformDevice::Current().TargetFrameRate())) {
+            // Hidden: nothing runs or is drawn until the window comes back (a page's frames
+            // stop by themselves).
+            if (!engine::AppHost::PacedByDisplay()) SDL_WaitEventTimeout(nullptr, 250);
+            return true;
+        }
 
         renderer_->RenderScene(drawable.x, drawable.y);
         batch_.Clear();
@@ -206,9 +220,18 @@ public:
         if (engine_->FrameCount() == 1)
             engine::Log::Info("first frame presented " +
                               std::to_string(static_cast<int>(ProcessUptimeSeconds() * 1000.0)) + " ms after start");
+        // Sound waits until the first frame is on screen: then the mixer opens, and the sounds
+        // load one a frame (the music loops take some milliseconds each to make).
+        if (engine_->FrameCount() == 1) {
+            // Without a sound card, go straight to the silent driver instead of letting ALSA complain.
+            if (!engine::AppHost::HasSoundDevice()) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+            if (auto audio = engine::SdlAudioDevice::Open()) engine::Audio::SetDevice(std::move(audio));
+        } else if (!Kestrun::Content::GameSounds::Ready()) {
+            Kestrun::Content::GameSounds::PrepareNext();
+        }
         if (cl_.Has("--first-frame")) {
             out_ << "kestrun: first frame presented " << static_cast<int>(ProcessUptimeSeconds() * 1000.0)
-                 << " ms after the process started\n";
+                << " ms after the process started\n";
             running_ = false;
         }
         return running_;
@@ -234,7 +257,7 @@ private:
     Pointer pointer_;
     bool mouseDown_ = false;
     bool running_ = true;
-    std::chrono::steady_clock::time_point last_;
+    FramePacer pacer_;
 };
 } // namespace
 

@@ -34,6 +34,9 @@ target_link_libraries(kestrun_web_stb PUBLIC kestrun_web_headers)
 
 set(KESTRUN_ENGINE_DEPS kestrun_web_headers SDL2::SDL2 SDL2_mixer::SDL2_mixer-static kestrun_web_imgui kestrun_web_stb)
 set(KESTRUN_OTHER_PLATFORM "/engine/platform/native/")
+# The page's entry is its own target; the charts' cairo drawing is replaced by app/web/Chart.cpp.
+set(KESTRUN_APP_EXCLUDE "/app/main\\.cpp$|/app/web/WebMain\\.cpp$|/app/Chart\\.cpp$")
+set(KESTRUN_APP_DEPS)
 # Exceptions abort by default in emscripten; the game catches a few (JSON, file errors).
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)

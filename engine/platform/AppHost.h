@@ -18,6 +18,9 @@ public:
     static bool GlesOnly();
     /// Whether a sound device can be opened at all (natively: a sound card).
     static bool HasSoundDevice();
+    /// Whether the display paces the frames (a browser's animation frames), so the window never
+    /// waits for a frame to be due nor for events itself.
+    static bool PacedByDisplay();
     /// Whether the application may close itself (Esc); a page in a browser stays open.
     static bool CanClose();
     /// Seconds since the program started: natively since the process started (from the kernel),

@@ -27,6 +27,8 @@ bool AppHost::HasSoundDevice() {
     return std::filesystem::exists("/dev/snd", ec);
 }
 
+bool AppHost::PacedByDisplay() { return false; }
+
 bool AppHost::CanClose() { return true; }
 
 double AppHost::SecondsSinceStart() {

@@ -2,9 +2,9 @@
 
 #include <utility>
 
+#include <SDL.h>
 #include <emscripten.h>
 
-#include "engine/core/Engine.h"
 #include "engine/platform/web/WebPlatformDevice.h"
 
 namespace engine {
@@ -19,20 +19,23 @@ Frames& Current() {
     return frames;
 }
 
-void Step() {
+// One frame; when the game asks to close, the frames end. False once they have.
+bool RunFrame() {
     Frames& f = Current();
-    if (!f.frame) return;
-    if (!f.frame()) {
-        emscripten_cancel_main_loop();
-        auto finish = std::move(f.finish);
-        f.frame = nullptr;
-        if (finish) finish();
-        // The game asked to close (a reset, say): a page cannot, so it starts over once saved.
-        EM_ASM({ Module.kestrunStorage.flush(function() { location.reload(); }); });
-        return;
-    }
+    if (!f.frame) return false;
+    if (f.frame()) return true;
+    emscripten_cancel_main_loop();
+    auto finish = std::move(f.finish);
+    f.frame = nullptr;
+    if (finish) finish();
+    // The game asked to close (a reset, say): a page cannot, so it starts over once saved.
+    EM_ASM({ Module.kestrunStorage.flush(function() { location.reload(); }); });
+    return false;
+}
+
+void Step() {
     // Whatever the frame saved goes to the browser's storage now, not only when the page hides.
-    EM_ASM({ Module.kestrunStorage.flushIfChanged(); });
+    if (RunFrame()) EM_ASM({ Module.kestrunStorage.flushIfChanged(); });
 }
 } // namespace
 
@@ -49,6 +52,8 @@ bool AppHost::GlesOnly() { return true; }
 
 bool AppHost::HasSoundDevice() { return true; }
 
+bool AppHost::PacedByDisplay() { return true; }
+
 bool AppHost::CanClose() { return false; }
 
 // From the page's navigation start, so the figure includes fetching and compiling the program.
@@ -57,15 +62,22 @@ double AppHost::SecondsSinceStart() { return emscripten_get_now() / 1000.0; }
 } // namespace engine
 
 // The page's lifecycle, called from the page script: hidden (tab switched, phone locked, page
-// closing) is the go-to-background notice, as on a phone, and nothing runs until it shows again.
+// closing) is the go-to-background notice, as on a phone. It reaches the game as the window's
+// hidden event, in one frame run at once (the page may be gone before another), and then the
+// frames stop; shown, they run again and the first one takes the shown event.
 extern "C" EMSCRIPTEN_KEEPALIVE void kestrun_page_visibility(int visible) {
     engine::Frames& f = engine::Current();
     const bool hidden = visible == 0;
     if (hidden == f.hidden || !f.frame) return;
     f.hidden = hidden;
-    if (engine::Engine* engine = engine::Engine::TryCurrent()) engine->SendApplicationPause(hidden);
-    if (hidden)
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = hidden ? SDL_WINDOWEVENT_HIDDEN : SDL_WINDOWEVENT_SHOWN;
+    SDL_PushEvent(&e);
+    if (hidden) {
+        engine::RunFrame();
         emscripten_pause_main_loop();
-    else
+    } else {
         emscripten_resume_main_loop();
+    }
 }
