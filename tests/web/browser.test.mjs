@@ -8,7 +8,7 @@ import { serve, launch, open, waitForGame, sleep, readSaveFile, waitForFlush, de
 
 const W = 405, H = 720;
 const shots = process.env.KESTRUN_WEB_SHOTS || join(root, 'build', 'web-shots');
-let server, browser, page;
+let server, browser, page, player;
 
 before(async () => {
   server = await serve();
@@ -72,8 +72,25 @@ function share(image, [x0, y0, x1, y1], is) {
   return hits / all;
 }
 const road = ([r, g, b]) => r > 180 && Math.abs(r - g) < 16 && Math.abs(g - b) < 16;
-const sky = ([r, g, b]) => b > 200 && b - r > 60 && g > 150;
-const crowd = ([r, g, b]) => b > 200 && b - r > 90; // the crowd's figures and the disc under them
+const sky = ([r, g, b]) => b > 200 && b - r > 60 && g > 190;
+const crowd = ([r, g, b]) => b > 180 && b - r > 90 && g < 185; // the figures and the disc under them
+
+// Where the crowd is: its pixels below the top bar and the gates, their centre, and the road's
+// middle on the crowd's rows (so a camera that moves keeps the check honest).
+function findCrowd(image) {
+  let n = 0, sx = 0, sy = 0;
+  for (let y = 0.35 * image.height; y < image.height; y += 2)
+    for (let x = 0; x < image.width; x += 2)
+      if (crowd(image.pixel(x, y))) { n++; sx += x; sy += y; }
+  if (!n) return null;
+  const cx = sx / n, cy = sy / n;
+  let left = image.width, right = -1;
+  for (let y = cy - 0.05 * image.height; y < cy + 0.05 * image.height; y += 2)
+    for (let x = 0; x < image.width; x++)
+      if (road(image.pixel(x, Math.min(y, image.height - 1)))) { left = Math.min(left, x); right = Math.max(right, x); }
+  return { share: (4 * n) / (image.width * image.height), x: cx / image.width, y: cy / image.height,
+    roadLeft: left / image.width, roadRight: right / image.width };
+}
 
 test('the page loads without console errors and draws with WebGL 2', async () => {
   page = await open(browser, server.url + '/kestrun.html');
@@ -104,10 +121,13 @@ test('the canvas follows rotation and the pixel ratio, capped at 2', async () =>
 test('the menu shows the road under the sky and the crowd on it', async () => {
   await sleep(500);
   const menu = await screenshot('menu');
-  assert.ok(share(menu, [0.3, 0.8, 0.7, 0.95], road) > 0.8, 'road at the bottom centre');
-  assert.ok(share(menu, [0, 0, 0.05, 0.3], sky) > 0.8, 'sky at the top left');
-  assert.ok(share(menu, [0.4, 0.5, 0.6, 0.6], crowd) > 0.5, 'the player at the centre');
-  assert.ok(share(menu, [0, 0.5, 0.3, 0.6], crowd) === 0, 'nothing of the crowd off to the side');
+  assert.ok(share(menu, [0.4, 0.9, 0.6, 1], road) > 0.6, 'road at the bottom centre');
+  assert.ok(share(menu, [0, 0, 0.05, 0.15], sky) > 0.8, 'sky at the top left');
+  player = findCrowd(menu);
+  assert.ok(player && player.share > 0.001, 'the player is drawn');
+  const middle = (player.roadLeft + player.roadRight) / 2;
+  assert.ok(player.roadLeft < player.x && player.x < player.roadRight, `on the road: ${JSON.stringify(player)}`);
+  assert.ok(Math.abs(player.x - middle) < 0.05, `in its middle: ${JSON.stringify(player)}`);
 });
 
 test('a tap starts level 1, a drag through the +15 gate wins it, continue counts 60 coins', async () => {
@@ -125,9 +145,11 @@ test('a tap starts level 1, a drag through the +15 gate wins it, continue counts
   // Past the gates (16 now), back to the middle to meet the giant.
   while ((await gameTime()) - started < 7.5) await sleep(100);
   const run = await screenshot('run');
-  assert.ok(share(run, [0.3, 0.85, 0.7, 0.98], road) > 0.6, 'road ahead of the camera');
-  const left = share(run, [0, 0.35, 0.5, 0.75], crowd), right = share(run, [0.5, 0.35, 1, 0.75], crowd);
-  assert.ok(left > 0.05 && left > 5 * right, `the crowd runs on the left (${left} against ${right})`);
+  const runners = findCrowd(run);
+  assert.ok(runners && runners.share > 1.5 * player.share, `a crowd of sixteen: ${JSON.stringify(runners)}`);
+  const roadMiddle = (runners.roadLeft + runners.roadRight) / 2;
+  assert.ok(runners.roadLeft < runners.x && runners.x < roadMiddle - 0.05,
+    `on the road's left half: ${JSON.stringify(runners)}`);
   while ((await gameTime()) - started < 8.5) await sleep(100);
   await drag(80);
   const finish = await waitForEvent('level_finish', 1, 60000);
