@@ -4,7 +4,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { writeFileSync, mkdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { serve, launch, open, waitForGame, sleep, readSaveFile, waitForFlush, decodePng, root } from './support.mjs';
+import { serve, launch, open, waitForGame, sleep, readSaveFile, waitForFlush, decodePng, audioPeak, root } from './support.mjs';
 
 const W = 405, H = 720;
 const shots = process.env.KESTRUN_WEB_SHOTS || join(root, 'build', 'web-shots');
@@ -128,6 +128,19 @@ test('the menu shows the road under the sky and the crowd on it', async () => {
   const middle = (player.roadLeft + player.roadRight) / 2;
   assert.ok(player.roadLeft < player.x && player.x < player.roadRight, `on the road: ${JSON.stringify(player)}`);
   assert.ok(Math.abs(player.x - middle) < 0.05, `in its middle: ${JSON.stringify(player)}`);
+});
+
+test('the menu plays its music, and the sound switch silences it and brings it back', async () => {
+  const soundSwitch = [W * 0.31, H * 0.07];
+  assert.ok((await audioPeak(page)) > 0.01, 'music on the menu');
+  await page.touchscreen.tap(...soundSwitch);
+  await sleep(300);
+  assert.equal(await audioPeak(page), 0, 'silent once switched off');
+  assert.equal(JSON.parse(await readSaveFile(page, 'save.json')).values.CV_M?.b, true, 'the switch is saved');
+  await page.touchscreen.tap(...soundSwitch);
+  await sleep(300);
+  assert.ok((await audioPeak(page)) > 0.01, 'music again once switched on');
+  assert.equal(events(await readSaveFile(page, 'analytics-outbox.jsonl')).length, 0, 'the switch starts no level');
 });
 
 test('a tap starts level 1, a drag through the +15 gate wins it, continue counts 60 coins', async () => {

@@ -56,6 +56,29 @@ export async function open(browser, url) {
     if (m.type() === 'error') page.errors.push(m.text());
   });
   page.on('pageerror', (e) => page.errors.push(String(e)));
+  // A meter on SDL's audio output: the loudest sample since the last reset.
+  await page.evaluateOnNewDocument(() => {
+    window.kestrunAudioPeak = 0;
+    const create = AudioContext.prototype.createScriptProcessor;
+    const native = Object.getOwnPropertyDescriptor(ScriptProcessorNode.prototype, 'onaudioprocess');
+    AudioContext.prototype.createScriptProcessor = function (...args) {
+      const node = create.apply(this, args);
+      let handler = null;
+      Object.defineProperty(node, 'onaudioprocess', {
+        get: () => handler,
+        set: (h) => {
+          handler = h;
+          native.set.call(node, (e) => {
+            h(e);
+            const samples = e.outputBuffer.getChannelData(0);
+            for (let i = 0; i < samples.length; i++)
+              if (Math.abs(samples[i]) > window.kestrunAudioPeak) window.kestrunAudioPeak = Math.abs(samples[i]);
+          });
+        },
+      });
+      return node;
+    };
+  });
   page.on('requestfailed', (r) => {
     if (!r.url().endsWith('favicon.ico')) page.errors.push(`request failed: ${r.url()} ${r.failure()?.errorText}`);
   });
@@ -80,6 +103,13 @@ export function readSaveFile(page, name) {
   return page.evaluate((n) => {
     try { return Module.FS.readFile('/kestrun/' + n, { encoding: 'utf8' }); } catch (e) { return null; }
   }, name);
+}
+
+/** The loudest sample the game played over `ms` milliseconds. */
+export async function audioPeak(page, ms = 1500) {
+  await page.evaluate(() => { window.kestrunAudioPeak = 0; });
+  await sleep(ms);
+  return page.evaluate(() => window.kestrunAudioPeak);
 }
 
 /** Waits until every change to the save folder made so far is in IndexedDB. */
