@@ -57,12 +57,6 @@ int LifecycleFilter(void*, SDL_Event* e) {
     default: return 1;
     }
 }
-
-struct Pointer {
-    glm::vec2 scale{1.0f};
-    int height = 960;
-    glm::vec2 Pixels(float x, float y) const { return {x * scale.x, static_cast<float>(height) - y * scale.y}; }
-};
 } // namespace
 
 double ProcessUptimeSeconds() {
@@ -126,21 +120,16 @@ int RunWindowGame(CommandLine& cl, std::ostream& out, std::ostream& err) {
     Kestrun::Content::Program::EnterGameScene();
     engine::DebugOverlaysUi::Init(static_cast<SDL_Window*>(window->NativeWindow()), window->NativeContext(),
                                   window->IsGles());
-    engine::SdlInputSource input(engine::InputState::Current());
+    engine::SdlInputSource input(engine.Input());
     out << "kestrun: playing in a window (" << window->RendererName() << "); close it to quit\n";
 
     engine::UIBatch batch;
     engine::UIPainter painter;
-    Pointer pointer;
-    bool mouseDown = false;
     bool running = true;
     auto last = std::chrono::steady_clock::now();
     while (running) {
-        const glm::ivec2 size = window->Size();
         const glm::ivec2 drawable = window->DrawableSize();
-        pointer.scale = {static_cast<float>(drawable.x) / std::max(1, size.x),
-                         static_cast<float>(drawable.y) / std::max(1, size.y)};
-        pointer.height = drawable.y;
+        input.SetSizes(window->Size(), drawable);
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             if (engine::DebugOverlaysUi::ProcessEvent(e)) continue;
@@ -149,36 +138,7 @@ int RunWindowGame(CommandLine& cl, std::ostream& out, std::ostream& err) {
             case SDL_QUIT: running = false; break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) resize();
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine.SendApplicationFocus(true);
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine.SendApplicationFocus(false);
-                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) engine.SendApplicationPause(true);
-                if (e.window.event == SDL_WINDOWEVENT_RESTORED) engine.SendApplicationPause(false);
                 break;
-            case SDL_MOUSEBUTTONDOWN:
-                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-                mouseDown = true;
-                engine::EventSystem::Press(0, pointer.Pixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
-                break;
-            case SDL_MOUSEMOTION:
-                if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-                engine::EventSystem::Move(0, pointer.Pixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
-                break;
-            case SDL_MOUSEBUTTONUP:
-                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown) break;
-                mouseDown = false;
-                engine::EventSystem::Release(0, pointer.Pixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
-                break;
-            case SDL_FINGERDOWN:
-            case SDL_FINGERMOTION:
-            case SDL_FINGERUP: {
-                const glm::vec2 p(e.tfinger.x * static_cast<float>(drawable.x),
-                                  (1.0f - e.tfinger.y) * static_cast<float>(drawable.y));
-                const int id = 1 + static_cast<int>(e.tfinger.fingerId & 0xffff);
-                if (e.type == SDL_FINGERDOWN) engine::EventSystem::Press(id, p);
-                else if (e.type == SDL_FINGERMOTION) engine::EventSystem::Move(id, p);
-                else engine::EventSystem::Release(id, p);
-                break;
-            }
             case SDL_KEYDOWN:
                 if (e.key.keysym.sym == SDLK_ESCAPE) running = false;
                 // F1 opens or closes the developer console (present only with the log on).
@@ -192,10 +152,6 @@ int RunWindowGame(CommandLine& cl, std::ostream& out, std::ostream& err) {
                         const Mode m = counter->CurrentMode();
                         counter->SetMode(m == Mode::Disabled ? Mode::Normal : m == Mode::Normal ? Mode::Compact : Mode::Disabled);
                     }
-                // R is the restart button of a running level.
-                if (e.key.keysym.sym == SDLK_r)
-                    if (auto* ui = Kestrun::Content::GameScene::Current().ui)
-                        if (auto* restart = ui->restartButton.Get(); restart && restart->IsActiveAndEnabled()) restart->OnClick();
                 break;
             default: break;
             }

@@ -9,6 +9,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Clock.h"
+#include "engine/platform/InputState.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/EventSystem.h"
 
@@ -147,7 +148,7 @@ void Engine::Step(float unscaledDeltaTime) {
     clock_->Advance(unscaledDeltaTime);
 
     OnPlatformEvents.Invoke();
-    EventSystem::ProcessQueued();
+    DeliverInput();
     RunPendingStarts();
 
     while (physicsTime_ + fixedDeltaTime_ <= time_ + 1e-9) {
@@ -180,6 +181,18 @@ void Engine::Step(float unscaledDeltaTime) {
     Compact();
     inFrame_ = false;
     OnRender.Invoke();
+}
+
+void Engine::DeliverInput() {
+    if (input_.Empty()) return;
+    const std::vector<InputEvent>& events = input_.Take();
+    for (const InputEvent& e : events) input_.OnTaken.Invoke(frame_, e);
+    for (const InputEvent& e : events) {
+        if (e.type == InputEvent::Type::Pause) SendApplicationPause(e.code != 0);
+        if (e.type == InputEvent::Type::Focus) SendApplicationFocus(e.code != 0);
+    }
+    InputState::Current().Deliver(events);
+    EventSystem::Deliver(events);
 }
 
 void Engine::RunFrames(int count, float deltaTime) {

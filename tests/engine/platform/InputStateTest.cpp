@@ -19,14 +19,14 @@ protected:
 };
 
 TEST_F(InputStateTest, KeyEdgesLastOneFrame) {
-    input->FeedKeyDown(SDLK_x);
+    Input().KeyDown(SDLK_x);
     Frames(1);
     EXPECT_TRUE(input->GetKeyDown(SDLK_x));
     EXPECT_TRUE(input->GetKey(SDLK_x));
     Frames(1);
     EXPECT_FALSE(input->GetKeyDown(SDLK_x));
     EXPECT_TRUE(input->GetKey(SDLK_x));
-    input->FeedKeyUp(SDLK_x);
+    Input().KeyUp(SDLK_x);
     Frames(1);
     EXPECT_TRUE(input->GetKeyUp(SDLK_x));
     EXPECT_FALSE(input->GetKey(SDLK_x));
@@ -39,9 +39,9 @@ TEST_F(InputStateTest, TouchPhasesFollowTheFinger) {
         {"down", TouchPhase::Began}, {"move", TouchPhase::Moved}, {"", TouchPhase::Stationary}, {"up", TouchPhase::Ended}};
     for (const auto& [event, phase] : steps) {
         const std::string e = event;
-        if (e == "down") input->FeedFingerDown(3, {10, 20});
-        if (e == "move") input->FeedFingerMove(3, {15, 25});
-        if (e == "up") input->FeedFingerUp(3, {15, 25});
+        if (e == "down") Input().PointerDown(3, {10, 20});
+        if (e == "move") Input().PointerMove(3, {15, 25});
+        if (e == "up") Input().PointerUp(3, {15, 25});
         Frames(1);
         ASSERT_EQ(input->TouchCount(), 1) << e;
         EXPECT_EQ(input->GetTouch(0).phase, phase) << e;
@@ -49,16 +49,16 @@ TEST_F(InputStateTest, TouchPhasesFollowTheFinger) {
     Frames(1);
     EXPECT_EQ(input->TouchCount(), 0);
 
-    input->FeedFingerDown(4, {1, 1});
-    input->FeedFingerMove(4, {2, 2});
+    Input().PointerDown(4, {1, 1});
+    Input().PointerMove(4, {2, 2});
     Frames(1);
     EXPECT_EQ(input->GetTouch(0).phase, TouchPhase::Began) << "moved on its first frame still began";
     EXPECT_EQ(input->GetTouch(0).position, glm::vec2(2, 2));
 }
 
 TEST_F(InputStateTest, SdlEventsArriveInPixelsWithYUp) {
-    input->SetScreenSize({800, 600});
-    engine::SdlInputSource source(*input);
+    engine::SdlInputSource source(Input());
+    source.SetSizes({400, 300}, {800, 600});
     SDL_Event e{};
     e.type = SDL_FINGERDOWN;
     e.tfinger.touchId = 7;
@@ -93,6 +93,22 @@ TEST_F(InputStateTest, SdlEventsArriveInPixelsWithYUp) {
     Frames(1);
     ASSERT_EQ(input->TouchCount(), 2);
     EXPECT_EQ(input->GetTouch(1).fingerId, 0) << "the lowest free number is reused";
+
+    // The mouse, in window points, is the mouse pointer and no touch.
+    SDL_Event mouse{};
+    mouse.type = SDL_MOUSEBUTTONDOWN;
+    mouse.button.button = SDL_BUTTON_LEFT;
+    mouse.button.x = 100;
+    mouse.button.y = 75;
+    EXPECT_TRUE(source.Feed(mouse));
+    mouse.button.which = SDL_TOUCH_MOUSEID;
+    EXPECT_FALSE(source.Feed(mouse)) << "made up from a touch";
+    std::vector<engine::InputEvent> taken;
+    Input().OnTaken.Add([&](long long, const engine::InputEvent& t) { taken.push_back(t); });
+    Frames(1);
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_EQ(taken[0], (engine::InputEvent{engine::InputEvent::Type::PointerDown, engine::InputEvent::MousePointer, {200, 450}}));
+    EXPECT_EQ(input->TouchCount(), 2);
 }
 
 } // namespace
