@@ -7,8 +7,10 @@
 
 namespace kestrun_app {
 namespace {
-const std::set<std::string> kFlags = {"--headless", "--debug", "--gles", "--help", "--first-frame"};
-const std::set<std::string> kVerbs = {"play", "road", "screenshot", "help"};
+const std::set<std::string> kFlags = {"--headless", "--debug", "--gles", "--help", "--first-frame", "--window"};
+const std::set<std::string> kVerbs = {"play", "road", "screenshot", "replay", "help"};
+// Verbs that take words that are not options.
+const std::set<std::string> kTakeArguments = {"replay"};
 } // namespace
 
 std::string CommandLine::Get(const std::string& name, const std::string& fallback) const {
@@ -53,7 +55,10 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
     for (; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a.rfind("--", 0) != 0) {
-            cl.errors.push_back("unexpected argument \"" + a + "\"");
+            if (kTakeArguments.count(cl.verb))
+                cl.arguments.push_back(a);
+            else
+                cl.errors.push_back("unexpected argument \"" + a + "\"");
             continue;
         }
         // insert_or_assign with whole strings: assigning a literal trips a false -Wrestrict in GCC 12.
@@ -72,7 +77,9 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
 std::string Usage(const std::string& verb) {
     if (verb == "road") return "usage: kestrun road --level N | kestrun road --from A --to B";
     if (verb == "play")
-        return "usage: kestrun play --headless [--level N] [--levels K] [--bot best|left|right|idle] [--data-dir DIR]";
+        return "usage: kestrun play --headless [--level N] [--levels K] [--bot best|left|right|idle] [--data-dir DIR] "
+               "[--record FILE]";
+    if (verb == "replay") return "usage: kestrun replay FILE [--headless | --window] [--out FILE.png [--at SECONDS]]";
     if (verb == "screenshot")
         return "usage: kestrun screenshot [--level N] [--seconds T] [--bot best|left|right|idle] [--width W --height H] "
                "[--screen menu|gameplay|win|lose] --out FILE.png";
@@ -86,6 +93,10 @@ std::string Help() {
            "      open the window and play from the saved level\n"
            "  kestrun play --headless [--level N] [--levels K] [--bot best|left|right|idle] [--data-dir DIR]\n"
            "      play without a window; one JSON line per level\n"
+           "  kestrun play [--headless] --record FILE ...\n"
+           "      play (in the window, or headless with the bot) and write the run's journal to FILE\n"
+           "  kestrun replay FILE [--headless | --window] [--out FILE.png [--at SECONDS]]\n"
+           "      play a journal back; the level lines as play prints them, then the final state's hash\n"
            "  kestrun road --level N | --from A --to B\n"
            "      print the road of each level as one JSON line\n"
            "  kestrun screenshot [--level N] [--seconds T] [--bot B] [--width W --height H] --out FILE.png\n"

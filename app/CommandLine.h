@@ -11,6 +11,8 @@ namespace kestrun_app {
 struct CommandLine {
     std::string verb;
     std::map<std::string, std::string> options;
+    /// Words after the verb that are not options (the journal of `replay`).
+    std::vector<std::string> arguments;
     std::vector<std::string> errors;
 
     bool Has(const std::string& name) const { return options.count(name) != 0; }

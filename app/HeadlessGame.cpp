@@ -21,7 +21,7 @@ HeadlessGame::HeadlessGame(const std::string& dataDirectory, const int* level) {
     }
     Kestrun::Content::Program::ResetServices();
     engine_ = std::make_unique<engine::Engine>();
-    engine::Random::InitState(20261223);
+    engine::Random::InitState(Seed);
     Kestrun::Content::Program::Boot(dataDirectory_);
     if (level) Kestrun::Scripts::Systems::Gameplay::GameData::CurrentLevel->SetValue(*level);
     Kestrun::Content::Program::EnterGameScene();

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,6 +20,8 @@ namespace kestrun_app {
 class HeadlessGame {
 public:
     static constexpr float FrameTime = 1.0f / 60.0f;
+    /// The engine's random seed, so every run of the same input matches.
+    static constexpr std::uint64_t Seed = 20261223;
 
     /// `dataDirectory` empty: a fresh temporary folder, removed afterwards.
     /// `level` > 0 (or any set value): the saved current level is set to it before the scene loads.

@@ -1,25 +1,17 @@
 #include "app/PlayCommand.h"
 
-#include <cmath>
 #include <memory>
 #include <optional>
-
-#include <nlohmann/json.hpp>
 
 #include "app/Bot.h"
 #include "app/CommandLine.h"
 #include "app/HeadlessGame.h"
+#include "app/Journal.h"
+#include "app/LevelWatcher.h"
 #include "content/GameScene.h"
-#include "engine/platform/AnalyticsParameters.h"
+#include "engine/core/Engine.h"
 #include "engine/save/SaveStore.h"
-#include "framework/services/AnalyticsManager.h"
-#include "framework/services/IAnalyticsEvent.h"
-#include "game/crowds/Crowd.h"
-#include "game/crowds/UserCrowdController.h"
 #include "game/flow/GameController.h"
-#include "game/flow/GameData.h"
-#include "game/flow/GameOverState.h"
-#include "game/flow/GameplayState.h"
 #include "game/flow/MenuState.h"
 #include "engine/platform/Screen.h"
 #include "engine/ui/EventSystem.h"
@@ -30,16 +22,8 @@
 
 namespace kestrun_app {
 using namespace Kestrun::Scripts::Systems;
-namespace AnalyticsSystem = Corvel::Scripts::Systems::AnalyticsSystem;
-using json = nlohmann::ordered_json;
 
 namespace {
-constexpr long long kTimeoutFrames = 10LL * 60 * 60; // ten minutes of game time at 60 fps
-
-json Value(const engine::AnalyticsValue& v) {
-    return std::visit([](const auto& x) { return json(x); }, v);
-}
-
 bool Validate(CommandLine& cl, Bot::Mode& mode) {
     if (cl.Has("--bot") && !Bot::ParseMode(cl.Get("--bot"), mode))
         cl.errors.push_back("--bot must be best, left, right or idle");
@@ -47,33 +31,44 @@ bool Validate(CommandLine& cl, Bot::Mode& mode) {
     for (auto& entry : cl.options) {
         const std::string& name = entry.first;
         if (name != "--headless" && name != "--level" && name != "--levels" && name != "--bot" && name != "--data-dir" &&
-            name != "--debug")
+            name != "--debug" && name != "--record")
             cl.errors.push_back("play does not take " + name);
     }
     return cl.errors.empty();
 }
+
+// One frame of the game, watched.
+struct Frames {
+    HeadlessGame& game;
+    LevelWatcher& watcher;
+    void operator()() const {
+        game.Frame();
+        watcher.AfterFrame();
+    }
+};
+
 // Until the menu takes a press on the drag surface (the transition has gone).
-void WaitForMenu(HeadlessGame& game) {
+void WaitForMenu(const Frames& frame) {
     const auto& scene = Kestrun::Content::GameScene::Current();
     if (!scene.dragInput) return;
     const glm::vec2 centre(static_cast<float>(engine::Screen::Width()) * 0.5f,
                            static_cast<float>(engine::Screen::Height()) * 0.4f);
-    for (int i = 0; i < 600 && engine::EventSystem::Raycast(centre) != &scene.dragInput->Owner(); ++i) game.Frame();
+    for (int i = 0; i < 600 && engine::EventSystem::Raycast(centre) != &scene.dragInput->Owner(); ++i) frame();
 }
 
 // Presses the win or lose screen's button once it is shown, and runs until the menu is back.
-void ReturnToMenu(HeadlessGame& game, Bot& bot, Gameplay::GameController& controller, bool won) {
+void ReturnToMenu(const Frames& frame, Bot& bot, Gameplay::GameController& controller, bool won) {
     auto* ui = Kestrun::Content::GameScene::Current().ui;
     Kestrun::Scripts::UI::Elements::Button* button = nullptr;
     if (ui) button = won ? ui->continueButton.Get() : ui->lostRestartButton.Get();
-    for (int i = 0; i < 600 && button && !button->Owner().ActiveInHierarchy(); ++i) game.Frame();
+    for (int i = 0; i < 600 && button && !button->Owner().ActiveInHierarchy(); ++i) frame();
     if (button && button->Owner().ActiveInHierarchy()) {
         if (auto* rect = button->Owner().GetComponent<engine::RectTransform>()) bot.TapOn(*rect);
     } else {
         controller.SetState<Gameplay::MenuState>();
     }
-    for (int i = 0; i < 600 && !dynamic_cast<Gameplay::MenuState*>(controller.CurrentState().get()); ++i) game.Frame();
-    game.Frame();
+    for (int i = 0; i < 600 && !dynamic_cast<Gameplay::MenuState*>(controller.CurrentState().get()); ++i) frame();
+    frame();
 }
 } // namespace
 
@@ -82,6 +77,7 @@ int RunPlayCommand(CommandLine& cl, std::ostream& out, std::ostream& err) {
     const std::optional<int> level = cl.Int("--level");
     const std::optional<int> levels = cl.Int("--levels");
     if (levels && *levels < 1) cl.errors.push_back("--levels must be at least 1");
+    if (cl.Has("--record") && cl.Get("--record").empty()) cl.errors.push_back("--record needs a file name");
     if (!Validate(cl, mode)) {
         err << "kestrun: " << cl.errors.front() << " -- " << Usage("play") << "\n";
         return 2;
@@ -91,66 +87,44 @@ int RunPlayCommand(CommandLine& cl, std::ostream& out, std::ostream& err) {
     std::string dataDir = cl.Get("--data-dir");
     if (dataDir.empty() && !level) dataDir = engine::SaveStore::DefaultDirectory();
     HeadlessGame game(dataDir, level ? &*level : nullptr);
-
-    json events = json::array();
-    AnalyticsSystem::AnalyticsManager::Subscribe<AnalyticsSystem::IAnalyticsEvent>(
-        [&events](const AnalyticsSystem::IAnalyticsEvent& e) {
-            json parameters = json::object();
-            for (const auto& [key, value] : e.GetEventParameters()) parameters[key] = Value(value);
-            events.push_back(json{{"name", e.GetEventName()}, {"parameters", parameters}});
-        });
+    std::unique_ptr<JournalRecorder> recorder;
+    if (cl.Has("--record"))
+        recorder = std::make_unique<JournalRecorder>(game.GetEngine(), HeadlessGame::Seed);
+    LevelWatcher watcher;
+    const Frames frame{game, watcher};
 
     const auto& scene = Kestrun::Content::GameScene::Current();
     Bot bot(mode);
-    game.Frame(); // the scene starts: the menu is built
+    frame(); // the scene starts: the menu is built
+    int status = 0;
     for (int played = 0; played < levels.value_or(1); ++played) {
         Gameplay::GameController* controller = scene.gameController;
         if (!controller) {
             err << "kestrun: the game scene has no game controller\n";
-            return 1;
+            status = 1;
+            break;
         }
-        events = json::array();
-        const int levelNumber = Gameplay::GameData::CurrentLevel->Value();
-        WaitForMenu(game);
+        WaitForMenu(frame);
         bot.Tap();
-        long long frames = 0;
-        std::string result = "timeout";
-        int survivors = 0, coins = 0;
-        bool started = false;
-        for (; frames < kTimeoutFrames; ++frames) {
+        std::optional<std::string> line;
+        while (!line) {
             bot.Steer();
-            game.Frame();
-            auto state = controller->CurrentState();
-            if (dynamic_cast<Gameplay::GameplayState*>(state.get())) started = true;
-            if (auto* over = dynamic_cast<Gameplay::GameOverState*>(state.get())) {
-                result = over->PlayerWon ? "win" : "lose";
-                survivors = over->PlayerWon ? over->Reward.CoinCount / 10 : 0;
-                coins = over->Reward.CoinCount;
-                ++frames;
-                break;
-            }
-            if (started && dynamic_cast<Gameplay::MenuState*>(state.get())) {
-                result = "leave";
-                ++frames;
-                break;
-            }
+            frame();
+            line = watcher.TakeLine();
         }
         bot.Release();
-        json line;
-        line["level"] = levelNumber;
-        line["result"] = result;
-        line["survivors"] = survivors;
-        line["coins"] = coins;
-        line["seconds"] = std::round(static_cast<double>(frames) * HeadlessGame::FrameTime * 100.0) / 100.0;
-        line["frames"] = frames;
-        line["events"] = events;
-        out << line.dump() << "\n";
+        out << *line << "\n";
         out.flush();
+        const std::string result = watcher.LastResult();
         if (result == "timeout") break;
         // As a player would: continue (collecting the coins) or restart, then wait for the menu.
-        if (result != "leave") ReturnToMenu(game, bot, *controller, result == "win");
+        if (result != "leave") ReturnToMenu(frame, bot, *controller, result == "win");
     }
-    return 0;
+    if (recorder && !recorder->WriteTo(cl.Get("--record"))) {
+        err << "kestrun: could not write the journal " << cl.Get("--record") << "\n";
+        return 1;
+    }
+    return status;
 }
 
 } // namespace kestrun_app

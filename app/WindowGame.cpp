@@ -13,12 +13,15 @@
 #include <SDL.h>
 
 #include "app/CommandLine.h"
+#include "app/HeadlessGame.h"
+#include "app/Journal.h"
 #include "content/GameScene.h"
 #include "content/Program.h"
 #include "game/presentation/Button.h"
 #include "game/presentation/UIGameplayManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/debug/DebugConsoleOverlay.h"
 #include "engine/debug/DebugOverlaysUi.h"
 #include "engine/debug/FrameRateCounter.h"
@@ -105,8 +108,11 @@ int RunWindowGame(CommandLine& cl, std::ostream& out, std::ostream& err) {
     std::signal(SIGTERM, &OnSignal);
 
     engine::EngineOptions engineOptions;
-    engineOptions.simulatedClock = false;
+    // A recorded run goes by the simulated clock, moved by the frame times the journal keeps.
+    const bool recording = cl.Has("--record");
+    engineOptions.simulatedClock = recording;
     engine::Engine engine(engineOptions);
+    if (recording) engine::Random::InitState(HeadlessGame::Seed);
     auto resize = [&] {
         const glm::ivec2 d = window->DrawableSize();
         engine::Screen::SetSize(d.x, d.y);
@@ -118,6 +124,8 @@ int RunWindowGame(CommandLine& cl, std::ostream& out, std::ostream& err) {
     engine::PlatformDevice::Install<engine::DesktopPlatformDevice>();
     Kestrun::Content::Program::Boot(cl.Get("--data-dir"));
     Kestrun::Content::Program::EnterGameScene();
+    std::unique_ptr<JournalRecorder> recorder;
+    if (recording) recorder = std::make_unique<JournalRecorder>(engine, HeadlessGame::Seed);
     engine::DebugOverlaysUi::Init(static_cast<SDL_Window*>(window->NativeWindow()), window->NativeContext(),
                                   window->IsGles());
     engine::SdlInputSource input(engine.Input());
@@ -181,6 +189,8 @@ int RunWindowGame(CommandLine& cl, std::ostream& out, std::ostream& err) {
     }
     // Everything saved on going to the background is saved before the process ends; a quit asked
     // for by the game reset must not write the deleted balances back.
+    if (recorder && !recorder->WriteTo(cl.Get("--record"))) err << "kestrun: could not write the journal " << cl.Get("--record") << "\n";
+    recorder.reset();
     if (!engine::PlatformDevice::Current().QuitRequested()) engine.SendApplicationPause(true);
     engine::DebugOverlaysUi::Shutdown();
     SDL_SetEventFilter(nullptr, nullptr);

@@ -4,6 +4,7 @@
 
 #include "app/CommandLine.h"
 #include "app/PlayCommand.h"
+#include "app/ReplayCommand.h"
 #include "app/RoadCommand.h"
 #include "app/ScreenshotCommand.h"
 #include "app/WindowGame.h"
@@ -24,13 +25,16 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (cl.Has("--debug")) engine::Log::SetEnabled(true);
+    // Recording without --headless records the window.
+    if (cl.verb == "play" && cl.Has("--record") && !cl.Has("--headless")) cl.verb.clear();
     if (cl.verb == "play") return kestrun_app::RunPlayCommand(cl, std::cout, std::cerr);
+    if (cl.verb == "replay") return kestrun_app::RunReplayCommand(cl, std::cout, std::cerr);
     if (cl.verb == "screenshot") return kestrun_app::RunScreenshotCommand(cl, std::cout, std::cerr);
 
     if (cl.verb.empty()) {
         for (const auto& option : cl.options)
             if (option.first != "--data-dir" && option.first != "--debug" && option.first != "--gles" &&
-                option.first != "--first-frame") {
+                option.first != "--first-frame" && option.first != "--record") {
                 std::cerr << "kestrun: the window does not take " << option.first << " -- " << kestrun_app::Usage("")
                           << "\n";
                 return 2;

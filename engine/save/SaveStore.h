@@ -44,6 +44,8 @@ public:
     const std::string& Directory() const { return directory_; }
     const std::string& FilePath() const { return file_; }
     std::size_t Size() const { return values_.size(); }
+    /// Every key and its value, in key order (a journal records them).
+    const std::map<std::string, Value>& Values() const { return values_; }
 
 private:
     template <class T>
