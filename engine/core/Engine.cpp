@@ -8,6 +8,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/PhysicsWorld2D.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/InputState.h"
 #include "engine/tween/TweenManager.h"
@@ -23,6 +24,7 @@ Engine::Engine(EngineOptions options)
       clock_(options.simulatedClock ? std::unique_ptr<Clock>(new ManualClock()) : std::make_unique<SystemClock>()),
       tweens_(std::make_unique<TweenManager>()),
       physics_(std::make_unique<PhysicsWorld>()),
+      physics2D_(std::make_unique<PhysicsWorld2D>()),
       activeScene_(std::make_unique<Scene>("Untitled")),
       persistentScene_(std::make_unique<Scene>("DontDestroyOnLoad")),
       fixedDeltaTime_(options.fixedDeltaTime),
@@ -160,6 +162,7 @@ void Engine::Step(float unscaledDeltaTime) {
             if (c->started_) c->OnPhysicsStep();
         }
         physics_->Step(fixedDeltaTime_);
+        physics2D_->Step(fixedDeltaTime_);
         inPhysics_ = false;
     }
 
@@ -229,6 +232,7 @@ void Engine::Shutdown() {
     pendingStart_.clear();
     tweens_->Clear();
     physics_->Clear();
+    physics2D_->Clear();
     Compact();
 }
 

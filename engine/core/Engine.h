@@ -14,6 +14,7 @@ namespace engine {
 class Clock;
 class Component;
 class PhysicsWorld;
+class PhysicsWorld2D;
 class Scene;
 class SceneObject;
 class TweenManager;
@@ -70,6 +71,8 @@ public:
     void SetClock(std::unique_ptr<Clock> clock);
     TweenManager& Tweens() { return *tweens_; }
     PhysicsWorld& Physics() { return *physics_; }
+    /// The 2D bodies and colliders, which never meet the 3D ones.
+    PhysicsWorld2D& Physics2D() { return *physics2D_; }
     /// Where the window, the bot, tests and replays push input; taken at the start of each frame.
     InputQueue& Input() { return input_; }
     RoutineScheduler& Routines() { return routines_; }
@@ -107,6 +110,7 @@ private:
     std::unique_ptr<Clock> clock_;
     std::unique_ptr<TweenManager> tweens_;
     std::unique_ptr<PhysicsWorld> physics_;
+    std::unique_ptr<PhysicsWorld2D> physics2D_;
     InputQueue input_;
     RoutineScheduler routines_;
 

@@ -85,7 +85,7 @@ protected:
     void Step(int n = 1) {
         for (int i = 0; i < n; ++i) engine->Step(kStep);
     }
-    PhysicsWorld2D& World() { return engine->Physics().World2D(); }
+    PhysicsWorld2D& World() { return engine->Physics2D(); }
 
     std::vector<Heard> log;
 };
