@@ -9,10 +9,12 @@
 #include <ctime>
 #include <unistd.h>
 #include <filesystem>
+#include <thread>
 
 #include <SDL.h>
 
 #include "app/CommandLine.h"
+#include "app/FramePacer.h"
 #include "app/HeadlessGame.h"
 #include "app/Journal.h"
 #include "content/GameScene.h"
@@ -60,6 +62,7 @@ int LifecycleFilter(void*, SDL_Event* e) {
     default: return 1;
     }
 }
+
 } // namespace
 
 double ProcessUptimeSeconds() {
@@ -134,25 +137,35 @@ int RunWindowGame(CommandLine& cl, std::ostream& out, std::ostream& err) {
     engine::UIBatch batch;
     engine::UIPainter painter;
     bool running = true;
-    auto last = std::chrono::steady_clock::now();
+    FramePacer pacer({[] { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); },
+                      [](double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); }});
     while (running) {
         const glm::ivec2 drawable = window->DrawableSize();
         input.SetSizes(window->Size(), drawable);
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
+            // F1 opens or closes the developer console (present only with the log on), even while
+            // the console has the keyboard.
+            if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F1 && !e.key.repeat) {
+                if (auto* console = engine::DebugConsoleOverlay::Instance())
+                    console->IsOpen() ? console->Close() : console->Open();
+                continue;
+            }
             if (engine::DebugOverlaysUi::ProcessEvent(e)) continue;
             input.Feed(e);
             switch (e.type) {
             case SDL_QUIT: running = false; break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) resize();
+                // Focus changes arrive through the input queue; the pause cannot wait for a frame,
+                // since none runs while hidden. The web sends hidden and shown where a desktop sends minimised and restored.
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN)
+                    pacer.SetHidden(engine, true);
+                if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN)
+                    pacer.SetHidden(engine, false);
                 break;
             case SDL_KEYDOWN:
                 if (e.key.keysym.sym == SDLK_ESCAPE) running = false;
-                // F1 opens or closes the developer console (present only with the log on).
-                if (e.key.keysym.sym == SDLK_F1)
-                    if (auto* console = engine::DebugConsoleOverlay::Instance())
-                        console->IsOpen() ? console->Close() : console->Open();
                 // F2 steps the frame-rate counter through its modes.
                 if (e.key.keysym.sym == SDLK_F2)
                     if (auto* counter = engine::FrameRateCounter::Instance()) {
@@ -167,10 +180,11 @@ int RunWindowGame(CommandLine& cl, std::ostream& out, std::ostream& err) {
         if (quitRequested || engine::PlatformDevice::Current().QuitRequested()) running = false;
         if (!running) break;
 
-        const auto now = std::chrono::steady_clock::now();
-        const float dt = std::chrono::duration<float>(now - last).count();
-        last = now;
-        engine.Step(dt);
+        if (!pacer.RunFrame(engine, engine::PlatformDevice::Current().TargetFrameRate())) {
+            // Hidden: nothing runs or is drawn until the window comes back.
+            SDL_WaitEventTimeout(nullptr, 250);
+            continue;
+        }
 
         renderer->RenderScene(drawable.x, drawable.y);
         batch.Clear();
@@ -189,7 +203,8 @@ int RunWindowGame(CommandLine& cl, std::ostream& out, std::ostream& err) {
     }
     // Everything saved on going to the background is saved before the process ends; a quit asked
     // for by the game reset must not write the deleted balances back.
-    if (recorder && !recorder->WriteTo(cl.Get("--record"))) err << "kestrun: could not write the journal " << cl.Get("--record") << "\n";
+    if (recorder && !recorder->WriteTo(cl.Get("--record")))
+        err << "kestrun: could not write the journal " << cl.Get("--record") << "\n";
     recorder.reset();
     if (!engine::PlatformDevice::Current().QuitRequested()) engine.SendApplicationPause(true);
     engine::DebugOverlaysUi::Shutdown();

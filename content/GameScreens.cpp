@@ -95,7 +95,7 @@ Scripts::UI::Gameplay::UIGameplayManager* BuildGameScreens(SceneObject& canvasRo
         Text(hapticsLabel, "haptics", 36, kWhite);
         haptics->Owner().AddComponent<Scripts::UI::VibrationToggle>()->toggle = toggle;
 
-        RectTransform* hint = Element("Hint", t, {0.5f, 0.22f}, {1000, 120});
+        RectTransform* hint = Element("Hint", t, {0.5f, 0.36f}, {1000, 120});
         Text(hint, "tap and drag to start", 72, kWhite);
         Entrance(hint->Owner(), Anim::LocalMove, glm::vec3(0, -200, 0), 0.45f, 0.1f, engine::Ease::OutCubic);
         auto* pulse = hint->Owner().AddComponent<engine::TweenAnimation>();

@@ -168,21 +168,29 @@ void SdlAudioDevice::Play(Voice voice, const std::shared_ptr<const AudioClip>& c
     if (Mix_PlayChannel(voice, chunk, loop ? -1 : 0) < 0) return;
     if (Mix_Paused(voice)) Mix_Resume(voice);
     slot->started = true;
+    slot->paused = false;
 }
 
 void SdlAudioDevice::Stop(Voice voice) {
     if (auto* slot = Find(voice)) {
         Mix_HaltChannel(voice);
         slot->started = false;
+        slot->paused = false;
     }
 }
 
 void SdlAudioDevice::Pause(Voice voice) {
-    if (Find(voice) && Mix_Playing(voice)) Mix_Pause(voice);
+    auto* slot = Find(voice);
+    if (!slot || !Mix_Playing(voice)) return;
+    Mix_Pause(voice);
+    slot->paused = true;
 }
 
 void SdlAudioDevice::Resume(Voice voice) {
-    if (Find(voice) && Mix_Paused(voice)) Mix_Resume(voice);
+    auto* slot = Find(voice);
+    if (!slot || !slot->paused) return;
+    Mix_Resume(voice);
+    slot->paused = false;
 }
 
 void SdlAudioDevice::SetVolume(Voice voice, float volume) {
@@ -198,7 +206,7 @@ void SdlAudioDevice::SetPitch(Voice voice, float pitch) {
 
 bool SdlAudioDevice::IsPlaying(Voice voice) const {
     const auto* slot = Find(voice);
-    return slot && slot->started && Mix_Playing(voice) && !Mix_Paused(voice);
+    return slot && slot->started && !slot->paused && Mix_Playing(voice);
 }
 
 void SdlAudioDevice::PlayOneShot(Voice voice, const std::shared_ptr<const AudioClip>& clip, float volumeScale) {

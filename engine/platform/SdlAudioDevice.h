@@ -47,6 +47,9 @@ private:
         float volume = 1;
         float pitch = 1;
         bool started = false;
+        // Kept here: the mixer marks a pause with the tick count, so a pause in the first
+        // millisecond after the audio starts does not register there.
+        bool paused = false;
     };
     struct Converted {
         std::weak_ptr<const AudioClip> clip;

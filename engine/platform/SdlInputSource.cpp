@@ -83,8 +83,6 @@ bool SdlInputSource::Feed(const SDL_Event& event) {
         switch (event.window.event) {
         case SDL_WINDOWEVENT_FOCUS_GAINED: queue_.Focus(true); return true;
         case SDL_WINDOWEVENT_FOCUS_LOST: queue_.Focus(false); return true;
-        case SDL_WINDOWEVENT_MINIMIZED: queue_.Pause(true); return true;
-        case SDL_WINDOWEVENT_RESTORED: queue_.Pause(false); return true;
         default: return false;
         }
     default:

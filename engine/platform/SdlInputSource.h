@@ -11,7 +11,8 @@ namespace engine {
 class InputQueue;
 
 /// Turns SDL's input events into engine input events on a queue (window mode): the left mouse
-/// button as the mouse pointer, each finger as a pointer, keys, focus and minimise as notices.
+/// button as the mouse pointer, each finger as a pointer, keys, and focus changes. Minimising is
+/// the window's to handle: no frame runs while it is hidden, so its pause notice cannot wait.
 /// Positions leave in drawable pixels with y upwards. SDL's 64-bit finger ids become small
 /// numbers, the lowest free one for each new finger. Mouse events that SDL made up from touches
 /// are left out, since the fingers arrive themselves.

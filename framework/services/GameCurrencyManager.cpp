@@ -78,10 +78,8 @@ std::string GameCurrencyManager::GetDisplayString(float number) {
     const auto& rows = S().settings->DisplaySettings();
     for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
         if (!(row->amount <= number)) continue;
-        float scaled = number * 10.0f / row->amount;
-        // Only the top of the float range overflows here; the wider type gives the same digits.
-        const double q = std::isfinite(scaled) ? static_cast<double>(scaled)
-                                               : static_cast<double>(number) * 10.0 / static_cast<double>(row->amount);
+        // In double: a float quotient loses the tenth above about 10^8 (1.3e9 would show "1.2B").
+        const double q = static_cast<double>(number) * 10.0 / static_cast<double>(row->amount);
         return NumberFormat::Fixed(std::trunc(q) / 10.0, 1, 1) + row->suffix;
     }
     if (number < 0.1f || std::fabs(number) >= 1.0f) return NumberFormat::Fixed(number, 0, 0);

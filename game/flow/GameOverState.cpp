@@ -1,5 +1,6 @@
 #include "game/flow/GameOverState.h"
 
+#include "engine/core/WrappingMath.h"
 #include "game/flow/GameData.h"
 
 namespace Kestrun::Scripts::Systems::Gameplay {
@@ -8,7 +9,7 @@ GameOverState::GameOverState(StateMachine::StateManager& owner, Gameplay::GameOv
     : State(owner), GameOverCause(cause), PlayerWon(cause == Gameplay::GameOverCause::Win), Reward(unitsSurvived) {}
 
 void GameOverState::OnStateEnter() {
-    if (PlayerWon) GameData::CurrentLevel->SetValue(GameData::CurrentLevel->Value() + 1);
+    if (PlayerWon) GameData::CurrentLevel->SetValue(engine::WrappingIncrement(GameData::CurrentLevel->Value()));
 }
 
 } // namespace Kestrun::Scripts::Systems::Gameplay

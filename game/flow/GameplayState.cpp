@@ -1,6 +1,7 @@
 #include "game/flow/GameplayState.h"
 
 #include "engine/core/Time.h"
+#include "engine/core/WrappingMath.h"
 #include "engine/tween/Tweens.h"
 #include "framework/services/AnalyticsManager.h"
 #include "framework/services/LevelFinishEvent.h"
@@ -35,7 +36,7 @@ void GameplayState::OnStateEnter() {
         if (auto* crowd = userCrowdController->GetCrowd()) crowd->OnUnitCountChange.Add(this, &GameplayState::HandleUnitCountChange);
         userCrowdController->OnReachedFinish.Add(this, &GameplayState::HandleFinish);
     }
-    GameData::TotalLevelStarted->SetValue(GameData::TotalLevelStarted->Value() + 1);
+    GameData::TotalLevelStarted->SetValue(engine::WrappingIncrement(GameData::TotalLevelStarted->Value()));
     timePlayed = 0;
     LevelStartEvent event;
     event.LevelNumber = GameData::CurrentLevel->Value();

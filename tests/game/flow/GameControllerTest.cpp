@@ -173,6 +173,21 @@ TEST_F(GameControllerTest, AWinReportsFullProgressPaysTenPerUnitAndAdvancesTheLe
     EXPECT_EQ(Param(Sent("level_start").back(), "level_number"), AnalyticsValue(2));
 }
 
+TEST_F(GameControllerTest, CountersAtTheLimitWrapToTheSmallestValue) {
+    // Levels are seeds, so the largest one is a level like any other; the next is the smallest.
+    constexpr std::int32_t largest = 2147483647;
+    Gameplay::GameData::CurrentLevel->SetValue(largest);
+    Gameplay::GameData::TotalLevelStarted->SetValue(largest);
+    Start();
+    EXPECT_EQ(Gameplay::GameData::TotalLevelStarted->Value(), -largest - 1);
+    Park(3.0f);
+    crowd->AddUnits(5);
+    player->OnReachedFinish.Invoke();
+    Seconds(1.7);
+    ASSERT_NE(Current<Gameplay::GameOverState>(), nullptr);
+    EXPECT_EQ(Gameplay::GameData::CurrentLevel->Value(), -largest - 1);
+}
+
 TEST_F(GameControllerTest, ARestartReportsALeaveAndRebuildsTheSameLevel) {
     Gameplay::GameplayState* gameplay = Start();
     ASSERT_NE(gameplay, nullptr);
