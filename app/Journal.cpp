@@ -132,17 +132,23 @@ bool Journal::Read(std::istream& in, Journal& journal, std::string& error) {
             if (!(s >> type >> value) || !std::getline(s >> std::ws, key) || key.empty())
                 return fail("a save needs a type, a value and a key");
             try {
-                if (type == "b") journal.saves[key] = value == "1";
-                else if (type == "i") journal.saves[key] = static_cast<std::int32_t>(std::stol(value));
-                else if (type == "f") journal.saves[key] = std::stof(value);
-                else if (type == "d") journal.saves[key] = std::stod(value);
-                else return fail("unknown save type \"" + type + "\"");
+                if (type == "b")
+                    journal.saves[key] = value == "1";
+                else if (type == "i")
+                    journal.saves[key] = static_cast<std::int32_t>(std::stol(value));
+                else if (type == "f")
+                    journal.saves[key] = std::stof(value);
+                else if (type == "d")
+                    journal.saves[key] = std::stod(value);
+                else
+                    return fail("unknown save type \"" + type + "\"");
             } catch (const std::exception&) {
                 return fail("\"" + value + "\" is not a value of type " + type);
             }
         } else if (word == "t") {
             FrameTime t;
-            if (!(s >> t.frame >> t.seconds) || t.frame < 1 || !(t.seconds >= 0)) return fail("a frame time needs a frame and seconds");
+            if (!(s >> t.frame >> t.seconds) || t.frame < 1 || !(t.seconds >= 0))
+                return fail("a frame time needs a frame and seconds");
             if (t.frame < lastFrame) return fail("frames must not go back");
             lastFrame = t.frame;
             journal.frameTimes.push_back(t);

@@ -19,8 +19,8 @@ namespace kestrun_app {
 
 /// A recorded run: what the game started from (screen, seed, every saved value) and every input
 /// event the frame loop took, with its frame number and the frame times. Runs are recorded and
-/// played on the simulated clock, so played back into a fresh game a journal gives the same run. Written as short text lines (the format
-/// is in the README); a journal of another format version is refused.
+/// played on the simulated clock, so played back into a fresh game a journal gives the same run. Written as short text
+/// lines (the format is in the README); a journal of another format version is refused.
 struct Journal {
     static constexpr int FormatVersion = 1;
 

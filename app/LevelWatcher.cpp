@@ -30,9 +30,10 @@ struct LevelWatcher::State {
 
 LevelWatcher::LevelWatcher() : state_(std::make_unique<State>()) {
     std::weak_ptr<long long> pressFrame = state_->pressFrame;
-    state_->inputKey = engine::Engine::Current().Input().OnTaken.Add([pressFrame](long long frame, const engine::InputEvent& e) {
-        if (auto at = pressFrame.lock(); at && e.type == engine::InputEvent::Type::PointerDown) *at = frame;
-    });
+    state_->inputKey = engine::Engine::Current().Input().OnTaken.Add(
+        [pressFrame](long long frame, const engine::InputEvent& e) {
+            if (auto at = pressFrame.lock(); at && e.type == engine::InputEvent::Type::PointerDown) *at = frame;
+        });
 }
 
 LevelWatcher::~LevelWatcher() {

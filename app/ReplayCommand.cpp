@@ -61,9 +61,8 @@ nlohmann::ordered_json FinalState(long long frames) {
     const Crowds::Crowd* crowd = scene.playerCrowd ? scene.playerCrowd->GetCrowd() : nullptr;
     std::vector<std::pair<int, glm::vec3>> units;
     if (crowd)
-        crowd->PointIndexByUnit().ForEach([&](const Crowds::UnitMap::Entry& e) {
-            units.emplace_back(e.index, e.unit->GetTransform().Position());
-        });
+        crowd->PointIndexByUnit().ForEach(
+            [&](const Crowds::UnitMap::Entry& e) { units.emplace_back(e.index, e.unit->GetTransform().Position()); });
     std::sort(units.begin(), units.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     const auto& currencies = Currency::CurrencyManager::CurrencyByType();
     const auto coin = currencies.find(Currency::CurrencyType::Default);
@@ -104,10 +103,14 @@ struct ScratchSave {
             std::visit(
                 [&, k = key](auto v) {
                     using T = decltype(v);
-                    if constexpr (std::is_same_v<T, bool>) store.SetBool(k, v);
-                    else if constexpr (std::is_same_v<T, std::int32_t>) store.SetInt(k, v);
-                    else if constexpr (std::is_same_v<T, float>) store.SetFloat(k, v);
-                    else store.SetDouble(k, v);
+                    if constexpr (std::is_same_v<T, bool>)
+                        store.SetBool(k, v);
+                    else if constexpr (std::is_same_v<T, std::int32_t>)
+                        store.SetInt(k, v);
+                    else if constexpr (std::is_same_v<T, float>)
+                        store.SetFloat(k, v);
+                    else
+                        store.SetDouble(k, v);
                 },
                 value);
     }
@@ -144,7 +147,8 @@ public:
             if (e.type == SDL_QUIT || (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE)) return false;
         Draw();
         window_->Swap();
-        next_ += std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<float>(frameSeconds));
+        next_ += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<float>(frameSeconds));
         std::this_thread::sleep_until(next_);
         return true;
     }
@@ -176,7 +180,8 @@ bool Validate(CommandLine& cl) {
             cl.errors.push_back("replay does not take " + name);
     }
     if (cl.arguments.size() != 1) cl.errors.push_back("replay needs one journal file");
-    if (cl.Has("--headless") && cl.Has("--window")) cl.errors.push_back("replay takes --headless or --window, not both");
+    if (cl.Has("--headless") && cl.Has("--window"))
+        cl.errors.push_back("replay takes --headless or --window, not both");
     if (cl.Has("--at") && !cl.Has("--out")) cl.errors.push_back("--at goes with --out FILE.png");
     return cl.errors.empty();
 }

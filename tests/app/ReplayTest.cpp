@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -36,7 +36,8 @@ Outcome Verb(const std::vector<std::string>& args) {
     CommandLine cl = CommandLine::Parse(args);
     std::ostringstream out, err;
     Outcome r;
-    r.code = cl.verb == "replay" ? kestrun_app::RunReplayCommand(cl, out, err) : kestrun_app::RunPlayCommand(cl, out, err);
+    r.code = cl.verb == "replay" ? kestrun_app::RunReplayCommand(cl, out, err)
+                                 : kestrun_app::RunPlayCommand(cl, out, err);
     r.out = out.str();
     r.err = err.str();
     return r;
@@ -66,7 +67,7 @@ TEST(Replay, AReplayPrintsWhatTheRecordedPlayPrinted) {
     testsupport::TempDir dir;
     const std::string journal = (dir.Path() / "run.journal").string();
     const Outcome play = Verb({"play", "--headless", "--level", "2", "--levels", "2", "--bot", "left", "--data-dir",
-                           (dir.Path() / "save").string(), "--record", journal});
+                               (dir.Path() / "save").string(), "--record", journal});
     ASSERT_EQ(play.code, 0) << play.err;
     const Outcome replay = Verb({"replay", journal});
     ASSERT_EQ(replay.code, 0) << replay.err;
@@ -81,13 +82,20 @@ TEST(Replay, JournalsWrittenReadBackTheSame) {
     Journal j;
     j.screen = {720, 1280};
     j.seed = 7;
-    j.saves = {{"crntlvl", std::int32_t{3}}, {"CV_CA", 12.5f}, {"CV_LTO", 1.7e9 + 0.25}, {"CV_V", false},
+    j.saves = {{"crntlvl", std::int32_t{3}},
+               {"CV_CA", 12.5f},
+               {"CV_LTO", 1.7e9 + 0.25},
+               {"CV_V", false},
                {"a key with spaces", true}};
     j.frameTimes = {{1, 1.0f / 60.0f}, {5, 0.0333333f}};
     using T = engine::InputEvent::Type;
-    j.events = {{2, {T::PointerDown, -1, {0.1f, 959.9f}}}, {2, {T::PointerMove, 0, {1.0f / 3.0f, 2}}},
-                {5, {T::PointerCancel, 0, {}}}, {6, {T::KeyDown, 'r', {}}}, {6, {T::KeyUp, 'r', {}}},
-                {7, {T::Pause, 1, {}}}, {8, {T::Focus, 0, {}}}};
+    j.events = {{2, {T::PointerDown, -1, {0.1f, 959.9f}}},
+                {2, {T::PointerMove, 0, {1.0f / 3.0f, 2}}},
+                {5, {T::PointerCancel, 0, {}}},
+                {6, {T::KeyDown, 'r', {}}},
+                {6, {T::KeyUp, 'r', {}}},
+                {7, {T::Pause, 1, {}}},
+                {8, {T::Focus, 0, {}}}};
     j.frames = 9;
     std::stringstream text;
     j.Write(text);
@@ -139,9 +147,11 @@ TEST(Replay, UnplayableJournalsAreRefusedWithOneLine) {
     const Outcome missing = Verb({"replay", (dir.Path() / "none.journal").string()});
     EXPECT_EQ(missing.code, 1);
     EXPECT_NE(missing.err.find("could not read"), std::string::npos);
-    for (const auto& args : std::vector<std::vector<std::string>>{
-             {"replay"}, {"replay", "a", "b"}, {"replay", file, "--headless", "--window"}, {"replay", file, "--at", "2"},
-             {"replay", file, "--level", "2"}}) {
+    for (const auto& args : std::vector<std::vector<std::string>>{{"replay"},
+                                                                  {"replay", "a", "b"},
+                                                                  {"replay", file, "--headless", "--window"},
+                                                                  {"replay", file, "--at", "2"},
+                                                                  {"replay", file, "--level", "2"}}) {
         CommandLine cl = CommandLine::Parse(args);
         std::ostringstream out, err;
         EXPECT_EQ(kestrun_app::RunReplayCommand(cl, out, err), 2) << args.back();
