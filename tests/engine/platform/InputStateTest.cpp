@@ -2,6 +2,11 @@
 
 #include <SDL.h>
 
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/SceneObject.h"
 #include "engine/platform/InputState.h"
 #include "engine/platform/SdlInputSource.h"
 #include "support/EngineOnlyFixture.h"
@@ -109,6 +114,34 @@ TEST_F(InputStateTest, SdlEventsArriveInPixelsWithYUp) {
     ASSERT_EQ(taken.size(), 1u);
     EXPECT_EQ(taken[0], (engine::InputEvent{engine::InputEvent::Type::PointerDown, engine::InputEvent::MousePointer, {200, 450}}));
     EXPECT_EQ(input->TouchCount(), 2);
+}
+
+// Focus changes and pause notices pushed between frames reach the components at the start of the
+// next frame, in the order they happened, before its per-frame hooks.
+TEST_F(InputStateTest, LifecycleNoticesArriveWithTheNextFrame) {
+    struct Listener : engine::Component {
+        std::vector<std::string>* log = nullptr;
+        void OnApplicationFocus(bool f) override { log->push_back(f ? "focus" : "blur"); }
+        void OnApplicationPause(bool p) override { log->push_back(p ? "pause" : "resume"); }
+        void OnFrame() override { log->push_back("frame"); }
+    };
+    std::vector<std::string> log;
+    Frames(1);
+    engine::SceneObject::Create("Listener")->AddComponent<Listener>()->log = &log;
+    Frames(1);
+    log.clear();
+    engine::SdlInputSource source(Input());
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    EXPECT_TRUE(source.Feed(e));
+    Input().Pause(true);
+    Input().Pause(false);
+    e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    source.Feed(e);
+    EXPECT_TRUE(log.empty());
+    Frames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"blur", "pause", "resume", "focus", "frame"}));
 }
 
 } // namespace
