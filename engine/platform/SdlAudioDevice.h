@@ -63,6 +63,7 @@ private:
     Mix_Chunk* ChunkFor(const std::shared_ptr<const AudioClip>& clip, float pitch);
     void Release(Converted& entry);
     void Evict();
+    static bool Sounding(const Converted& entry);
 
     std::string driver_;
     int frequency_ = 0;
