@@ -17,21 +17,35 @@ const std::vector<std::string> kScreens = {"menu", "gameplay", "win", "lose"};
 const std::vector<CommandLine::Verb>& Table() {
     static const std::vector<CommandLine::Verb> table = {
         {"",
-         "kestrun [--data-dir DIR] [--debug] [--gles] [--first-frame]",
-         "open the window and play from the saved level",
+         "kestrun [--data-dir DIR] [--debug] [--gles] [--first-frame] [--record FILE]",
+         "open the window and play from the saved level (--record: write the run's journal to FILE)",
          {{"--data-dir", Kind::Text},
           {"--debug", Kind::Switch},
           {"--gles", Kind::Switch},
-          {"--first-frame", Kind::Switch}}},
+          {"--first-frame", Kind::Switch},
+          {"--record", Kind::Text}}},
         {"play",
-         "kestrun play --headless [--level N] [--levels K] [--bot best|left|right|idle] [--data-dir DIR] [--debug]",
-         "play without a window; one JSON line per level",
+         "kestrun play --headless [--level N] [--levels K] [--bot best|left|right|idle] [--data-dir DIR] [--debug] "
+         "[--record FILE]",
+         "play without a window; one JSON line per level (--record: write the run's journal to FILE; without "
+         "--headless the window is recorded)",
          {{"--headless", Kind::Switch},
           {"--level", Kind::Integer},
           {"--levels", Kind::Integer},
           {"--bot", Kind::Choice, kBots},
           {"--data-dir", Kind::Text},
-          {"--debug", Kind::Switch}}},
+          {"--debug", Kind::Switch},
+          {"--record", Kind::Text}}},
+        {"replay",
+         "kestrun replay FILE [--headless | --window] [--out FILE.png [--at SECONDS]] [--gles] [--debug]",
+         "play a recorded journal back; the level lines as play printed them, then the final state and its hash",
+         {{"--headless", Kind::Switch},
+          {"--window", Kind::Switch},
+          {"--out", Kind::Text},
+          {"--at", Kind::Number},
+          {"--gles", Kind::Switch},
+          {"--debug", Kind::Switch}},
+         1},
         {"road",
          "kestrun road --level N | kestrun road --from A --to B",
          "print the road of each level as one JSON line",
@@ -173,7 +187,10 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
     for (; i < args.size(); ++i) {
         const std::string& name = args[i];
         if (name.rfind("--", 0) != 0) {
-            cl.errors.push_back("unexpected argument \"" + name + "\"");
+            if (cl.arguments.size() < verb->arguments)
+                cl.arguments.push_back(name);
+            else
+                cl.errors.push_back("unexpected argument \"" + name + "\"");
             continue;
         }
         const Option* option = FindOption(*verb, name);

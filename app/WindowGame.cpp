@@ -13,6 +13,8 @@
 
 #include "app/CommandLine.h"
 #include "app/FramePacer.h"
+#include "app/HeadlessGame.h"
+#include "app/Journal.h"
 #include "app/QuitSignals.h"
 #include "content/GameScene.h"
 #include "content/GameSounds.h"
@@ -21,6 +23,7 @@
 #include "game/presentation/UIGameplayManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/debug/DebugConsoleOverlay.h"
 #include "engine/debug/DebugOverlaysUi.h"
 #include "engine/debug/FrameRateCounter.h"
@@ -57,11 +60,6 @@ int LifecycleFilter(void*, SDL_Event* e) {
     }
 }
 
-struct Pointer {
-    glm::vec2 scale{1.0f};
-    int height = 960;
-    glm::vec2 Pixels(float x, float y) const { return {x * scale.x, static_cast<float>(height) - y * scale.y}; }
-};
 } // namespace
 
 double ProcessUptimeSeconds() {
@@ -116,8 +114,11 @@ int RunWindowGame(CommandLine& cl, std::ostream& out, std::ostream& err) {
     QuitSignals::Install();
 
     engine::EngineOptions engineOptions;
-    engineOptions.simulatedClock = false;
+    // A recorded run goes by the simulated clock, moved by the frame times the journal keeps.
+    const bool recording = cl.Has("--record");
+    engineOptions.simulatedClock = recording;
     engine::Engine engine(engineOptions);
+    if (recording) engine::Random::InitState(HeadlessGame::Seed);
     auto resize = [&] {
         const glm::ivec2 d = window->DrawableSize();
         engine::Screen::SetSize(d.x, d.y);
@@ -126,24 +127,21 @@ int RunWindowGame(CommandLine& cl, std::ostream& out, std::ostream& err) {
     engine::PlatformDevice::Install<engine::DesktopPlatformDevice>();
     Kestrun::Content::Program::Boot(dataDirectory);
     Kestrun::Content::Program::EnterGameScene();
+    std::unique_ptr<JournalRecorder> recorder;
+    if (recording) recorder = std::make_unique<JournalRecorder>(engine, HeadlessGame::Seed);
     engine::DebugOverlaysUi::Init(static_cast<SDL_Window*>(window->NativeWindow()), window->NativeContext(),
                                   window->IsGles());
-    engine::SdlInputSource input(engine::InputState::Current());
+    engine::SdlInputSource input(engine.Input());
     out << "kestrun: playing in a window (" << window->RendererName() << "); close it to quit\n";
 
     engine::UIBatch batch;
     engine::UIPainter painter;
-    Pointer pointer;
-    bool mouseDown = false;
     bool running = true;
     FramePacer pacer({[] { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); },
                       [](double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); }});
     while (running) {
-        const glm::ivec2 size = window->Size();
         const glm::ivec2 drawable = window->DrawableSize();
-        pointer.scale = {static_cast<float>(drawable.x) / std::max(1, size.x),
-                         static_cast<float>(drawable.y) / std::max(1, size.y)};
-        pointer.height = drawable.y;
+        input.SetSizes(window->Size(), drawable);
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             // F1 opens or closes the developer console (present only with the log on), even while
@@ -159,39 +157,13 @@ int RunWindowGame(CommandLine& cl, std::ostream& out, std::ostream& err) {
             case SDL_QUIT: running = false; break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) resize();
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine.SendApplicationFocus(true);
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine.SendApplicationFocus(false);
-                // The web sends hidden and shown where a desktop sends minimised and restored.
+                // Focus changes arrive through the input queue; the pause cannot wait for a frame,
+                // since none runs while hidden. The web sends hidden and shown where a desktop sends minimised and restored.
                 if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN)
                     pacer.SetHidden(engine, true);
                 if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN)
                     pacer.SetHidden(engine, false);
                 break;
-            case SDL_MOUSEBUTTONDOWN:
-                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-                mouseDown = true;
-                engine::EventSystem::Press(0, pointer.Pixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
-                break;
-            case SDL_MOUSEMOTION:
-                if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-                engine::EventSystem::Move(0, pointer.Pixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
-                break;
-            case SDL_MOUSEBUTTONUP:
-                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown) break;
-                mouseDown = false;
-                engine::EventSystem::Release(0, pointer.Pixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
-                break;
-            case SDL_FINGERDOWN:
-            case SDL_FINGERMOTION:
-            case SDL_FINGERUP: {
-                const glm::vec2 p(e.tfinger.x * static_cast<float>(drawable.x),
-                                  (1.0f - e.tfinger.y) * static_cast<float>(drawable.y));
-                const int id = 1 + static_cast<int>(e.tfinger.fingerId & 0xffff);
-                if (e.type == SDL_FINGERDOWN) engine::EventSystem::Press(id, p);
-                else if (e.type == SDL_FINGERMOTION) engine::EventSystem::Move(id, p);
-                else engine::EventSystem::Release(id, p);
-                break;
-            }
             case SDL_KEYDOWN:
                 if (e.key.keysym.sym == SDLK_ESCAPE) running = false;
                 // F2 steps the frame-rate counter through its modes.
@@ -201,10 +173,6 @@ int RunWindowGame(CommandLine& cl, std::ostream& out, std::ostream& err) {
                         const Mode m = counter->CurrentMode();
                         counter->SetMode(m == Mode::Disabled ? Mode::Normal : m == Mode::Normal ? Mode::Compact : Mode::Disabled);
                     }
-                // R is the restart button of a running level.
-                if (e.key.keysym.sym == SDLK_r)
-                    if (auto* ui = Kestrun::Content::GameScene::Current().ui)
-                        if (auto* restart = ui->restartButton.Get(); restart && restart->IsActiveAndEnabled()) restart->OnClick();
                 break;
             default: break;
             }
@@ -244,6 +212,9 @@ int RunWindowGame(CommandLine& cl, std::ostream& out, std::ostream& err) {
     }
     // Everything saved on going to the background is saved before the process ends; a quit asked
     // for by the game reset must not write the deleted balances back.
+    if (recorder && !recorder->WriteTo(cl.Get("--record")))
+        err << "kestrun: could not write the journal " << cl.Get("--record") << "\n";
+    recorder.reset();
     if (!engine::PlatformDevice::Current().QuitRequested()) engine.SendApplicationPause(true);
     engine::DebugOverlaysUi::Shutdown();
     SDL_SetEventFilter(nullptr, nullptr);
