@@ -1,3 +1,4 @@
+#include "content/EndScreenTidy.h"
 #include "content/Build.h"
 #include "content/CrowdAssembly.h"
 #include "content/GameScene.h"
@@ -71,6 +72,7 @@ void RegisterGameScene() {
         auto* game = gameObject->AddComponent<Gameplay::GameController>();
         Scripts::UI::Gameplay::DragInput* drag = nullptr;
         current.ui = BuildGameScreens(*CanvasRoot(), game, drag);
+        gameObject->AddComponent<EndScreenTidy>()->ui = current.ui;
 
         SceneObject* player = Build::Object("Player Crowd", nullptr, {0, 0, 0});
         auto* crowd = AssembleCrowd(*player, engine::Resources::Load<Crowds::CrowdColorsSettings>("Crowds/Player Colors"),

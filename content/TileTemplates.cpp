@@ -6,6 +6,7 @@
 #include "content/GameMeshes.h"
 #include "content/GateLook.h"
 #include "content/Palette.h"
+#include "content/RoadDressing.h"
 #include "content/Templates.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/ParticleEffect.h"
@@ -48,6 +49,7 @@ void Road(Transform* tile) {
         Build::Model(side < 0 ? "Left Kerb" : "Right Kerb", tile, engine::Meshes::Box(),
                      {side * (kRoadWidth * 0.5f + 0.35f), 0.1f, kTileLength * 0.5f}, {0.7f, 0.5f, kTileLength},
                      Palette::RoadEdge);
+    RoadDressing::Dress(tile, kTileLength, kRoadWidth, 0.7f);
 }
 
 SceneObject* Tile(const std::string& name, Transform* parent) { return Build::Object(name, parent); }
@@ -153,6 +155,7 @@ void RegisterTileTemplates() {
         volume->SetCenter({0, 1.5f, 0});
         auto* model = Build::Model("Model", &g->GetTransform(), GameMeshes::Giant(), {0, 0, 0}, {2, 2, 2},
                                    giant->colorSettings->color, giant->colorSettings->material);
+        model->shadowRadius = 0.9f;
         model->Owner().AddComponent<engine::Animator>();
         SceneObject* shieldObject = Build::Object("Shield", &g->GetTransform(), {0, 2.4f, 1.9f});
         shieldObject->GetTransform().SetLocalScale(1.3f);
@@ -195,13 +198,15 @@ void RegisterTileTemplates() {
         auto* chest = chestObject->AddComponent<Chest>();
         chest->anim = chestObject->AddComponent<engine::Animator>();
         Build::Model("Body", &chestObject->GetTransform(), GameMeshes::Chest(), {0, 0, 0}, {1, 1, 1},
-                     engine::Color::White());
+                     engine::Color::White())
+            ->shadowRadius = 1.0f;
         auto* lid = Build::Model("Lid", &chestObject->GetTransform(), GameMeshes::ChestLid(), {0, 0.8f, -0.45f},
                                  {1, 1, 1}, engine::Color::White());
         auto* opener = chestObject->AddComponent<ChestOpener>();
         opener->lid = &lid->GetTransform();
         auto* coins = Build::Burst("Coins", &chestObject->GetTransform(), 30, 0.3f, Palette::Spark, 7.0f, 1.5f);
         coins->GetTransform().SetLocalPosition({0, 1.2f, 0});
+        coins->mesh = GameMeshes::Coin();
         opener->burst = coins;
 
         holder->giant = giant;
