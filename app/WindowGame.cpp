@@ -33,6 +33,7 @@
 #include "engine/render/UIBatch.h"
 #include "engine/render/UIPainter.h"
 #include "engine/render/Window.h"
+#include "engine/resources/Resources.h"
 #include "engine/ui/EventSystem.h"
 #include "game/flow/GameController.h"
 
@@ -93,6 +94,7 @@ bool HasDisplay() {
 int RunWindowGame(CommandLine& cl, std::ostream& out, std::ostream& err) {
     engine::WindowOptions options;
     options.gles = cl.Has("--gles");
+    options.iconPath = engine::Resources::Root() + "/icon.png";
     std::string error;
     auto window = engine::Window::Create(options, &error);
     if (!window) {

@@ -20,6 +20,8 @@ struct Image {
     Color At(int x, int y) const;
     /// Writes a PNG; false when the file cannot be written.
     bool WritePng(const std::string& path) const;
+    /// Reads a picture file (PNG and the like) as RGBA8; empty when it cannot be read.
+    static Image Read(const std::string& path);
 };
 
 } // namespace engine
