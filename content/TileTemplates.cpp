@@ -207,6 +207,11 @@ void RegisterTileTemplates() {
         auto* coins = Build::Burst("Coins", &chestObject->GetTransform(), 30, 0.3f, Palette::Spark, 7.0f, 1.5f);
         coins->GetTransform().SetLocalPosition({0, 1.2f, 0});
         coins->mesh = GameMeshes::Coin();
+        auto coinFlight = coins->GetDefinition();
+        coinFlight.lifetime = 1.3f;  // up, over and down onto the road
+        coinFlight.spreadAngle = 50.0f;
+        coins->SetDefinition(coinFlight);
+        coins->GetTransform().SetLocalRotation(Build::Euler(-90, 0, 0));  // thrown upward
         opener->burst = coins;
 
         holder->giant = giant;

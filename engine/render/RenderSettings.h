@@ -32,6 +32,8 @@ struct RenderSettings {
     Color shadowColor{0.1f, 0.1f, 0.2f, 0.4f};
     float shadowLift = 0.03f;
     float shadowShift = 0.5f;
+    /// Casters farther from the camera than this cast none.
+    float shadowDistance = 60.0f;
 
     /// When set and holding "_VerticalFogColor", that colour is the fog colour.
     Material* environmentMaterial = nullptr;

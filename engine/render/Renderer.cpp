@@ -195,6 +195,8 @@ struct Renderer::Impl {
     SceneProgram scene[SceneProgramCount];
     std::unique_ptr<ShaderProgram> shape;
     GLint shapeTransform = -1, shapeFont = -1;
+    std::unique_ptr<ShaderProgram> shadow;
+    GLint shadowTransform = -1;
 
     std::unordered_map<std::uint64_t, GpuMesh> meshes;
     GLuint instanceBuffer = 0;
@@ -313,12 +315,25 @@ struct Renderer::Impl {
                              glm::vec3(k.x * shadow.radius, settings.shadowLift, k.y * shadow.radius);
                 v.local = k;
                 std::copy(rgba, rgba + 4, v.color);
-                // A disc that fades from its middle out to its rim.
-                v.shape = {2, 0.55f, 0.45f, 1};
                 shadowVertices.push_back(v);
             }
             shadowIndices.insert(shadowIndices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
         }
+    }
+
+    void DrawShadows(const glm::mat4& viewProj) {
+        shadow->Use();
+        glUniformMatrix4fv(shadowTransform, 1, GL_FALSE, glm::value_ptr(viewProj));
+        glBindVertexArray(shapeVao);
+        glBindBuffer(GL_ARRAY_BUFFER, shapeVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(shadowVertices.size() * sizeof(UIVertex)),
+                     shadowVertices.data(), GL_STREAM_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, shapeIbo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(shadowIndices.size() * sizeof(std::uint32_t)),
+                     shadowIndices.data(), GL_STREAM_DRAW);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(shadowIndices.size()), GL_UNSIGNED_INT, nullptr);
+        stats.drawCalls++;
+        glBindVertexArray(0);
     }
 
     std::uint64_t fontVersion = 0;
@@ -516,6 +531,9 @@ std::unique_ptr<Renderer> Renderer::Create(bool gles, std::string* error) {
     if (!impl->shape) return nullptr;
     impl->shapeTransform = impl->shape->Uniform("uTransform");
     impl->shapeFont = impl->shape->Uniform("uFont");
+    impl->shadow = ShaderProgram::Compile(find("shadow"), gles, error);
+    if (!impl->shadow) return nullptr;
+    impl->shadowTransform = impl->shadow->Uniform("uTransform");
 
     glGenBuffers(1, &impl->instanceBuffer);
     glGenVertexArrays(1, &impl->shapeVao);
@@ -588,7 +606,9 @@ void Renderer::RenderScene(int width, int height) {
         const float distance2 = glm::dot(toEye, toEye);
         while (mesh->Lod() && distance2 > mesh->LodDistance() * mesh->LodDistance() * scale * scale) mesh = mesh->Lod();
         r.AddOpaque(mesh, mr->material, program, distance2, inst);
-        if (mr->shadowRadius > 0) r.shadows.push_back({mr->GetTransform().Position(), mr->shadowRadius * scale});
+        // A far shadow is a few pixels under a figure a few pixels tall.
+        if (mr->shadowRadius > 0 && distance2 < settings.shadowDistance * settings.shadowDistance)
+            r.shadows.push_back({mr->GetTransform().Position(), mr->shadowRadius * scale});
     }
     // Particles draw as small lit solids in their own colour.
     static const MeshRenderer::Animation still;
@@ -682,7 +702,7 @@ void Renderer::RenderScene(int width, int height) {
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
         glDepthMask(GL_FALSE);
-        r.DrawWorldShapes(r.shadowVertices, r.shadowIndices, viewProj);
+        r.DrawShadows(viewProj);
         r.stats.shadows = static_cast<int>(r.shadows.size());
         glDepthMask(GL_TRUE);
         glEnable(GL_CULL_FACE);

@@ -408,6 +408,9 @@ TEST_P(RenderScene, CastersDarkenTheGroundBelowThemSoftly) {
     const Image shifted = Draw();
     EXPECT_LT(brightness(shifted, {0, -0.5f, 1.6f}), outer);
     EXPECT_GT(brightness(shifted, {0, -0.5f, -1.6f}), brightness(shaded, {0, -0.5f, -1.6f}));
+    settings.shadowDistance = 5;  // the camera is 6.5 away
+    EXPECT_EQ(brightness(Draw(), {0, -0.5f, 0.7f}), brightness(bare, {0, -0.5f, 0.7f}));
+    EXPECT_EQ(renderer->Stats().shadows, 0);
 }
 
 TEST_P(RenderScene, WorldTextIsDrawnAtItsAnchor) {
