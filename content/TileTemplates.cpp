@@ -5,6 +5,7 @@
 #include "content/CrowdAssembly.h"
 #include "content/GameMeshes.h"
 #include "content/GateLook.h"
+#include "content/GiantRig.h"
 #include "content/Palette.h"
 #include "content/RoadDressing.h"
 #include "content/Templates.h"
@@ -157,6 +158,9 @@ void RegisterTileTemplates() {
                                    giant->colorSettings->color, giant->colorSettings->material);
         model->shadowRadius = 0.9f;
         model->Owner().AddComponent<engine::Animator>();
+        auto* rig = model->Owner().AddComponent<GiantRig>();
+        rig->animator = giant->anim;
+        rig->renderer = model;
         SceneObject* shieldObject = Build::Object("Shield", &g->GetTransform(), {0, 2.4f, 1.9f});
         shieldObject->GetTransform().SetLocalScale(1.3f);
         Build::Model("Plate", &shieldObject->GetTransform(), GameMeshes::Shield(), {0, 0, 0}, {1, 1, 1},
