@@ -3,6 +3,7 @@
 #include "content/FadeTemplates.h"
 #include "content/GameMeshes.h"
 #include "content/LaunchTable.h"
+#include "content/UpgradeTemplates.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Statics.h"
 #include "engine/platform/AppMetricaActivation.h"
@@ -22,6 +23,7 @@ void Program::RegisterContent() {
     registered = true;
     engine::AppMetricaActivation::RegisterTemplate();
     RegisterFadeTemplates();
+    RegisterUpgradeTemplates();
     GameMeshes::Register();
     using Corvel::Scripts::Systems::GameCurrencySystem::GameCurrencyManager;
     Corvel::Scripts::Systems::DebuggingSystem::ConsoleDefaultActionsAndVariables::ConnectGameCurrency(

@@ -177,7 +177,7 @@ void RegisterTileTemplates() {
         auto* power = label->AddComponent<Scripts::UI::UICrowdCountDisplay>();
         power->crowd = giant;
         power->offset = {0, 7.4f, 0};
-        power->text = label->AddComponent<engine::WorldText>();
+        power->text = Build::FacingText(*label);
         power->text->size = 1.6f;
         power->back = power->text;
 

@@ -423,8 +423,8 @@ struct Renderer::Impl {
             right = camera.GetTransform().Right() * scale.x;
             up = camera.GetTransform().Up() * scale.y;
         } else {
-            right = tr.TransformDirection({1, 0, 0});
-            up = tr.TransformDirection({0, 1, 0});
+            right = tr.TransformDirection({1, 0, 0}) * scale.x;
+            up = tr.TransformDirection({0, 1, 0}) * scale.y;
         }
         const glm::vec3 origin = tr.Position();
         const float size = t.size;
@@ -435,7 +435,7 @@ struct Renderer::Impl {
         const float left = t.alignment == TextAlignment::Left ? 0.0f : t.alignment == TextAlignment::Center ? -extent.x * 0.5f : -extent.x;
         auto place = [&](const glm::vec2& p) { return origin + right * p.x - up * (p.y - top); };
         auto emit = [&](const glm::vec2& p0, const glm::vec2& p1, const glm::vec2& l0, const glm::vec2& l1, const Color& c,
-                        const glm::vec4& shape) {
+                        const glm::vec4& quadShape) {
             UIVertex v[4];
             const glm::vec2 corners[4] = {{p0.x, p0.y}, {p1.x, p0.y}, {p1.x, p1.y}, {p0.x, p1.y}};
             const glm::vec2 locals[4] = {{l0.x, l0.y}, {l1.x, l0.y}, {l1.x, l1.y}, {l0.x, l1.y}};
@@ -446,7 +446,7 @@ struct Renderer::Impl {
                 v[i].color[1] = static_cast<std::uint8_t>(std::lround(std::clamp(c.g, 0.0f, 1.0f) * 255));
                 v[i].color[2] = static_cast<std::uint8_t>(std::lround(std::clamp(c.b, 0.0f, 1.0f) * 255));
                 v[i].color[3] = static_cast<std::uint8_t>(std::lround(std::clamp(c.a, 0.0f, 1.0f) * 255));
-                v[i].shape = shape;
+                v[i].shape = quadShape;
             }
             AppendQuad(v);
         };
