@@ -195,7 +195,7 @@ struct Renderer::Impl {
     SceneProgram scene[SceneProgramCount];
     std::unique_ptr<ShaderProgram> shape;
     GLint shapeTransform = -1, shapeFont = -1;
-    std::unique_ptr<ShaderProgram> shadow;
+    std::unique_ptr<ShaderProgram> shadowProgram;
     GLint shadowTransform = -1;
 
     std::unordered_map<std::uint64_t, GpuMesh> meshes;
@@ -322,7 +322,7 @@ struct Renderer::Impl {
     }
 
     void DrawShadows(const glm::mat4& viewProj) {
-        shadow->Use();
+        shadowProgram->Use();
         glUniformMatrix4fv(shadowTransform, 1, GL_FALSE, glm::value_ptr(viewProj));
         glBindVertexArray(shapeVao);
         glBindBuffer(GL_ARRAY_BUFFER, shapeVbo);
@@ -531,9 +531,9 @@ std::unique_ptr<Renderer> Renderer::Create(bool gles, std::string* error) {
     if (!impl->shape) return nullptr;
     impl->shapeTransform = impl->shape->Uniform("uTransform");
     impl->shapeFont = impl->shape->Uniform("uFont");
-    impl->shadow = ShaderProgram::Compile(find("shadow"), gles, error);
-    if (!impl->shadow) return nullptr;
-    impl->shadowTransform = impl->shadow->Uniform("uTransform");
+    impl->shadowProgram = ShaderProgram::Compile(find("shadow"), gles, error);
+    if (!impl->shadowProgram) return nullptr;
+    impl->shadowTransform = impl->shadowProgram->Uniform("uTransform");
 
     glGenBuffers(1, &impl->instanceBuffer);
     glGenVertexArrays(1, &impl->shapeVao);

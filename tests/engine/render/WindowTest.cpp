@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/render/Image.h"
-#include "support/HeadlessFixture.h"
+#include "support/EngineOnlyFixture.h"
 
 namespace {
 
