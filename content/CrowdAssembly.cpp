@@ -57,7 +57,8 @@ Crowd* AssembleCrowd(engine::SceneObject& object, std::shared_ptr<const CrowdCol
     auto* circle = circleModel->Owner().AddComponent<Scripts::UI::CrowdCircle>();
     circle->crowd = crowd;
     circle->renderer = circleModel;
-    // A wiped-out crowd's circle is gone before it spreads over the road.
+    // A wiped-out crowd's circle swells and is gone before it spreads over the road.
+    circle->ease = engine::Ease::InOutQuad;
     circle->fadeEase = engine::Ease::OutExpo;
     return crowd;
 }
