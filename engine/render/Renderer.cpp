@@ -304,7 +304,13 @@ struct Renderer::Impl {
             static_cast<std::uint8_t>(std::lround(std::clamp(c.g, 0.0f, 1.0f) * 255)),
             static_cast<std::uint8_t>(std::lround(std::clamp(c.b, 0.0f, 1.0f) * 255)),
             static_cast<std::uint8_t>(std::lround(std::clamp(c.a, 0.0f, 1.0f) * 255))};
-        const glm::vec2 corners[4] = {{-1, -1}, {-1, 1}, {1, 1}, {1, -1}};
+        // An octagon around the unit disc: a sixth fewer pixels than a square, and the falloff
+        // is zero outside the disc anyway.
+        glm::vec2 corners[8];
+        for (int i = 0; i < 8; ++i) {
+            const float a = (static_cast<float>(i) + 0.5f) * 0.78539816f;
+            corners[i] = glm::vec2(std::cos(a), std::sin(a)) * 1.0823922f;   // 1 / cos(22.5 degrees)
+        }
         // Pushed a little the way the light falls, so what stands on a shadow leaves some in view.
         const glm::vec3 away = glm::vec3(lightDir.x, 0, lightDir.z) / std::max(-lightDir.y, 0.35f) * settings.shadowShift;
         for (const Shadow& shadow : shadows) {
@@ -317,7 +323,7 @@ struct Renderer::Impl {
                 std::copy(rgba, rgba + 4, v.color);
                 shadowVertices.push_back(v);
             }
-            shadowIndices.insert(shadowIndices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+            for (std::uint32_t i = 1; i + 1 < 8; ++i) shadowIndices.insert(shadowIndices.end(), {base, base + i, base + i + 1});
         }
     }
 
