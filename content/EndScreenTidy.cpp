@@ -12,13 +12,20 @@ namespace Kestrun::Content {
 using Scripts::Systems::Gameplay::GameController;
 using Scripts::Systems::Gameplay::GameOverState;
 
+namespace {
+GameController* ControllerOf(const engine::Ref<Scripts::UI::Gameplay::UIGameplayManager>& ui) {
+    auto* manager = ui.Get();
+    return manager ? manager->gameController.Get() : nullptr;
+}
+} // namespace
+
 void EndScreenTidy::OnEnabled() {
-    if (GameController* gc = ui ? ui->gameController.Get() : nullptr)
+    if (GameController* gc = ControllerOf(ui))
         gc->OnStateChanged.Add(this, &EndScreenTidy::HandleGameStateChange);
 }
 
 void EndScreenTidy::OnDisabled() {
-    if (GameController* gc = ui ? ui->gameController.Get() : nullptr)
+    if (GameController* gc = ControllerOf(ui))
         gc->OnStateChanged.Remove(this, &EndScreenTidy::HandleGameStateChange);
     Restore();
 }
@@ -31,7 +38,8 @@ void EndScreenTidy::HandleGameStateChange(const std::shared_ptr<Scripts::Systems
         label->visible = false;
         hiddenLabels.emplace_back(label);
     }
-    if (auto* overlay = ui ? ui->gameplayScreen.Get() : nullptr)
+    auto* manager = ui.Get();
+    if (auto* overlay = manager ? manager->gameplayScreen.Get() : nullptr)
         for (auto* display : overlay->Owner().GetComponentsInChildren<Scripts::UI::Elements::LevelDisplay>()) {
             display->Owner().SetActive(false);
             hiddenObjects.emplace_back(&display->Owner());

@@ -24,7 +24,7 @@ namespace Kestrun::Content {
 /// the overlay closes over this one's result. All come back when the next state begins.
 class EndScreenTidy : public engine::Component {
 public:
-    Scripts::UI::Gameplay::UIGameplayManager* ui = nullptr;
+    engine::Ref<Scripts::UI::Gameplay::UIGameplayManager> ui;
 
     void HandleGameStateChange(const std::shared_ptr<Scripts::Systems::StateMachine::State>& state);
 
