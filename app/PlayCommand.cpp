@@ -8,6 +8,7 @@
 
 #include "app/Bot.h"
 #include "app/CommandLine.h"
+#include "app/CommandOutput.h"
 #include "app/HeadlessGame.h"
 #include "content/GameScene.h"
 #include "engine/platform/AnalyticsParameters.h"
@@ -44,12 +45,6 @@ bool Validate(CommandLine& cl, Bot::Mode& mode) {
     if (cl.Has("--bot") && !Bot::ParseMode(cl.Get("--bot"), mode))
         cl.errors.push_back("--bot must be best, left, right or idle");
     if (!cl.Has("--headless")) cl.errors.push_back("play needs --headless (the window is `kestrun` alone)");
-    for (auto& entry : cl.options) {
-        const std::string& name = entry.first;
-        if (name != "--headless" && name != "--level" && name != "--levels" && name != "--bot" && name != "--data-dir" &&
-            name != "--debug")
-            cl.errors.push_back("play does not take " + name);
-    }
     return cl.errors.empty();
 }
 // Until the menu takes a press on the drag surface (the transition has gone).
@@ -145,7 +140,8 @@ int RunPlayCommand(CommandLine& cl, std::ostream& out, std::ostream& err) {
         line["frames"] = frames;
         line["events"] = events;
         out << line.dump() << "\n";
-        out.flush();
+        // A reader that cannot get the lines must not see success; the store keeps the progress.
+        if (!FlushOutput(out, err)) return 1;
         if (result == "timeout") break;
         // As a player would: continue (collecting the coins) or restart, then wait for the menu.
         if (result != "leave") ReturnToMenu(game, bot, *controller, result == "win");
