@@ -17,7 +17,7 @@ void RegisterCrowdTemplates() {
         engine::SceneObject* root = Build::Object("Unit", parent);
         auto* renderer = root->AddComponent<engine::MeshRenderer>();
         renderer->mesh = GameMeshes::Character();
-        renderer->shadowRadius = 0.42f;
+        renderer->shadowRadius = 0.36f;
         auto* animator = root->AddComponent<engine::Animator>();
         auto* unit = root->AddComponent<Unit>();
         unit->unitRenderer = renderer;

@@ -32,8 +32,9 @@ struct RenderSettings {
     Color shadowColor{0.1f, 0.1f, 0.2f, 0.4f};
     float shadowLift = 0.03f;
     float shadowShift = 0.5f;
-    /// Casters farther from the camera than this cast none.
-    float shadowDistance = 60.0f;
+    /// Casters farther from the camera than this cast none (their shadows fade out over the last
+    /// fifth of it); a far shadow is a few pixels under a figure a few pixels tall.
+    float shadowDistance = 35.0f;
 
     /// When set and holding "_VerticalFogColor", that colour is the fog colour.
     Material* environmentMaterial = nullptr;

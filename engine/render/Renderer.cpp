@@ -211,6 +211,7 @@ struct Renderer::Impl {
     struct Shadow {
         glm::vec3 position;
         float radius;
+        float distance;  // from the camera
     };
     std::vector<Shadow> shadows;
     std::vector<UIVertex> shadowVertices;
@@ -299,22 +300,26 @@ struct Renderer::Impl {
         shadowIndices.clear();
         const RenderSettings& settings = RenderSettings::Active();
         const Color c = settings.shadowColor;
-        const std::uint8_t rgba[4] = {
+        std::uint8_t rgba[4] = {
             static_cast<std::uint8_t>(std::lround(std::clamp(c.r, 0.0f, 1.0f) * 255)),
             static_cast<std::uint8_t>(std::lround(std::clamp(c.g, 0.0f, 1.0f) * 255)),
             static_cast<std::uint8_t>(std::lround(std::clamp(c.b, 0.0f, 1.0f) * 255)),
             static_cast<std::uint8_t>(std::lround(std::clamp(c.a, 0.0f, 1.0f) * 255))};
-        // An octagon around the unit disc: a sixth fewer pixels than a square, and the falloff
-        // is zero outside the disc anyway.
-        glm::vec2 corners[8];
-        for (int i = 0; i < 8; ++i) {
-            const float a = (static_cast<float>(i) + 0.5f) * 0.78539816f;
-            corners[i] = glm::vec2(std::cos(a), std::sin(a)) * 1.0823922f;   // 1 / cos(22.5 degrees)
+        // A polygon around the unit disc (the falloff is zero outside it).
+        constexpr int kSides = 8;
+        glm::vec2 corners[kSides];
+        for (int i = 0; i < kSides; ++i) {
+            const float a = (static_cast<float>(i) + 0.5f) * 6.2831853f / kSides;
+            corners[i] = glm::vec2(std::cos(a), std::sin(a)) / std::cos(3.14159265f / kSides);
         }
         // Pushed a little the way the light falls, so what stands on a shadow leaves some in view.
         const glm::vec3 away = glm::vec3(lightDir.x, 0, lightDir.z) / std::max(-lightDir.y, 0.35f) * settings.shadowShift;
+        // They fade out over the last fifth of their distance instead of vanishing at once.
+        const float fadeFrom = settings.shadowDistance * 0.8f, fadeSpan = std::max(settings.shadowDistance - fadeFrom, 0.001f);
         for (const Shadow& shadow : shadows) {
             const auto base = static_cast<std::uint32_t>(shadowVertices.size());
+            const float fade = std::clamp((settings.shadowDistance - shadow.distance) / fadeSpan, 0.0f, 1.0f);
+            rgba[3] = static_cast<std::uint8_t>(std::lround(std::clamp(c.a, 0.0f, 1.0f) * fade * 255));
             for (const glm::vec2& k : corners) {
                 UIVertex v;
                 v.position = shadow.position + away * shadow.radius +
@@ -323,7 +328,7 @@ struct Renderer::Impl {
                 std::copy(rgba, rgba + 4, v.color);
                 shadowVertices.push_back(v);
             }
-            for (std::uint32_t i = 1; i + 1 < 8; ++i) shadowIndices.insert(shadowIndices.end(), {base, base + i, base + i + 1});
+            for (std::uint32_t i = 1; i + 1 < kSides; ++i) shadowIndices.insert(shadowIndices.end(), {base, base + i, base + i + 1});
         }
     }
 
@@ -612,9 +617,8 @@ void Renderer::RenderScene(int width, int height) {
         const float distance2 = glm::dot(toEye, toEye);
         while (mesh->Lod() && distance2 > mesh->LodDistance() * mesh->LodDistance() * scale * scale) mesh = mesh->Lod();
         r.AddOpaque(mesh, mr->material, program, distance2, inst);
-        // A far shadow is a few pixels under a figure a few pixels tall.
         if (mr->shadowRadius > 0 && distance2 < settings.shadowDistance * settings.shadowDistance)
-            r.shadows.push_back({mr->GetTransform().Position(), mr->shadowRadius * scale});
+            r.shadows.push_back({mr->GetTransform().Position(), mr->shadowRadius * scale, std::sqrt(distance2)});
     }
     // Particles draw as small lit solids in their own colour.
     static const MeshRenderer::Animation still;
