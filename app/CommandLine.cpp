@@ -50,6 +50,12 @@ const std::vector<CommandLine::Verb>& Table() {
           {"--data-dir", Kind::Text},
           {"--gles", Kind::Switch},
           {"--debug", Kind::Switch}}},
+        // Listed for --help and usage; balance reads its own arguments (--compare takes two folders).
+        {"balance",
+         "kestrun balance --from A --to B [--bots best,left,right,idle] [--jobs N] [--assets DIR] --out DIR",
+         "work out and play every level of a range; write levels.jsonl, summary.json, charts and index.html "
+         "(--compare A B draws two reports or asset folders together)",
+         {}},
         {"help", "kestrun --help", "", {}},
     };
     return table;

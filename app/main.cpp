@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "app/BalanceCommand.h"
 #include "app/CommandLine.h"
 #include "app/CommandOutput.h"
 #include "app/PlayCommand.h"
@@ -43,7 +44,14 @@ int Run(kestrun_app::CommandLine& cl) {
 } // namespace
 
 int main(int argc, char** argv) {
-    auto cl = kestrun_app::CommandLine::Parse(std::vector<std::string>(argv + 1, argv + argc));
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    // balance reads its own arguments: --compare takes two folders.
+    if (!args.empty() && args[0] == "balance") {
+        const int code = kestrun_app::RunBalanceCommand(args, std::cout, std::cerr);
+        if (code == 0 && !kestrun_app::FlushOutput(std::cout, std::cerr)) return 1;
+        return code;
+    }
+    auto cl = kestrun_app::CommandLine::Parse(args);
     const int code = Run(cl);
     // Whatever a verb printed last must have reached its reader for the run to count as done.
     if (code == 0 && !kestrun_app::FlushOutput(std::cout, std::cerr)) return 1;
