@@ -65,6 +65,7 @@ std::unique_ptr<engine::Mesh> BuildMarkings(float length, float width, float ker
             b.Box({side * (width * 0.5f + kerbWidth * 0.5f), 0.36f, z + kStripeLength * 0.5f},
                   {kerbWidth + 0.02f, 0.04f, kStripeLength});
     }
+    b.Transform(0, glm::translate(glm::mat4(1.0f), {0, 0, -length * 0.5f}));  // centred on the tile
     return b.Build("Road Markings");
 }
 
@@ -103,6 +104,7 @@ std::unique_ptr<engine::Mesh> BuildRoadside(int layout, float length, float widt
             Solid(b, glm::scale(glm::translate(glm::mat4(1.0f), {x, -0.05f, z}), glm::vec3(s * 1.3f, s * (rock ? 0.7f : 0.9f), s)), 0);
         }
     }
+    b.Transform(0, glm::translate(glm::mat4(1.0f), {0, 0, -length * 0.5f}));  // centred on the tile
     return b.Build("Roadside " + std::to_string(layout));
 }
 
@@ -128,9 +130,11 @@ int nextLayout = 0;
 } // namespace
 
 void Dress(engine::Transform* tile, float length, float width, float kerbWidth) {
-    Build::Model("Road Markings", tile, Markings(length, width, kerbWidth), {}, {1, 1, 1}, Color::White());
+    // In the tile's middle, as its other parts stand on it.
+    const glm::vec3 middle(0, 0, length * 0.5f);
+    Build::Model("Road Markings", tile, Markings(length, width, kerbWidth), middle, {1, 1, 1}, Color::White());
     const int layout = nextLayout++ % kLayouts;
-    Build::Model("Roadside", tile, Roadside(layout, length, width, kerbWidth), {}, {1, 1, 1}, Color::White());
+    Build::Model("Roadside", tile, Roadside(layout, length, width, kerbWidth), middle, {1, 1, 1}, Color::White());
 }
 
 } // namespace Kestrun::Content::RoadDressing
