@@ -59,7 +59,7 @@ std::unique_ptr<engine::Mesh> BuildMarkings(float length, float width, float ker
             b.Box({x, 0.01f, z + kDashLength * 0.5f}, {kDashWidth, 0.02f, kDashLength});
     // Stripes on the kerbs' tops, the sides' sense of speed.
     int i = 0;
-    for (float z = 0; z < length - 0.01f; z += kStripeLength, ++i) {
+    for (float z = 0; kerbWidth > 0 && z < length - 0.01f; z += kStripeLength, ++i) {
         b.SetColor(i % 2 ? kStripe : kStripeLight);
         for (float side : {-1.0f, 1.0f})
             b.Box({side * (width * 0.5f + kerbWidth * 0.5f), 0.36f, z + kStripeLength * 0.5f},
