@@ -38,6 +38,7 @@
 #include "engine/render/UIBatch.h"
 #include "engine/render/UIPainter.h"
 #include "engine/render/Window.h"
+#include "engine/resources/Resources.h"
 #include "engine/save/SaveStore.h"
 #include "engine/ui/EventSystem.h"
 #include "game/flow/GameController.h"
@@ -97,6 +98,7 @@ int RunWindowGame(CommandLine& cl, std::ostream& out, std::ostream& err) {
     }
     engine::WindowOptions options;
     options.gles = cl.Has("--gles");
+    options.iconPath = engine::Resources::Root() + "/icon.png";
     std::string error;
     auto window = engine::Window::Create(options, &error);
     if (!window) {

@@ -1,10 +1,12 @@
 #include "content/Build.h"
 #include "content/CrowdAssembly.h"
+#include "content/EndScreenTidy.h"
 #include "content/GameAudio.h"
 #include "game/crowds/Crowd.h"
 #include "content/GameScene.h"
 #include "content/Palette.h"
 #include "content/Program.h"
+#include "content/RoadDressing.h"
 #include "content/RoadLayout.h"
 #include "content/GameScreens.h"
 #include "content/Templates.h"
@@ -54,6 +56,8 @@ void Scenery() {
     // Road behind the start, so the camera never looks into nothing.
     Build::Model("Run-up", &scenery->GetTransform(), engine::Meshes::Box(), {0, -0.5f, -RoadLayout::RunUp * 0.5f},
                  {RoadLayout::Width, 1.0f, RoadLayout::RunUp}, Palette::Road);
+    SceneObject* runUpSides = Build::Object("Run-up Dressing", &scenery->GetTransform(), {0, 0, -RoadLayout::RunUp});
+    RoadDressing::Dress(&runUpSides->GetTransform(), RoadLayout::RunUp, RoadLayout::Width, 0.0f);  // it has no kerbs
 }
 
 SceneObject* CanvasRoot() {
@@ -86,6 +90,7 @@ void RegisterGameScene() {
         auto* game = gameObject->AddComponent<Gameplay::GameController>();
         Scripts::UI::Gameplay::DragInput* drag = nullptr;
         current.ui = BuildGameScreens(*CanvasRoot(), game, drag);
+        gameObject->AddComponent<EndScreenTidy>()->ui = current.ui;
 
         SceneObject* player = Build::Object("Player Crowd", nullptr, {0, 0, 0});
         auto* crowd = AssembleCrowd(*player, engine::Resources::Load<Crowds::CrowdColorsSettings>("Crowds/Player Colors"),
