@@ -11,6 +11,7 @@ using Kind = CommandLine::Kind;
 using Option = CommandLine::Option;
 
 const std::vector<std::string> kBots = {"best", "left", "right", "idle"};
+const std::vector<std::string> kPaths = {"best", "greedy", "none"};
 const std::vector<std::string> kScreens = {"menu", "gameplay", "win", "lose"};
 
 // Every verb and what it takes. A new verb or option is a new row here; the parser needs no change.
@@ -48,6 +49,20 @@ const std::vector<CommandLine::Verb>& Table() {
           {"--screen", Kind::Choice, kScreens},
           {"--out", Kind::Text},
           {"--data-dir", Kind::Text},
+          {"--gles", Kind::Switch},
+          {"--debug", Kind::Switch}}},
+        {"preview",
+         "kestrun preview --level N | --from A --to B [--path best|greedy|none] [--width W --height H] "
+         "[--columns C] [--gles] --out FILE.png",
+         "draw the whole road of a level from above with a way through its gates, or a contact sheet of a range",
+         {{"--level", Kind::Integer},
+          {"--from", Kind::Integer},
+          {"--to", Kind::Integer},
+          {"--path", Kind::Choice, kPaths},
+          {"--width", Kind::Integer},
+          {"--height", Kind::Integer},
+          {"--columns", Kind::Integer},
+          {"--out", Kind::Text},
           {"--gles", Kind::Switch},
           {"--debug", Kind::Switch}}},
         // Listed for --help and usage; balance reads its own arguments (--compare takes two folders).
@@ -201,7 +216,7 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
 std::string Usage(const std::string& verb) {
     const CommandLine::Verb* row = CommandLine::FindVerb(verb);
     if (!row || row->name.empty() || row->name == "help")
-        return "usage: kestrun [play|road|screenshot] [options]   (kestrun --help lists them)";
+        return "usage: kestrun [play|road|screenshot|preview|balance] [options]   (kestrun --help lists them)";
     return "usage: " + row->usage;
 }
 
