@@ -53,7 +53,7 @@ const std::vector<CommandLine::Verb>& Table() {
           {"--debug", Kind::Switch}}},
         {"preview",
          "kestrun preview --level N | --from A --to B [--path best|greedy|none] [--width W --height H] "
-         "[--columns C] [--gles] --out FILE.png",
+         "[--columns C] [--gles] [--debug] --out FILE.png",
          "draw the whole road of a level from above with a way through its gates, or a contact sheet of a range",
          {{"--level", Kind::Integer},
           {"--from", Kind::Integer},
