@@ -18,9 +18,10 @@ const std::vector<std::string> kScreens = {"menu", "gameplay", "win", "lose"};
 const std::vector<CommandLine::Verb>& Table() {
     static const std::vector<CommandLine::Verb> table = {
         {"",
-         "kestrun [--data-dir DIR] [--debug] [--gles] [--first-frame]",
-         "open the window and play from the saved level",
+         "kestrun [--data-dir DIR] [--assets DIR] [--debug] [--gles] [--first-frame]",
+         "open the window and play from the saved level (with --debug, edited settings assets apply live)",
          {{"--data-dir", Kind::Text},
+          {"--assets", Kind::Text},
           {"--debug", Kind::Switch},
           {"--gles", Kind::Switch},
           {"--first-frame", Kind::Switch}}},
@@ -228,7 +229,9 @@ std::string Help() {
     }
     text += "\n"
             "  --data-dir DIR  where the save store and outboxes live (default: $XDG_DATA_HOME/kestrun)\n"
-            "  --debug         turn the engine log and the developer overlays on\n"
+            "  --debug         turn the engine log and the developer overlays on; in the window, watch the\n"
+            "                  settings assets and apply edits live\n"
+            "  --assets DIR    read settings assets from DIR instead of the shipped ones\n"
             "  --gles          run on an OpenGL ES 3 context (the phone stand-in)\n"
             "  Whole numbers are plain decimals with an optional leading '-'; each option is given at most once.\n";
     return text;

@@ -68,6 +68,7 @@ private:
     // Kept until the next start, so records outlive the tile objects that still refer to them
     // while their destruction is pending.
     std::shared_ptr<const Road> road_;
+    LevelGenerationSettings settings_;
 };
 
 } // namespace Kestrun::Scripts::Systems::LevelGeneration
