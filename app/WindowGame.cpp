@@ -16,6 +16,7 @@
 #include "app/CommandLine.h"
 #include "app/FramePacer.h"
 #include "content/GameScene.h"
+#include "content/GameSounds.h"
 #include "content/Program.h"
 #include "game/presentation/Button.h"
 #include "game/presentation/UIGameplayManager.h"
@@ -146,9 +147,6 @@ int RunWindowGame(CommandLine& cl, std::ostream& out, std::ostream& err) {
         engine::Screen::SetSize(d.x, d.y);
     };
     resize();
-    // Without a sound card, go straight to the silent driver instead of letting ALSA complain.
-    if (!std::filesystem::exists("/dev/snd")) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
-    if (auto audio = engine::SdlAudioDevice::Open()) engine::Audio::SetDevice(std::move(audio));
     engine::PlatformDevice::Install<engine::DesktopPlatformDevice>();
     Kestrun::Content::Program::Boot(cl.Get("--data-dir"));
     Kestrun::Content::Program::EnterGameScene();
@@ -261,6 +259,15 @@ int RunWindowGame(CommandLine& cl, std::ostream& out, std::ostream& err) {
         if (engine.FrameCount() == 1)
             engine::Log::Info("first frame presented " +
                               std::to_string(static_cast<int>(ProcessUptimeSeconds() * 1000.0)) + " ms after start");
+        // Sound waits until the first frame is on screen: then the mixer opens, and the sounds
+        // load one a frame (the music loops take some milliseconds each to make).
+        if (engine.FrameCount() == 1) {
+            // Without a sound card, go straight to the silent driver instead of letting ALSA complain.
+            if (!std::filesystem::exists("/dev/snd")) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+            if (auto audio = engine::SdlAudioDevice::Open()) engine::Audio::SetDevice(std::move(audio));
+        } else if (!Kestrun::Content::GameSounds::Ready()) {
+            Kestrun::Content::GameSounds::PrepareNext();
+        }
         if (cl.Has("--first-frame")) {
             out << "kestrun: first frame presented " << static_cast<int>(ProcessUptimeSeconds() * 1000.0)
                 << " ms after the process started\n";

@@ -1,5 +1,7 @@
 #include "content/Build.h"
 #include "content/CrowdAssembly.h"
+#include "content/GameAudio.h"
+#include "game/crowds/Crowd.h"
 #include "content/GameScene.h"
 #include "content/Palette.h"
 #include "content/Program.h"
@@ -91,6 +93,11 @@ void RegisterGameScene() {
         auto* controller = player->AddComponent<Crowds::UserCrowdController>();
         controller->crowd = crowd;
         controller->input = drag;
+
+        auto* audio = Build::Object("Game Audio", nullptr)->AddComponent<GameAudio>();
+        audio->gameController = game;
+        audio->playerCrowd = crowd;
+        audio->canvas = current.canvas;
 
         SceneObject* rig = Build::Object("Camera Rig", nullptr, {0, kCameraHeight, -kCameraDistance});
         auto* follow = rig->AddComponent<Gameplay::CameraFollow>();

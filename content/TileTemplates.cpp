@@ -3,6 +3,7 @@
 #include "content/Build.h"
 #include "content/ChestOpener.h"
 #include "content/CrowdAssembly.h"
+#include "content/GameAudio.h"
 #include "content/GameMeshes.h"
 #include "content/GateLook.h"
 #include "content/Palette.h"
@@ -94,6 +95,7 @@ WallHolder* Gate(const std::string& name, Transform* tile, float x) {
     auto* look = gate->AddComponent<GateLook>();
     look->gate = holder;
     look->panel = panel;
+    GameAudio::WireGate(*holder);
     return holder;
 }
 
@@ -235,6 +237,7 @@ void RegisterTileTemplates() {
 
         holder->giant = giant;
         holder->chest = chest;
+        GameAudio::WireFinish(*giant, *chest);
         return tile;
     });
 }
