@@ -9,12 +9,14 @@
 #include "app/HeadlessGame.h"
 #include "content/GameScene.h"
 #include "engine/core/Log.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/resources/LiveSettings.h"
 #include "engine/resources/Resources.h"
 #include "game/crowds/ColorSettings.h"
 #include "engine/core/SceneObject.h"
 #include "game/level/LevelGenerator.h"
+#include "game/presentation/CameraFollow.h"
 #include "support/AssetDir.h"
 
 namespace {
@@ -62,6 +64,20 @@ TEST(LiveSettingsOfTheGame, EditsReachTheGameAndBrokenOnesAreRefused) {
     EXPECT_EQ(outcomes[0].state, State::Applied);
     const int baseColor = Kestrun::Scripts::Systems::Crowds::ColorSettings::BaseColor;
     EXPECT_EQ(engine::Material::Get("Materials/Player Unit")->GetColor(baseColor), engine::Color(0, 1, 0, 1));
+
+    // So does the camera: the rig rides at the new offset and the lens turns on the next frame.
+    Edit((root / "Camera Settings.json").string(), R"({"height": 30, "distance": 12, "pitch": 60, "fieldOfView": 40})");
+    outcomes = live.Poll();
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_EQ(outcomes[0].state, State::Applied);
+    game.Frame();
+    const auto& scene = Kestrun::Content::GameScene::Current();
+    EXPECT_EQ(scene.camera->fieldOfView, 40.0f);
+    const glm::vec3 forward = scene.camera->GetTransform().Forward();
+    EXPECT_NEAR(std::asin(-forward.y), glm::radians(60.0f), 1e-4f);
+    auto* follow = scene.camera->GetTransform().Parent()->Object().GetComponent<Kestrun::Scripts::Systems::Gameplay::CameraFollow>();
+    ASSERT_NE(follow, nullptr);
+    EXPECT_EQ(follow->Offset(), glm::vec3(0.0f, 30.0f, -12.0f));
 
     // A longer tile waits for the next level. Even put in place while level 2 runs, the level's
     // remaining tiles are laid out 40 apart, as it started.
