@@ -54,7 +54,7 @@ const std::vector<CommandLine::Verb>& Table() {
           {"--debug", Kind::Switch}}},
         {"preview",
          "kestrun preview --level N | --from A --to B [--path best|greedy|none] [--width W --height H] "
-         "[--columns C] [--gles] [--debug] --out FILE.png",
+         "[--columns C] [--assets DIR] [--gles] [--debug] --out FILE.png",
          "draw the whole road of a level from above with a way through its gates, or a contact sheet of a range",
          {{"--level", Kind::Integer},
           {"--from", Kind::Integer},
@@ -63,6 +63,7 @@ const std::vector<CommandLine::Verb>& Table() {
           {"--width", Kind::Integer},
           {"--height", Kind::Integer},
           {"--columns", Kind::Integer},
+          {"--assets", Kind::Text},
           {"--out", Kind::Text},
           {"--gles", Kind::Switch},
           {"--debug", Kind::Switch}}},

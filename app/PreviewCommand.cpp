@@ -1,5 +1,6 @@
 #include "app/PreviewCommand.h"
 
+#include <filesystem>
 #include <optional>
 
 #include "app/CommandLine.h"
@@ -7,6 +8,7 @@
 #include "app/OffscreenView.h"
 #include "app/RoadPreview.h"
 #include "engine/render/Image.h"
+#include "engine/resources/Resources.h"
 
 namespace kestrun_app {
 namespace {
@@ -45,6 +47,16 @@ int RunPreviewCommand(CommandLine& cl, std::ostream& out, std::ostream& err) {
                "other --columns -- "
             << Usage("preview") << "\n";
         return 2;
+    }
+
+    if (cl.Has("--assets")) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(cl.Get("--assets"), ec)) {
+            err << "kestrun: --assets " << cl.Get("--assets") << " is not a folder -- " << Usage("preview") << "\n";
+            return 2;
+        }
+        // The roads and their look as another tuning makes them.
+        engine::Resources::SetRoot(cl.Get("--assets"));
     }
 
     std::string error;

@@ -150,6 +150,7 @@ TEST(PreviewCommand, WritesAWholePngOrNothing) {
         {{"preview", "--level", "1"}, 2, "--out"},
         {{"preview", "--level", "1", "--width", "9", "--out", file}, 2, "between 16 and 8192"},
         {{"preview", "--level", "1", "--out", dir.Str() + "/missing/road.png"}, 1, "could not write"},
+        {{"preview", "--level", "1", "--assets", dir.Str() + "/none", "--out", file}, 2, "is not a folder"},
     };
     for (const Case& c : cases) {
         const Outcome run = Preview(c.args);
