@@ -16,6 +16,7 @@
 #include "game/flow/GameSettings.h"
 #include "game/level/LevelGenerator.h"
 #include "game/level/WallTile.h"
+#include "support/AssetDir.h"
 #include "support/HeadlessFixture.h"
 
 namespace {
@@ -96,6 +97,26 @@ TEST(RoadPreview, LevelOneShowsItsGatesAndGiantWhereTheRoadSays) {
     // The giant stands about 4 tall; its body is above its feet on the picture.
     const glm::vec2 body = giants[0]->screen - glm::vec2(0.0f, 8.0f);
     EXPECT_GT(Dominant(shot.image, body, 6, 2), 5) << "no giant's purple where the giant stands";
+}
+
+// Another tuning's folder draws its own roads: with 50-long tiles level 1's gates stand in the
+// second 50, not the second 40.
+TEST(RoadPreview, DrawsTheRoadsOfTheAssetsFolderInUse) {
+    std::string error;
+    auto view = kestrun_app::OffscreenView::Create(60, 200, false, &error);
+    if (!view) GTEST_SKIP() << "no offscreen GL context: " << error;
+    const std::string shipped = engine::Resources::Root();
+    testsupport::AssetDir assets;
+    std::filesystem::copy(shipped, engine::Resources::Root(),
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    assets.Write("Level Generation Settings",
+                 R"({"tilesAhead": 2, "maxTiles": 5, "tileLength": 50, "enemyEncounters": [1, 4], "enemyLoss": 0.2})");
+    const RoadPreview::Shot shot = RoadPreview::Take(*view, 1, RoadPreview::Path::None);
+    const auto gates = Marks(shot, "gate");
+    ASSERT_EQ(gates.size(), 2u);
+    EXPECT_EQ(gates[0]->world.z, 75.0f);
+    ASSERT_EQ(Marks(shot, "giant").size(), 1u);
+    EXPECT_GT(Marks(shot, "giant")[0]->world.z, 100.0f);
 }
 
 // A sheet of levels 2 to 4 is three panels on a dark ground, each the preview of its own level.
