@@ -70,7 +70,7 @@ void Ribbon(glm::vec3 a, glm::vec3 b, const engine::Color& color) {
 }
 
 // Puts the camera where the whole box [lo, hi] fits the picture, looking down the road at kPitch.
-void Frame(engine::Camera& camera, const glm::vec3& lo, const glm::vec3& hi, float aspect) {
+void FitCamera(engine::Camera& camera, const glm::vec3& lo, const glm::vec3& hi, float aspect) {
     engine::Transform& t = camera.Owner().GetTransform();
     const glm::vec3 centre = (lo + hi) * 0.5f;
     const float pitch = glm::radians(kPitch);
@@ -198,7 +198,7 @@ RoadPreview::Shot RoadPreview::Take(OffscreenView& view, int level, Path path) {
     engine::Camera& camera = *scene.camera;
     const float margin = 4.0f;
     const float half = Kestrun::Content::RoadLayout::Width * 0.5f + margin;
-    Frame(camera, {-half, 0.0f, -14.0f}, {half, 6.0f, roadEnd + margin}, static_cast<float>(view.Width()) / static_cast<float>(view.Height()));
+    FitCamera(camera, {-half, 0.0f, -14.0f}, {half, 6.0f, roadEnd + margin}, static_cast<float>(view.Width()) / static_cast<float>(view.Height()));
     const glm::vec2 size(static_cast<float>(view.Width()), static_cast<float>(view.Height()));
     for (Mark& m : shot.marks) m.screen = glm::vec2(camera.WorldToScreenPoint(m.world, size));
     // Distance fog is tuned for the player's camera a few tiles back; from up here it would hide
