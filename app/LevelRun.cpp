@@ -4,6 +4,7 @@
 
 #include "app/Bot.h"
 #include "app/HeadlessGame.h"
+#include "app/QuitSignals.h"
 #include "content/GameScene.h"
 #include "engine/platform/Screen.h"
 #include "engine/ui/EventSystem.h"
@@ -40,6 +41,7 @@ LevelOutcome PlayLevel(HeadlessGame& game, Bot& bot, Gameplay::GameController& c
     bot.Tap();
     bool started = false;
     for (; outcome.frames < kLevelTimeoutFrames; ++outcome.frames) {
+        if (QuitSignals::Requested()) break; // the run is being ended
         bot.Steer();
         game.Frame();
         auto state = controller.CurrentState();

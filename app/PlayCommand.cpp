@@ -10,6 +10,7 @@
 #include "app/CommandOutput.h"
 #include "app/HeadlessGame.h"
 #include "app/LevelRun.h"
+#include "app/QuitSignals.h"
 #include "content/GameScene.h"
 #include "engine/platform/AnalyticsParameters.h"
 #include "engine/save/SaveStore.h"
@@ -46,10 +47,15 @@ int RunPlayCommand(CommandLine& cl, std::ostream& out, std::ostream& err) {
         return 2;
     }
 
+    // SIGINT, SIGTERM and SIGHUP stop the run after the frame they come in, saved and tidied.
+    QuitSignals::Install();
     // An explicit level without a data folder plays on a scratch save and leaves the player's alone.
     std::string dataDir = cl.Get("--data-dir");
     if (dataDir.empty() && !level) dataDir = engine::SaveStore::DefaultDirectory();
     HeadlessGame game(dataDir, level ? &*level : nullptr);
+    if (!game.Notice().empty()) err << "kestrun: " << game.Notice() << "\n";
+    // Said on stderr as the store was opened; a command that cannot keep its progress does not play.
+    if (engine::SaveStore::Default().GetStatus() == engine::SaveStore::Status::CannotRead) return 1;
 
     json events = json::array();
     AnalyticsSystem::AnalyticsManager::Subscribe<AnalyticsSystem::IAnalyticsEvent>(
@@ -71,6 +77,7 @@ int RunPlayCommand(CommandLine& cl, std::ostream& out, std::ostream& err) {
         events = json::array();
         const int levelNumber = Gameplay::GameData::CurrentLevel->Value();
         const LevelOutcome outcome = PlayLevel(game, bot, *controller);
+        if (QuitSignals::Requested()) break; // the level was cut short: no line for it
         const std::string& result = outcome.result;
         json line;
         line["level"] = levelNumber;
@@ -87,7 +94,10 @@ int RunPlayCommand(CommandLine& cl, std::ostream& out, std::ostream& err) {
         // As a player would: continue (collecting the coins) or restart, then wait for the menu.
         if (result != "leave") ReturnToMenu(game, bot, *controller, result == "win");
     }
-    return 0;
+    game.End();
+    if (QuitSignals::Requested()) return QuitSignals::ExitStatus();
+    // A save that failed was reported when it failed; the status must not say all went well.
+    return game.SavedEverything() ? 0 : 1;
 }
 
 } // namespace kestrun_app

@@ -1,8 +1,6 @@
 #include "app/WindowGame.h"
 
-#include <atomic>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +13,7 @@
 
 #include "app/CommandLine.h"
 #include "app/FramePacer.h"
+#include "app/QuitSignals.h"
 #include "content/GameScene.h"
 #include "content/GameSounds.h"
 #include "content/Program.h"
@@ -38,16 +37,13 @@
 #include "engine/render/Window.h"
 #include "engine/resources/LiveSettings.h"
 #include "engine/resources/Resources.h"
+#include "engine/save/SaveStore.h"
 #include "engine/ui/EventSystem.h"
 #include "game/flow/GameController.h"
 #include "game/flow/GameplayState.h"
 
 namespace kestrun_app {
 namespace {
-std::atomic<bool> quitRequested{false};
-std::atomic<bool> backgroundRequested{false};
-
-void OnSignal(int) { quitRequested = true; }
 
 // Phones give a few seconds to save when the app goes to the background; the notice must be
 // delivered from the event filter, before the OS may stop the process.
@@ -120,6 +116,13 @@ int RunWindowGame(CommandLine& cl, std::ostream& out, std::ostream& err) {
         }
         engine::Resources::SetRoot(assets);
     }
+    // Two windows on one folder would each write over the other's coins.
+    std::string dataDirectory = cl.Get("--data-dir");
+    if (dataDirectory.empty()) dataDirectory = engine::SaveStore::DefaultDirectory();
+    if (engine::SaveStore::FolderInUse(dataDirectory)) {
+        err << "kestrun: " << engine::SaveStore::InUseMessage(dataDirectory) << "; close it first, or play with --data-dir\n";
+        return 1;
+    }
     engine::WindowOptions options;
     options.gles = cl.Has("--gles");
     std::string error;
@@ -136,8 +139,7 @@ int RunWindowGame(CommandLine& cl, std::ostream& out, std::ostream& err) {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetEventFilter(&LifecycleFilter, nullptr);
-    std::signal(SIGINT, &OnSignal);
-    std::signal(SIGTERM, &OnSignal);
+    QuitSignals::Install();
 
     engine::EngineOptions engineOptions;
     engineOptions.simulatedClock = false;
@@ -148,7 +150,7 @@ int RunWindowGame(CommandLine& cl, std::ostream& out, std::ostream& err) {
     };
     resize();
     engine::PlatformDevice::Install<engine::DesktopPlatformDevice>();
-    Kestrun::Content::Program::Boot(cl.Get("--data-dir"));
+    Kestrun::Content::Program::Boot(dataDirectory);
     Kestrun::Content::Program::EnterGameScene();
     engine::DebugOverlaysUi::Init(static_cast<SDL_Window*>(window->NativeWindow()), window->NativeContext(),
                                   window->IsGles());
@@ -239,7 +241,7 @@ int RunWindowGame(CommandLine& cl, std::ostream& out, std::ostream& err) {
             default: break;
             }
         }
-        if (quitRequested || engine::PlatformDevice::Current().QuitRequested()) running = false;
+        if (QuitSignals::Requested() || engine::PlatformDevice::Current().QuitRequested()) running = false;
         if (!running) break;
 
         if (!pacer.RunFrame(engine, engine::PlatformDevice::Current().TargetFrameRate())) {

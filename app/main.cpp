@@ -1,3 +1,4 @@
+#include <exception>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -43,9 +44,8 @@ int Run(kestrun_app::CommandLine& cl) {
     cl.options.insert_or_assign("--headless", std::string(1, '1'));
     return kestrun_app::RunPlayCommand(cl, std::cout, std::cerr);
 }
-} // namespace
 
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     // balance reads its own arguments: --compare takes two folders.
     if (!args.empty() && args[0] == "balance") {
@@ -58,4 +58,14 @@ int main(int argc, char** argv) {
     // Whatever a verb printed last must have reached its reader for the run to count as done.
     if (code == 0 && !kestrun_app::FlushOutput(std::cout, std::cerr)) return 1;
     return code;
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return Main(argc, argv);
+    } catch (const std::exception& e) {
+        std::cerr << "kestrun: " << e.what() << "\n";
+        return 1;
+    }
 }
