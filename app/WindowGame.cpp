@@ -38,10 +38,12 @@
 #include "engine/render/UIBatch.h"
 #include "engine/render/UIPainter.h"
 #include "engine/render/Window.h"
+#include "engine/resources/LiveSettings.h"
 #include "engine/resources/Resources.h"
 #include "engine/save/SaveStore.h"
 #include "engine/ui/EventSystem.h"
 #include "game/flow/GameController.h"
+#include "game/flow/GameplayState.h"
 
 namespace kestrun_app {
 namespace {
@@ -61,6 +63,19 @@ int LifecycleFilter(void*, SDL_Event* e) {
     }
 }
 
+void UpdateLiveSettings(engine::LiveSettings& live) {
+    const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    for (const auto& outcome : live.Tick(now))
+        engine::DebugOverlaysUi::ShowNotice(outcome.Notice(), outcome.state == engine::LiveSettings::Outcome::State::Refused);
+    if (!live.HasPending()) return;
+    // Road and crowd settings wait until no level is running, so a level keeps the tuning it
+    // started with.
+    auto* controller = Kestrun::Content::GameScene::Current().gameController;
+    const bool playing = controller && dynamic_cast<Kestrun::Scripts::Systems::Gameplay::GameplayState*>(
+                                           controller->CurrentState().get());
+    if (!playing && live.ApplyPending() > 0)
+        engine::DebugOverlaysUi::ShowNotice("Settings applied; the next level uses them", false);
+}
 } // namespace
 
 double ProcessUptimeSeconds() {
@@ -89,6 +104,15 @@ bool HasDisplay() {
 }
 
 int RunWindowGame(CommandLine& cl, std::ostream& out, std::ostream& err) {
+    if (cl.Has("--assets")) {
+        std::error_code ec;
+        const std::string assets = cl.Get("--assets");
+        if (!std::filesystem::is_directory(assets, ec)) {
+            err << "kestrun: --assets " << assets << " is not a folder\n";
+            return 2;
+        }
+        engine::Resources::SetRoot(assets);
+    }
     // Two windows on one folder would each write over the other's coins.
     std::string dataDirectory = cl.Get("--data-dir");
     if (dataDirectory.empty()) dataDirectory = engine::SaveStore::DefaultDirectory();
@@ -134,6 +158,12 @@ int RunWindowGame(CommandLine& cl, std::ostream& out, std::ostream& err) {
     engine::DebugOverlaysUi::Init(static_cast<SDL_Window*>(window->NativeWindow()), window->NativeContext(),
                                   window->IsGles());
     engine::SdlInputSource input(engine.Input());
+    // A designer's build: settings edited on disk are read again while the game runs.
+    std::unique_ptr<engine::LiveSettings> liveSettings;
+    if (cl.Has("--debug")) {
+        liveSettings = std::make_unique<engine::LiveSettings>(engine::Resources::Root());
+        out << "kestrun: watching " << engine::Resources::Root() << " for settings edits\n";
+    }
     out << "kestrun: playing in a window (" << window->RendererName() << "); close it to quit\n";
 
     engine::UIBatch batch;
@@ -187,6 +217,8 @@ int RunWindowGame(CommandLine& cl, std::ostream& out, std::ostream& err) {
             SDL_WaitEventTimeout(nullptr, 250);
             continue;
         }
+
+        if (liveSettings) UpdateLiveSettings(*liveSettings);
 
         renderer->RenderScene(drawable.x, drawable.y);
         batch.Clear();
