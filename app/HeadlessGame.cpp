@@ -69,7 +69,7 @@ HeadlessGame::HeadlessGame(const std::string& dataDirectory, const int* level) {
     // The player's own store keeps real moments (offline time); a scratch one stays fully simulated.
     options.systemWallClock = !ownsDirectory_;
     engine_ = std::make_unique<engine::Engine>(options);
-    engine::Random::InitState(20261223);
+    engine::Random::InitState(Seed);
     Kestrun::Content::Program::Boot(dataDirectory_);
     if (level) Kestrun::Scripts::Systems::Gameplay::GameData::CurrentLevel->SetValue(*level);
     Kestrun::Content::Program::EnterGameScene();

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,6 +22,8 @@ public:
     static constexpr float FrameTime = 1.0f / 60.0f;
     /// Scratch folders are "kestrun-headless-PID-XXXXXX" in the temporary folder.
     static constexpr const char* ScratchPrefix = "kestrun-headless-";
+    /// The engine's random seed, so every run of the same input matches.
+    static constexpr std::uint64_t Seed = 20261223;
 
     /// `dataDirectory` empty: a fresh scratch folder, removed afterwards; so is a folder that
     /// another kestrun is using (Notice() then says so).

@@ -24,6 +24,22 @@ double LevelOutcome::Seconds() const {
     return std::round(static_cast<double>(frames) * HeadlessGame::FrameTime * 100.0) / 100.0;
 }
 
+bool LevelOver(const Gameplay::GameController& controller, bool& started, LevelOutcome& outcome) {
+    auto state = controller.CurrentState();
+    if (dynamic_cast<Gameplay::GameplayState*>(state.get())) started = true;
+    if (auto* over = dynamic_cast<Gameplay::GameOverState*>(state.get())) {
+        outcome.result = over->PlayerWon ? "win" : "lose";
+        outcome.survivors = over->PlayerWon ? over->Reward.CoinCount / 10 : 0;
+        outcome.coins = over->Reward.CoinCount;
+        return true;
+    }
+    if (started && dynamic_cast<Gameplay::MenuState*>(state.get())) {
+        outcome.result = "leave";
+        return true;
+    }
+    return false;
+}
+
 void WaitForMenu(HeadlessGame& game) {
     const auto& scene = Kestrun::Content::GameScene::Current();
     if (!scene.dragInput) return;
@@ -44,17 +60,7 @@ LevelOutcome PlayLevel(HeadlessGame& game, Bot& bot, Gameplay::GameController& c
         if (QuitSignals::Requested()) break; // the run is being ended
         bot.Steer();
         game.Frame();
-        auto state = controller.CurrentState();
-        if (dynamic_cast<Gameplay::GameplayState*>(state.get())) started = true;
-        if (auto* over = dynamic_cast<Gameplay::GameOverState*>(state.get())) {
-            outcome.result = over->PlayerWon ? "win" : "lose";
-            outcome.survivors = over->PlayerWon ? over->Reward.CoinCount / 10 : 0;
-            outcome.coins = over->Reward.CoinCount;
-            ++outcome.frames;
-            break;
-        }
-        if (started && dynamic_cast<Gameplay::MenuState*>(state.get())) {
-            outcome.result = "leave";
+        if (LevelOver(controller, started, outcome)) {
             ++outcome.frames;
             break;
         }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ctime>
 #include <unistd.h>
+#include <filesystem>
 #include <memory>
 #include <thread>
 
@@ -13,6 +14,8 @@
 
 #include "app/CommandLine.h"
 #include "app/FramePacer.h"
+#include "app/HeadlessGame.h"
+#include "app/Journal.h"
 #include "app/QuitSignals.h"
 #include "content/GameScene.h"
 #include "content/GameSounds.h"
@@ -21,6 +24,7 @@
 #include "game/presentation/UIGameplayManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/debug/DebugConsoleOverlay.h"
 #include "engine/debug/DebugOverlaysUi.h"
 #include "engine/debug/FrameRateCounter.h"
@@ -35,9 +39,12 @@
 #include "engine/render/UIBatch.h"
 #include "engine/render/UIPainter.h"
 #include "engine/render/Window.h"
+#include "engine/resources/LiveSettings.h"
+#include "engine/resources/Resources.h"
 #include "engine/save/SaveStore.h"
 #include "engine/ui/EventSystem.h"
 #include "game/flow/GameController.h"
+#include "game/flow/GameplayState.h"
 
 namespace kestrun_app {
 namespace {
@@ -57,11 +64,19 @@ int LifecycleFilter(void*, SDL_Event* e) {
     }
 }
 
-struct Pointer {
-    glm::vec2 scale{1.0f};
-    int height = 960;
-    glm::vec2 Pixels(float x, float y) const { return {x * scale.x, static_cast<float>(height) - y * scale.y}; }
-};
+void UpdateLiveSettings(engine::LiveSettings& live) {
+    const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    for (const auto& outcome : live.Tick(now))
+        engine::DebugOverlaysUi::ShowNotice(outcome.Notice(), outcome.state == engine::LiveSettings::Outcome::State::Refused);
+    if (!live.HasPending()) return;
+    // Road and crowd settings wait until no level is running, so a level keeps the tuning it
+    // started with.
+    auto* controller = Kestrun::Content::GameScene::Current().gameController;
+    const bool playing = controller && dynamic_cast<Kestrun::Scripts::Systems::Gameplay::GameplayState*>(
+                                           controller->CurrentState().get());
+    if (!playing && live.ApplyPending() > 0)
+        engine::DebugOverlaysUi::ShowNotice("Settings applied; the next level uses them", false);
+}
 } // namespace
 
 double ProcessUptimeSeconds() { return engine::AppHost::SecondsSinceStart(); }
@@ -77,33 +92,44 @@ namespace {
 // browser the frames run from the page's animation-frame callback after RunWindowGame returned.
 class WindowSession {
 public:
-    WindowSession(CommandLine& cl, std::ostream& out)
-        : cl_(cl), out_(out),
+    WindowSession(CommandLine& commandLine, std::ostream& output, std::ostream& errors)
+        : cl_(commandLine), out_(output), err_(errors),
           pacer_({[] { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); },
-                  engine::AppHost::PacedByDisplay()
-                      ? std::function<void(double)>()
-                      : [](double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); }}) {}
+                 engine::AppHost::PacedByDisplay()
+                     ? std::function<void(double)>()
+                     : [](double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); }}) {}
 
-    bool Open(std::ostream& err) {
+    /// Opens the window and boots the game; 0, or the exit code when that fails.
+    int Open() {
+        if (cl_.Has("--assets")) {
+            std::error_code ec;
+            const std::string assets = cl_.Get("--assets");
+            if (!std::filesystem::is_directory(assets, ec)) {
+                err_ << "kestrun: --assets " << assets << " is not a folder\n";
+                return 2;
+            }
+            engine::Resources::SetRoot(assets);
+        }
         // Two windows on one folder would each write over the other's coins.
         std::string dataDirectory = cl_.Get("--data-dir");
         if (dataDirectory.empty()) dataDirectory = engine::SaveStore::DefaultDirectory();
         if (engine::SaveStore::FolderInUse(dataDirectory)) {
-            err << "kestrun: " << engine::SaveStore::InUseMessage(dataDirectory) << "; close it first, or play with --data-dir\n";
-            return false;
+            err_ << "kestrun: " << engine::SaveStore::InUseMessage(dataDirectory) << "; close it first, or play with --data-dir\n";
+            return 1;
         }
         engine::WindowOptions options;
         options.gles = cl_.Has("--gles") || engine::AppHost::GlesOnly();
+        options.iconPath = engine::Resources::Root() + "/icon.png";
         std::string error;
         window_ = engine::Window::Create(options, &error);
         if (!window_) {
-            err << "kestrun: could not open the window: " << error << "\n";
-            return false;
+            err_ << "kestrun: could not open the window: " << error << "\n";
+            return 1;
         }
         renderer_ = engine::Renderer::Create(window_->IsGles(), &error);
         if (!renderer_) {
-            err << "kestrun: could not start the renderer: " << error << "\n";
-            return false;
+            err_ << "kestrun: could not start the renderer: " << error << "\n";
+            return 1;
         }
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -111,17 +137,26 @@ public:
         QuitSignals::Install();
 
         engine::EngineOptions engineOptions;
-        engineOptions.simulatedClock = false;
+        // A recorded run goes by the simulated clock, moved by the frame times the journal keeps.
+        const bool recording = cl_.Has("--record");
+        engineOptions.simulatedClock = recording;
         engine_ = std::make_unique<engine::Engine>(engineOptions);
+        if (recording) engine::Random::InitState(HeadlessGame::Seed);
         Resize();
         engine::AppHost::InstallDevice();
         Kestrun::Content::Program::Boot(dataDirectory);
         Kestrun::Content::Program::EnterGameScene();
+        if (recording) recorder_ = std::make_unique<JournalRecorder>(*engine_, HeadlessGame::Seed);
         engine::DebugOverlaysUi::Init(static_cast<SDL_Window*>(window_->NativeWindow()), window_->NativeContext(),
                                       window_->IsGles());
-        input_ = std::make_unique<engine::SdlInputSource>(engine::InputState::Current());
+        input_ = std::make_unique<engine::SdlInputSource>(engine_->Input());
+        // A designer's build: settings edited on disk are read again while the game runs.
+        if (cl_.Has("--debug")) {
+            liveSettings_ = std::make_unique<engine::LiveSettings>(engine::Resources::Root());
+            out_ << "kestrun: watching " << engine::Resources::Root() << " for settings edits\n";
+        }
         out_ << "kestrun: playing in a window (" << window_->RendererName() << "); close it to quit\n";
-        return true;
+        return 0;
     }
 
     void Resize() {
@@ -131,11 +166,8 @@ public:
 
     /// One frame: events, the engine step, drawing. False once the window should close.
     bool Frame() {
-        const glm::ivec2 size = window_->Size();
         const glm::ivec2 drawable = window_->DrawableSize();
-        pointer_.scale = {static_cast<float>(drawable.x) / std::max(1, size.x),
-                         static_cast<float>(drawable.y) / std::max(1, size.y)};
-        pointer_.height = drawable.y;
+        input_->SetSizes(window_->Size(), drawable);
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             // F1 opens or closes the developer console (present only with the log on), even while
@@ -151,39 +183,13 @@ public:
             case SDL_QUIT: running_ = false; break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Resize();
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine_->SendApplicationFocus(true);
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine_->SendApplicationFocus(false);
-                // The web sends hidden and shown where a desktop sends minimised and restored.
+                // Focus changes arrive through the input queue; the pause cannot wait for a frame,
+                // since none runs while hidden. The web sends hidden and shown where a desktop sends minimised and restored.
                 if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN)
                     pacer_.SetHidden(*engine_, true);
                 if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN)
                     pacer_.SetHidden(*engine_, false);
                 break;
-            case SDL_MOUSEBUTTONDOWN:
-                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-                mouseDown_ = true;
-                engine::EventSystem::Press(0, pointer_.Pixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
-                break;
-            case SDL_MOUSEMOTION:
-                if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-                engine::EventSystem::Move(0, pointer_.Pixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
-                break;
-            case SDL_MOUSEBUTTONUP:
-                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
-                mouseDown_ = false;
-                engine::EventSystem::Release(0, pointer_.Pixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
-                break;
-            case SDL_FINGERDOWN:
-            case SDL_FINGERMOTION:
-            case SDL_FINGERUP: {
-                const glm::vec2 p(e.tfinger.x * static_cast<float>(drawable.x),
-                                  (1.0f - e.tfinger.y) * static_cast<float>(drawable.y));
-                const int id = 1 + static_cast<int>(e.tfinger.fingerId & 0xffff);
-                if (e.type == SDL_FINGERDOWN) engine::EventSystem::Press(id, p);
-                else if (e.type == SDL_FINGERMOTION) engine::EventSystem::Move(id, p);
-                else engine::EventSystem::Release(id, p);
-                break;
-            }
             case SDL_KEYDOWN:
                 if (e.key.keysym.sym == SDLK_ESCAPE && engine::AppHost::CanClose()) running_ = false;
                 // F2 steps the frame-rate counter through its modes.
@@ -193,10 +199,6 @@ public:
                         const Mode m = counter->CurrentMode();
                         counter->SetMode(m == Mode::Disabled ? Mode::Normal : m == Mode::Normal ? Mode::Compact : Mode::Disabled);
                     }
-                // R is the restart button of a running level.
-                if (e.key.keysym.sym == SDLK_r)
-                    if (auto* ui = Kestrun::Content::GameScene::Current().ui)
-                        if (auto* restart = ui->restartButton.Get(); restart && restart->IsActiveAndEnabled()) restart->OnClick();
                 break;
             default: break;
             }
@@ -205,11 +207,13 @@ public:
         if (!running_) return false;
 
         if (!pacer_.RunFrame(*engine_, engine::PlatformDevice::Current().TargetFrameRate())) {
-            // Hidden: nothing runs or is drawn until the window comes back (a page's frames
-            // stop by themselves).
+            // Hidden: nothing runs or is drawn until the window comes back (a page's frames stop
+            // by themselves).
             if (!engine::AppHost::PacedByDisplay()) SDL_WaitEventTimeout(nullptr, 250);
             return true;
         }
+
+        if (liveSettings_) UpdateLiveSettings(*liveSettings_);
 
         renderer_->RenderScene(drawable.x, drawable.y);
         batch_.Clear();
@@ -240,6 +244,9 @@ public:
     void Close() {
         // Everything saved on going to the background is saved before the process ends; a quit asked
         // for by the game reset must not write the deleted balances back.
+        if (recorder_ && !recorder_->WriteTo(cl_.Get("--record")))
+            err_ << "kestrun: could not write the journal " << cl_.Get("--record") << "\n";
+        recorder_.reset();
         if (!engine::PlatformDevice::Current().QuitRequested()) engine_->SendApplicationPause(true);
         engine::DebugOverlaysUi::Shutdown();
         SDL_SetEventFilter(nullptr, nullptr);
@@ -248,22 +255,23 @@ public:
 private:
     CommandLine cl_;
     std::ostream& out_;
+    std::ostream& err_;
     std::unique_ptr<engine::Window> window_;
     std::unique_ptr<engine::Renderer> renderer_;
     std::unique_ptr<engine::Engine> engine_;
+    std::unique_ptr<JournalRecorder> recorder_;
     std::unique_ptr<engine::SdlInputSource> input_;
+    std::unique_ptr<engine::LiveSettings> liveSettings_;
     engine::UIBatch batch_;
     engine::UIPainter painter_;
-    Pointer pointer_;
-    bool mouseDown_ = false;
     bool running_ = true;
     FramePacer pacer_;
 };
 } // namespace
 
-int RunWindowGame(CommandLine& cl, std::ostream& out, std::ostream& err) {
-    auto session = std::make_shared<WindowSession>(cl, out);
-    if (!session->Open(err)) return 1;
+int RunWindowGame(CommandLine& cl_, std::ostream& out_, std::ostream& err_) {
+    auto session = std::make_shared<WindowSession>(cl_, out_, err_);
+    if (const int failed = session->Open()) return failed;
     engine::AppHost::Run([session] { return session->Frame(); }, [session] { session->Close(); });
     return 0;
 }

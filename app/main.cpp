@@ -7,6 +7,8 @@
 #include "app/CommandLine.h"
 #include "app/CommandOutput.h"
 #include "app/PlayCommand.h"
+#include "app/ReplayCommand.h"
+#include "app/PreviewCommand.h"
 #include "app/RoadCommand.h"
 #include "app/ScreenshotCommand.h"
 #include "app/WindowGame.h"
@@ -24,8 +26,12 @@ int Run(kestrun_app::CommandLine& cl) {
         return 2;
     }
     if (cl.Has("--debug")) engine::Log::SetEnabled(true);
+    // Recording without --headless records the window.
+    if (cl.verb == "play" && cl.Has("--record") && !cl.Has("--headless")) cl.verb.clear();
     if (cl.verb == "play") return kestrun_app::RunPlayCommand(cl, std::cout, std::cerr);
+    if (cl.verb == "replay") return kestrun_app::RunReplayCommand(cl, std::cout, std::cerr);
     if (cl.verb == "road") return kestrun_app::RunRoadCommand(cl, std::cout, std::cerr);
+    if (cl.verb == "preview") return kestrun_app::RunPreviewCommand(cl, std::cout, std::cerr);
     if (cl.verb == "screenshot") return kestrun_app::RunScreenshotCommand(cl, std::cout, std::cerr);
 
     if (kestrun_app::HasDisplay()) return kestrun_app::RunWindowGame(cl, std::cout, std::cerr);

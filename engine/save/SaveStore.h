@@ -81,6 +81,8 @@ public:
     const std::string& FilePath() const { return file_; }
     std::string PreviousPath() const { return file_ + PreviousSuffix; }
     std::size_t Size() const { return values_.size(); }
+    /// Every key and its value, in key order (a journal records them).
+    const std::map<std::string, Value>& Values() const { return values_; }
 
     Status GetStatus() const { return status_; }
     /// Why the store is not Ready, or why the last write failed; empty when all is well.
