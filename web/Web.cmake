@@ -27,7 +27,8 @@ set_target_properties(kestrun_web_imgui PROPERTIES IMPORTED_LOCATION ${KESTRUN_W
 # Debian ships stb's implementations compiled for the machine only; compile them from its headers.
 file(WRITE ${CMAKE_BINARY_DIR}/stb_implementation.c
   "#define STB_TRUETYPE_IMPLEMENTATION\n#include <stb/stb_truetype.h>\n"
-  "#define STB_IMAGE_WRITE_IMPLEMENTATION\n#include <stb/stb_image_write.h>\n")
+  "#define STB_IMAGE_WRITE_IMPLEMENTATION\n#include <stb/stb_image_write.h>\n"
+  "#define STB_IMAGE_IMPLEMENTATION\n#include <stb/stb_image.h>\n")
 enable_language(C)
 add_library(kestrun_web_stb STATIC ${CMAKE_BINARY_DIR}/stb_implementation.c)
 target_link_libraries(kestrun_web_stb PUBLIC kestrun_web_headers)
