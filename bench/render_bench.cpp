@@ -1,4 +1,4 @@
-// Frame time of the renderer at 720x1280 offscreen with 200, 1,000 and 5,000 units, the game's own
+// Frame time of the renderer at 720x1280 offscreen with 200, 1,000, 3,000 and 5,000 units, the game's own
 // frames (level 2 played by the bot), and the time from process start to the first presented frame.
 //   taskset -c 0,1 ./build/release/render_bench
 #include <benchmark/benchmark.h>
@@ -105,14 +105,14 @@ void BM_RenderCrowd(benchmark::State& state) { RenderCrowd(state, false); }
 void BM_RenderCrowdPipelined(benchmark::State& state) { RenderCrowd(state, true); }
 
 BENCHMARK(BM_RenderCrowd)
-    ->ArgsProduct({{0, 200, 1000, 5000}, {0, 1}})
+    ->ArgsProduct({{0, 200, 1000, 3000, 5000}, {0, 1}})
     ->ArgNames({"units", "gles"})
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime()
     ->MinTime(2.0);
 BENCHMARK(BM_RenderCrowdPipelined)
-    ->ArgsProduct({{200, 1000, 5000}, {0, 1}})
+    ->ArgsProduct({{200, 1000, 3000, 5000}, {0, 1}})
     ->ArgNames({"units", "gles"})
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()

@@ -141,6 +141,24 @@ std::pair<float, float> HeightRange(const Mesh& mesh, const glm::mat4& model) {
 
 glm::vec3 ToVec3(const Color& c) { return {c.r, c.g, c.b}; }
 
+/// `model` turned about its own up axis so that its +Z looks at `eye`; place and scales kept.
+glm::mat4 FacingCamera(const glm::mat4& model, const glm::vec3& eye) {
+    const glm::vec3 up(model[1]);
+    const float upLength = glm::length(up);
+    if (upLength <= 0.0f) return model;
+    const glm::vec3 u = up / upLength;
+    glm::vec3 toEye = eye - glm::vec3(model[3]);
+    toEye -= u * glm::dot(toEye, u);
+    const float along = glm::length(toEye);
+    if (along <= 1e-6f) return model;  // straight above: any turn faces it as well
+    const glm::vec3 forward = toEye / along;
+    glm::mat4 m = model;
+    // Left-handed axes: right = up x forward.
+    m[0] = glm::vec4(glm::cross(u, forward) * glm::length(glm::vec3(model[0])), 0.0f);
+    m[2] = glm::vec4(forward * glm::length(glm::vec3(model[2])), 0.0f);
+    return m;
+}
+
 /// The six planes of the view volume, normalised, pointing inward.
 struct Frustum {
     glm::vec4 planes[6];
@@ -499,18 +517,20 @@ void Renderer::RenderScene(int width, int height) {
             continue;
         }
         const Color c = mr->GetColor(BaseColor);
-        const Instance inst = MakeInstance(model, c, mr->animation);
-        const auto [lowest, highest] = HeightRange(*mr->mesh, model);
-        const int program = fogRange.ProgramFor(center, mr->mesh->BoundsRadius() * scale, lowest, highest);
-        if (mr->transparent || c.a < 1.0f) {
-            if (c.a <= 0.0f) continue;
-            r.transparent.push_back({glm::length(center - eye), mr->mesh, mr->material, program, inst});
-            continue;
-        }
-        const Mesh* mesh = mr->mesh;
+        const bool blended = mr->transparent || c.a < 1.0f;
+        if (blended && c.a <= 0.0f) continue;
         const glm::vec3 toEye = center - eye;
         const float distance2 = glm::dot(toEye, toEye);
-        while (mesh->Lod() && distance2 > mesh->LodDistance() * mesh->LodDistance() * scale * scale) mesh = mesh->Lod();
+        const Mesh* mesh = mr->mesh;
+        if (!blended)
+            while (mesh->Lod() && distance2 > mesh->LodDistance() * mesh->LodDistance() * scale * scale) mesh = mesh->Lod();
+        const Instance inst = MakeInstance(mesh->FacesCamera() ? FacingCamera(model, eye) : model, c, mr->animation);
+        const auto [lowest, highest] = HeightRange(*mr->mesh, model);
+        const int program = fogRange.ProgramFor(center, mr->mesh->BoundsRadius() * scale, lowest, highest);
+        if (blended) {
+            r.transparent.push_back({std::sqrt(distance2), mesh, mr->material, program, inst});
+            continue;
+        }
         const GroupKey key{mesh, mr->material, program};
         auto it = r.groupIndex.find(key);
         if (it == r.groupIndex.end()) {
