@@ -109,6 +109,7 @@ struct FogRange {
     bool enabled;
     float top, bottom, start, end;
     glm::vec3 eye, forward;
+    bool facetFogReady;
 
     static float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
     float Height(float y) const { return Clamp01((top - y) / std::max(top - bottom, 0.001f)); }
@@ -120,6 +121,7 @@ struct FogRange {
     /// `center`, `radius`: a sphere holding every pose; `lowest`, `highest`: the world heights of
     /// the rest pose's bounds.
     int ProgramFor(const glm::vec3& center, float radius, float lowest, float highest) const {
+        if (!facetFogReady) return PixelFog;  // exact everywhere, only dearer
         if (!enabled) return FacetFog;
         const float depth = glm::dot(center - eye, forward);
         // Within an object the distance fog must stay within a step of 1/64 (at most four levels
@@ -188,6 +190,7 @@ struct Renderer::Impl {
         GLint viewProj, lightDir, lightColor, ambientSky, ambientGround, fogColor, fog, fogAmount;
     };
     SceneProgram scene[SceneProgramCount];
+    bool CompileScene(int kind, std::string* error);
     std::unique_ptr<ShaderProgram> shape;
     GLint shapeTransform = -1, shapeFont = -1;
 
@@ -433,29 +436,38 @@ struct Renderer::Impl {
 Renderer::Renderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Renderer::~Renderer() = default;
 
-std::unique_ptr<Renderer> Renderer::Create(bool gles, std::string* error) {
+namespace {
+const ShaderSource& FindShader(const char* name) {
+    const auto& sources = BuiltinShaders();
+    return *std::find_if(sources.begin(), sources.end(), [&](const ShaderSource& s) { return s.name == name; });
+}
+} // namespace
+
+bool Renderer::Impl::CompileScene(int kind, std::string* error) {
+    static const char* const names[SceneProgramCount] = {"scene facet", "scene"};
+    auto& sp = scene[kind];
+    sp.program = ShaderProgram::Compile(FindShader(names[kind]), gles, error);
+    if (!sp.program) return false;
+    const ShaderProgram& s = *sp.program;
+    sp.viewProj = s.Uniform("uViewProj");
+    sp.lightDir = s.Uniform("uLightDir");
+    sp.lightColor = s.Uniform("uLightColor");
+    sp.ambientSky = s.Uniform("uAmbientSky");
+    sp.ambientGround = s.Uniform("uAmbientGround");
+    sp.fogColor = s.Uniform("uFogColor");
+    sp.fog = s.Uniform("uFog");
+    sp.fogAmount = s.Uniform("uFogAmount");
+    return true;
+}
+
+std::unique_ptr<Renderer> Renderer::Create(bool gles, std::string* error, bool firstFrameOnly) {
     auto impl = std::make_unique<Impl>();
     impl->gles = gles;
-    const auto& sources = BuiltinShaders();
-    auto find = [&](const char* name) -> const ShaderSource& {
-        return *std::find_if(sources.begin(), sources.end(), [&](const ShaderSource& s) { return s.name == name; });
-    };
-    const char* sceneNames[SceneProgramCount] = {"scene facet", "scene"};
-    for (int k = 0; k < SceneProgramCount; ++k) {
-        auto& sp = impl->scene[k];
-        sp.program = ShaderProgram::Compile(find(sceneNames[k]), gles, error);
-        if (!sp.program) return nullptr;
-        const ShaderProgram& s = *sp.program;
-        sp.viewProj = s.Uniform("uViewProj");
-        sp.lightDir = s.Uniform("uLightDir");
-        sp.lightColor = s.Uniform("uLightColor");
-        sp.ambientSky = s.Uniform("uAmbientSky");
-        sp.ambientGround = s.Uniform("uAmbientGround");
-        sp.fogColor = s.Uniform("uFogColor");
-        sp.fog = s.Uniform("uFog");
-        sp.fogAmount = s.Uniform("uFogAmount");
-    }
-    impl->shape = ShaderProgram::Compile(find("shape"), gles, error);
+    // On software GL each program costs milliseconds to compile and again to translate on its
+    // first draw, so a first frame drawn sooner can leave the optional one for later.
+    if (!impl->CompileScene(PixelFog, error)) return nullptr;
+    if (!firstFrameOnly && !impl->CompileScene(FacetFog, error)) return nullptr;
+    impl->shape = ShaderProgram::Compile(FindShader("shape"), gles, error);
     if (!impl->shape) return nullptr;
     impl->shapeTransform = impl->shape->Uniform("uTransform");
     impl->shapeFont = impl->shape->Uniform("uFont");
@@ -480,6 +492,10 @@ std::unique_ptr<Renderer> Renderer::Create(bool gles, std::string* error) {
     return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
 }
 
+bool Renderer::CompileRest(std::string* error) {
+    return impl_->scene[FacetFog].program || impl_->CompileScene(FacetFog, error);
+}
+
 void Renderer::RenderScene(int width, int height) {
     Impl& r = *impl_;
     r.stats = {};
@@ -499,7 +515,8 @@ void Renderer::RenderScene(int width, int height) {
     const Frustum frustum(viewProj);
     static const int BaseColor = PropertyToId("_BaseColor");
     const FogRange fogRange{settings.fogEnabled,  settings.fogTop, settings.fogBottom, settings.fogStart,
-                            settings.fogEnd,      eye,             camera->GetTransform().Forward()};
+                            settings.fogEnd,      eye,             camera->GetTransform().Forward(),
+                            r.scene[FacetFog].program != nullptr};
 
     for (auto& g : r.groups) {
         g.instances.clear();
@@ -576,6 +593,7 @@ void Renderer::RenderScene(int width, int height) {
     const glm::vec3 sky = ToVec3(settings.ambientSky), ground = ToVec3(settings.ambientGround);
     const glm::vec3 fogColor = ToVec3(settings.ResolvedFogColor());
     for (auto& sp : r.scene) {
+        if (!sp.program) continue;
         sp.program->Use();
         glUniformMatrix4fv(sp.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
         glUniform3fv(sp.lightDir, 1, glm::value_ptr(lightDir));
@@ -586,7 +604,7 @@ void Renderer::RenderScene(int width, int height) {
         glUniform4f(sp.fog, settings.fogTop, settings.fogBottom, settings.fogStart, settings.fogEnd);
         glUniform1f(sp.fogAmount, settings.fogEnabled ? 1.0f : 0.0f);
     }
-    int bound = SceneProgramCount - 1;  // the last one set up is in use
+    int bound = PixelFog;  // the last one set up is in use
     auto use = [&](int program) {
         if (program == bound) return;
         r.scene[program].program->Use();
