@@ -126,7 +126,7 @@ public:
             err_ << "kestrun: could not open the window: " << error << "\n";
             return 1;
         }
-        renderer_ = engine::Renderer::Create(window_->IsGles(), &error);
+        renderer_ = engine::Renderer::Create(window_->IsGles(), &error, /*firstFrameOnly=*/true);
         if (!renderer_) {
             err_ << "kestrun: could not start the renderer: " << error << "\n";
             return 1;
@@ -224,6 +224,9 @@ public:
         if (engine_->FrameCount() == 1)
             engine::Log::Info("first frame presented " +
                               std::to_string(static_cast<int>(ProcessUptimeSeconds() * 1000.0)) + " ms after start");
+        // So do the shader builds the first frame could do without.
+        if (std::string error; engine_->FrameCount() == 1 && !renderer_->CompileRest(&error))
+            engine::Log::Warning("renderer: going on without a shader: " + error);
         // Sound waits until the first frame is on screen: then the mixer opens, and the sounds
         // load one a frame (the music loops take some milliseconds each to make).
         if (engine_->FrameCount() == 1) {
