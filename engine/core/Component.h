@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 
 #include "engine/core/Object.h"
 #include "engine/core/SceneObject.h"
@@ -30,6 +31,8 @@ public:
 
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
+    /// The id of this component's class (see ComponentTypeId), the key of type lookups.
+    std::uint32_t TypeId() const { return typeId_; }
     bool IsActiveAndEnabled() const { return enabled_ && owner_ && owner_->ActiveInHierarchy() && awoken_; }
 
     /// Starts a resumable routine owned by this component; its first step runs at once.
@@ -75,6 +78,7 @@ private:
     bool enabledCalled_ = false;
     bool destroyed_ = false;
     std::size_t engineIndex_ = 0;
+    std::uint32_t typeId_ = 0;
 };
 
 /// Lets engine subsystems (physics, UI) call the protected hooks.

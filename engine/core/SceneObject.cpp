@@ -165,6 +165,8 @@ void SceneObject::DeactivateSubtree() {
     }
 }
 
+void SceneObject::SetTypeId(Component& component, std::uint32_t id) { component.typeId_ = id; }
+
 void SceneObject::Attach(std::unique_ptr<Component> component) {
     Component* c = component.get();
     c->owner_ = this;
