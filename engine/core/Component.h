@@ -45,9 +45,11 @@ protected:
     virtual void OnEnabled() {}
     virtual void OnDisabled() {}
     virtual void OnSceneStart() {}
-    virtual void OnPhysicsStep() {}
-    virtual void OnFrame() {}
-    virtual void OnLateFrame() {}
+    // The base hooks of the three per-frame passes tell the engine this class has none, so the
+    // component is not visited again; an override never calls them.
+    virtual void OnPhysicsStep();
+    virtual void OnFrame();
+    virtual void OnLateFrame();
     virtual void OnTriggerEnter(const TriggerContact&) {}
     virtual void OnTriggerStay(const TriggerContact&) {}
     virtual void OnTriggerExit(const TriggerContact&) {}
@@ -79,6 +81,8 @@ private:
     bool destroyed_ = false;
     std::size_t engineIndex_ = 0;
     std::uint32_t typeId_ = 0;
+    // Passes (bits by Engine::Pass) whose hook this component's class does not have.
+    std::uint8_t hooklessPasses_ = 0;
 };
 
 /// Lets engine subsystems (physics, UI) call the protected hooks.
