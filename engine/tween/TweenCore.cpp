@@ -399,7 +399,7 @@ bool TweenCore::FireComplete(std::uint32_t i) {
     const std::uint64_t serial = Slot(i).serial;
     const std::uint32_t epoch = Slot(i).epoch;
     // Moved out so the callback may replace or drop its own tween's callback safely.
-    std::function<void()> fn = std::move(x.onComplete);
+    TweenCallback fn = std::move(x.onComplete);
     x.onComplete = nullptr;
     fn();
     if (Slot(i).serial == serial && !x.onComplete) x.onComplete = std::move(fn);
@@ -607,7 +607,7 @@ bool TweenCore::Insert(std::uint32_t q, float at, const Tween& childHandle) {
     return true;
 }
 
-bool TweenCore::InsertCallback(std::uint32_t q, float at, std::function<void()> callback) {
+bool TweenCore::InsertCallback(std::uint32_t q, float at, TweenCallback callback) {
     TweenSlot& seq = Slot(q);
     if (seq.kind != TweenKind::Sequence || seq.dead || !callback) return false;
     if (seq.locked) {

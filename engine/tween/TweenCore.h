@@ -95,12 +95,12 @@ struct SequenceItem {
     std::uint32_t index = 0; // child slot; unused for callbacks
     float start = 0;
     float length = 0;
-    std::function<void()> callback;
+    TweenCallback callback;
 };
 
 /// Cold per-tween data, touched on creation, completion and by sequences and paths.
 struct TweenExtra {
-    std::function<void()> onComplete;
+    TweenCallback onComplete;
     std::unique_ptr<TweenAccess> access;
     std::vector<PathPoint> path;
     std::vector<SequenceItem> items;
@@ -140,7 +140,7 @@ public:
     void Kill(std::uint32_t i, bool complete);
     void Goto(std::uint32_t i, double to, bool andPlay);
     bool Insert(std::uint32_t sequence, float at, const Tween& child);
-    bool InsertCallback(std::uint32_t sequence, float at, std::function<void()> callback);
+    bool InsertCallback(std::uint32_t sequence, float at, TweenCallback callback);
     bool AppendInterval(std::uint32_t sequence, float seconds);
     float SequenceEnd(std::uint32_t sequence) const;
     float LastInsert(std::uint32_t sequence) const;
