@@ -25,6 +25,18 @@ SceneObject* PreparedInstance::Take(const Template* original, const glm::vec3& p
     return object;
 }
 
+SceneObject* PreparedInstance::Take(const Template* original) {
+    SceneObject* object = prepared_.Get();
+    if (!object || original_ != original || object->IsDestroyPending()) {
+        Discard();
+        return original ? original->Instantiate() : nullptr;
+    }
+    prepared_.Reset();
+    original_ = nullptr;
+    object->SetActive(true);
+    return object;
+}
+
 void PreparedInstance::Discard() {
     if (SceneObject* object = prepared_.Get()) SceneObject::Destroy(object);
     prepared_.Reset();

@@ -19,6 +19,8 @@ public:
     /// The prepared copy placed at the world position and rotation and activated; without one
     /// (never prepared, or already taken) a copy of `original` built there, as Instantiate would.
     SceneObject* Take(const Template* original, const glm::vec3& position, const glm::quat& rotation);
+    /// The same, left where the template builds it (as Instantiate() would).
+    SceneObject* Take(const Template* original);
     /// Destroys the prepared copy if it was never taken.
     void Discard();
     bool IsPrepared() const { return static_cast<bool>(prepared_); }

@@ -10,8 +10,8 @@ namespace engine {
 
 class Object;
 
-/// A tween's or sequence's callback; its captures (a few checked references) are kept inline.
-using TweenCallback = InlineFunction<void(), 64>;
+/// A tween's or sequence's callback; its captures (up to four checked references) are kept inline.
+using TweenCallback = InlineFunction<void(), 104>;
 
 /// How a looping tween starts its next cycle: from the beginning, or by running back.
 enum class LoopType { Restart, Yoyo };
