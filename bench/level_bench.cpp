@@ -86,20 +86,28 @@ void LevelTwoBestBotWithBoot(benchmark::State& state) {
 }
 BENCHMARK(LevelTwoBestBotWithBoot)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
-// Heap allocations of every frame from the first second of play to the win screen.
+// Heap allocations of every frame from the first second of play to the win screen. The frame
+// that brings the win screen up (the level's end: its analytics and the save) is counted apart.
 void LevelTwoAllocations(benchmark::State& state) {
     constexpr long long kFromFrame = 60;
-    long long counted = 0, worst = 0, countedFrames = 0, framesWithAny = 0;
+    long long counted = 0, worst = 0, countedFrames = 0, framesWithAny = 0, winFrame = 0;
     for (auto _ : state) {
         auto game = Boot();
+        long long last = 0;
         Play(*game, [&](long long n, long long made) {
             benchsupport::tracing = n >= kFromFrame;
             if (n <= kFromFrame) return;
+            if (Over()) {
+                winFrame += made;
+                return;
+            }
             counted += made;
             worst = std::max(worst, made);
             ++countedFrames;
             if (made) ++framesWithAny;
+            last = n;
         });
+        benchmark::DoNotOptimize(last);
         benchsupport::tracing = false;
         game.reset();
     }
@@ -108,6 +116,7 @@ void LevelTwoAllocations(benchmark::State& state) {
     state.counters["allocations_per_frame"] = countedFrames ? static_cast<double>(counted) / static_cast<double>(countedFrames) : 0;
     state.counters["most_in_one_frame"] = static_cast<double>(worst);
     state.counters["frames_with_any"] = static_cast<double>(framesWithAny) / runs;
+    state.counters["in_the_win_frame"] = static_cast<double>(winFrame) / runs;
 }
 BENCHMARK(LevelTwoAllocations)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 } // namespace

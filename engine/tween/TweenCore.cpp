@@ -167,9 +167,11 @@ void TweenCore::PrepareTiming(TweenSlot& s) {
 bool TweenCore::Startup(std::uint32_t i) {
     TweenSlot& s = Slot(i);
     if (s.kind == TweenKind::Sequence) {
+        // A stable insertion sort: sequences hold a handful of items, and std::stable_sort takes
+        // a heap buffer.
         auto& items = Extra(i).items;
-        std::stable_sort(items.begin(), items.end(),
-                         [](const SequenceItem& a, const SequenceItem& b) { return a.start < b.start; });
+        for (std::size_t k = 1; k < items.size(); ++k)
+            for (std::size_t j = k; j > 0 && items[j].start < items[j - 1].start; --j) std::swap(items[j], items[j - 1]);
         s.startedUp = true;
         s.locked = true;
         return true;
