@@ -107,8 +107,8 @@ void LevelGenerator::PrepareTiles(const Road& road) {
     DiscardPreparedTiles();
     preparedTiles_.resize(road.tiles.size());
     for (std::size_t k = 0; k < road.tiles.size(); ++k) {
-        const engine::Template* tileTemplate = tileTemplates.GetTemplate(road.tiles[k]->type);
-        if (!tileTemplate) break; // laying out stops there too
+        const engine::Template* tileTemplate = tileTemplates.FindTemplate(road.tiles[k]->type);
+        if (!tileTemplate) break; // laying out stops there too, and reports it
         engine::PreparedInstance& prepared = preparedTiles_[k];
         prepared.Prepare(tileTemplate);
         // What the tile itself would build during play, built now as well.
