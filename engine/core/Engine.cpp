@@ -33,6 +33,10 @@ Engine::Engine(EngineOptions options)
     components_.reserve(4096);
     live_.reserve(4096);
     for (auto& bits : passBits_) bits.reserve(4096 / 64);
+    // The frame's work lists start with room, so bringing objects to life mid-play allocates nothing.
+    pendingStart_.reserve(1024);
+    pendingDestroy_.reserve(256);
+    destroyBatch_.reserve(256);
 }
 
 Engine::~Engine() {
