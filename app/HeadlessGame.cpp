@@ -20,7 +20,10 @@ HeadlessGame::HeadlessGame(const std::string& dataDirectory, const int* level) {
         ownsDirectory_ = true;
     }
     Kestrun::Content::Program::ResetServices();
-    engine_ = std::make_unique<engine::Engine>();
+    engine::EngineOptions options;
+    // The player's own store keeps real moments (offline time); a scratch one stays fully simulated.
+    options.systemWallClock = !ownsDirectory_;
+    engine_ = std::make_unique<engine::Engine>(options);
     engine::Random::InitState(20261223);
     Kestrun::Content::Program::Boot(dataDirectory_);
     if (level) Kestrun::Scripts::Systems::Gameplay::GameData::CurrentLevel->SetValue(*level);

@@ -7,6 +7,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/WorldText.h"
+#include "game/presentation/AlignmentView.h"
 
 namespace Kestrun::Content::Build {
 
@@ -28,6 +29,14 @@ engine::MeshRenderer* Model(const std::string& name, engine::Transform* parent, 
     r->SetColor(BaseColor, color);
     r->transparent = color.a < 1.0f;
     return r;
+}
+
+engine::WorldText* FacingText(engine::SceneObject& object) {
+    auto* t = object.AddComponent<engine::WorldText>();
+    // The scene carries the turn, so the renderer only reads placement.
+    t->faceCamera = false;
+    object.AddComponent<Scripts::UI::AlignmentView>();
+    return t;
 }
 
 engine::WorldText* Label(const std::string& name, engine::Transform* parent, const glm::vec3& localPosition, float size,

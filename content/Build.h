@@ -26,6 +26,8 @@ engine::MeshRenderer* Model(const std::string& name, engine::Transform* parent, 
                             engine::Material* material = nullptr);
 engine::WorldText* Label(const std::string& name, engine::Transform* parent, const glm::vec3& localPosition, float size,
                          const engine::Color& color);
+/// A text on `object` that keeps its face to the main camera (count labels, pop-ups).
+engine::WorldText* FacingText(engine::SceneObject& object);
 /// A burst of particles (death puffs, impacts).
 engine::ParticleEffect* Burst(const std::string& name, engine::Transform* parent, int count, float size,
                               const engine::Color& color, float speed = 4.0f, float gravity = 1.0f);

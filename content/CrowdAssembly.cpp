@@ -36,7 +36,7 @@ Crowd* AssembleCrowd(engine::SceneObject& object, std::shared_ptr<const CrowdCol
     auto* count = label->AddComponent<Scripts::UI::UICrowdCountDisplay>();
     count->crowd = crowd;
     count->offset = {0, 4.2f, 0};
-    count->text = label->AddComponent<engine::WorldText>();
+    count->text = Build::FacingText(*label);
     count->text->size = 1.1f;
     count->text->backgroundPadding = 0.3f;
     count->back = count->text;
@@ -44,7 +44,7 @@ Crowd* AssembleCrowd(engine::SceneObject& object, std::shared_ptr<const CrowdCol
     engine::SceneObject* addition = Build::Object("Addition", &label->GetTransform());
     auto* pop = addition->AddComponent<Scripts::UI::AdditionDisplay>();
     pop->crowd = crowd;
-    pop->text = addition->AddComponent<engine::WorldText>();
+    pop->text = Build::FacingText(*addition);
     pop->text->size = 1.3f;
     pop->text->color = crowd->colorSettings->uiColor;
     pop->text->outlineColor = engine::Color(1, 1, 1, 0.9f);

@@ -1,11 +1,11 @@
 #include "content/Build.h"
+#include "content/GameMeshes.h"
 #include "content/Templates.h"
 #include "content/UnitRig.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/ParticleEffect.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Template.h"
-#include "engine/render/Meshes.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/crowds/Unit.h"
 
@@ -16,7 +16,7 @@ void RegisterCrowdTemplates() {
     engine::Template::Register(Templates::Unit, "Unit", [](engine::Transform* parent) {
         engine::SceneObject* root = Build::Object("Unit", parent);
         auto* renderer = root->AddComponent<engine::MeshRenderer>();
-        renderer->mesh = engine::Meshes::Character();
+        renderer->mesh = GameMeshes::Character();
         auto* animator = root->AddComponent<engine::Animator>();
         auto* unit = root->AddComponent<Unit>();
         unit->unitRenderer = renderer;

@@ -1,7 +1,9 @@
 #include "content/Program.h"
 
 #include "content/FadeTemplates.h"
+#include "content/GameMeshes.h"
 #include "content/LaunchTable.h"
+#include "content/UpgradeTemplates.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Statics.h"
 #include "engine/platform/AppMetricaActivation.h"
@@ -21,6 +23,8 @@ void Program::RegisterContent() {
     registered = true;
     engine::AppMetricaActivation::RegisterTemplate();
     RegisterFadeTemplates();
+    RegisterUpgradeTemplates();
+    GameMeshes::Register();
     using Corvel::Scripts::Systems::GameCurrencySystem::GameCurrencyManager;
     Corvel::Scripts::Systems::DebuggingSystem::ConsoleDefaultActionsAndVariables::ConnectGameCurrency(
         &GameCurrencyManager::CurrencyAmount, &GameCurrencyManager::SetCurrencyAmount);

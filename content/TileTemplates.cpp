@@ -3,6 +3,7 @@
 #include "content/Build.h"
 #include "content/ChestOpener.h"
 #include "content/CrowdAssembly.h"
+#include "content/GameMeshes.h"
 #include "content/GateLook.h"
 #include "content/Palette.h"
 #include "content/Templates.h"
@@ -13,8 +14,8 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/SphereCollider.h"
-#include "engine/render/Meshes.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Meshes.h"
 #include "engine/render/WorldText.h"
 #include "engine/resources/Resources.h"
 #include "game/crowds/Giant.h"
@@ -58,7 +59,7 @@ WallHolder* Gate(const std::string& name, Transform* tile, float x) {
     trigger->SetIsTrigger(true);
     trigger->SetCenter({0, 1.6f, 0});
     trigger->SetSize({7.6f, 3.2f, 0.6f});
-    auto* panel = Build::Model("Panel", &gate->GetTransform(), engine::Meshes::GatePanel(), {0, 0, 0}, {1.1f, 1, 1},
+    auto* panel = Build::Model("Panel", &gate->GetTransform(), GameMeshes::GatePanel(), {0, 0, 0}, {1.1f, 1, 1},
                                Palette::Addition);
     panel->transparent = true;
     for (float side : {-1.0f, 1.0f})
@@ -150,12 +151,12 @@ void RegisterTileTemplates() {
         volume->SetIsTrigger(true);
         volume->SetRadius(2.8f);
         volume->SetCenter({0, 1.5f, 0});
-        auto* model = Build::Model("Model", &g->GetTransform(), engine::Meshes::Giant(), {0, 0, 0}, {2, 2, 2},
+        auto* model = Build::Model("Model", &g->GetTransform(), GameMeshes::Giant(), {0, 0, 0}, {2, 2, 2},
                                    giant->colorSettings->color, giant->colorSettings->material);
         model->Owner().AddComponent<engine::Animator>();
         SceneObject* shieldObject = Build::Object("Shield", &g->GetTransform(), {0, 2.4f, 1.9f});
         shieldObject->GetTransform().SetLocalScale(1.3f);
-        Build::Model("Plate", &shieldObject->GetTransform(), engine::Meshes::Shield(), {0, 0, 0}, {1, 1, 1},
+        Build::Model("Plate", &shieldObject->GetTransform(), GameMeshes::Shield(), {0, 0, 0}, {1, 1, 1},
                      engine::Color::White());
         auto* shield = shieldObject->AddComponent<Shield>();
         shield->shatteredTemplate = engine::Template::Find(Templates::ShatteredShield);
@@ -169,7 +170,7 @@ void RegisterTileTemplates() {
         auto* power = label->AddComponent<Scripts::UI::UICrowdCountDisplay>();
         power->crowd = giant;
         power->offset = {0, 7.4f, 0};
-        power->text = label->AddComponent<engine::WorldText>();
+        power->text = Build::FacingText(*label);
         power->text->size = 1.6f;
         power->back = power->text;
 
@@ -193,9 +194,9 @@ void RegisterTileTemplates() {
         chestObject->GetTransform().SetLocalRotation(Build::Euler(0, 180, 0));
         auto* chest = chestObject->AddComponent<Chest>();
         chest->anim = chestObject->AddComponent<engine::Animator>();
-        Build::Model("Body", &chestObject->GetTransform(), engine::Meshes::Chest(), {0, 0, 0}, {1, 1, 1},
+        Build::Model("Body", &chestObject->GetTransform(), GameMeshes::Chest(), {0, 0, 0}, {1, 1, 1},
                      engine::Color::White());
-        auto* lid = Build::Model("Lid", &chestObject->GetTransform(), engine::Meshes::ChestLid(), {0, 0.8f, -0.45f},
+        auto* lid = Build::Model("Lid", &chestObject->GetTransform(), GameMeshes::ChestLid(), {0, 0.8f, -0.45f},
                                  {1, 1, 1}, engine::Color::White());
         auto* opener = chestObject->AddComponent<ChestOpener>();
         opener->lid = &lid->GetTransform();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "content/UnitPoses.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Time.h"
 #include "engine/render/MeshRenderer.h"
@@ -17,11 +18,11 @@ void UnitRig::OnLateFrame() {
     auto& a = renderer->animation;
     const float speed = std::clamp(animator->GetFloat(Unit::Speed), 0.0f, 3.0f);
     if (animator->GetBool(Unit::IsDancing))
-        a.pose = engine::AnimationPose::Dance;
+        a.pose = &UnitPoses::Dance;
     else if (animator->GetBool(Unit::IsAttacking))
-        a.pose = engine::AnimationPose::Attack;
+        a.pose = &UnitPoses::Attack;
     else
-        a.pose = engine::AnimationPose::Run;
+        a.pose = &UnitPoses::Run;
     a.speed = speed;
     // "Offset" de-phases units so a crowd never runs in step.
     if (phase < 0) phase = animator->GetFloat(Unit::Offset);

@@ -3,6 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
+bash scripts/check-layers.sh
 preset=ci
 if [ "${1:-}" = "--sanitize" ]; then
   preset=sanitize

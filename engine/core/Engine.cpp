@@ -16,11 +16,17 @@
 namespace engine {
 namespace {
 Engine* current = nullptr;
+
+std::unique_ptr<Clock> MakeClock(const EngineOptions& options) {
+    if (!options.simulatedClock) return std::make_unique<SystemClock>();
+    if (options.systemWallClock) return std::make_unique<SteppedClock>();
+    return std::make_unique<ManualClock>();
+}
 } // namespace
 
 Engine::Engine(EngineOptions options)
     : options_(options),
-      clock_(options.simulatedClock ? std::unique_ptr<Clock>(new ManualClock()) : std::make_unique<SystemClock>()),
+      clock_(MakeClock(options)),
       tweens_(std::make_unique<TweenManager>()),
       physics_(std::make_unique<PhysicsWorld>()),
       activeScene_(std::make_unique<Scene>("Untitled")),

@@ -20,6 +20,8 @@ class TweenManager;
 struct EngineOptions {
     /// Headless runs use a simulated clock moved by the frame loop, so they are repeatable.
     bool simulatedClock = true;
+    /// With a simulated clock: take wall time from the system (headless play on a real store).
+    bool systemWallClock = false;
     float fixedDeltaTime = 0.02f;
     /// Longest frame time honoured; longer gaps are clamped (as after a breakpoint or a stall).
     float maximumDeltaTime = 0.3333333f;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/Statics.h"
+#include "engine/core/StaticState.h"
 #include "engine/debug/ConsoleVariable.h"
 
 namespace engine {
@@ -11,15 +11,7 @@ struct Registry {
     std::vector<DebugConsole::Action> actions;
     std::vector<std::unique_ptr<ConsoleVariable>> variables;
 };
-Registry& State() {
-    static Registry registry;
-    return registry;
-}
-void ResetConsole() { State() = Registry{}; }
-Registry& Used() {
-    Statics::Register(&ResetConsole);
-    return State();
-}
+Registry& Used() { return StaticState<Registry>::Get(); }
 } // namespace
 
 void DebugConsole::AddAction(const std::string& name, std::function<void()> run) {

@@ -7,7 +7,7 @@
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
 
-#include "engine/core/Statics.h"
+#include "engine/core/StaticState.h"
 
 namespace engine {
 namespace {
@@ -24,16 +24,7 @@ struct Registry {
     NavMesh::RegionId nextId = 1;
 };
 
-void ResetRegistry();
-
-Registry& Regions() {
-    static Registry registry;
-    static const bool registered = (Statics::Register(&ResetRegistry), true);
-    (void)registered;
-    return registry;
-}
-
-void ResetRegistry() { Regions() = {}; }
+Registry& Regions() { return StaticState<Registry>::Get(); }
 
 bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 

@@ -228,13 +228,13 @@ bool PhysicsWorld::State::StillValid(Delivery& d) const {
 // the colliders are re-checked before each call and the record is rebuilt from live data.
 void PhysicsWorld::State::DeliverTo(SceneObject* target, const RigidBody* viaBody, Delivery& d, const Pair& p,
                                     bool asA) {
-    std::uint64_t bodies = RigidBody::Generation();
+    std::uint64_t bodyGeneration = RigidBody::Generation();
     for (std::size_t i = 0;; ++i) {
         if (!StillValid(d)) return;
         // The body's object outlives the collider only if it was re-parented away meanwhile.
-        if (viaBody && bodies != RigidBody::Generation()) {
+        if (viaBody && bodyGeneration != RigidBody::Generation()) {
             if (d.self->AttachedRigidBody() != viaBody) return;
-            bodies = RigidBody::Generation();
+            bodyGeneration = RigidBody::Generation();
         }
         const auto& components = target->Components();
         if (i >= components.size()) return;

@@ -40,4 +40,17 @@ private:
     double wall_;
 };
 
+/// Monotonic time moved by the frame loop (repeatable), wall time from the system: for headless play
+/// on a real store, whose persisted moments must not drift from the player's calendar.
+class SteppedClock final : public Clock {
+public:
+    double MonotonicSeconds() const override { return mono_; }
+    double WallSeconds() const override { return system_.WallSeconds(); }
+    void Advance(double seconds) override { mono_ += seconds; }
+
+private:
+    double mono_ = 0;
+    SystemClock system_;
+};
+
 } // namespace engine

@@ -9,9 +9,7 @@ namespace engine {
 
 class Mesh;
 class Material;
-
-/// Poses of the figure animation done in the vertex shader.
-enum class AnimationPose : int { Run = 0, Attack = 1, Dance = 2 };
+struct FigurePose;
 
 /// Draws a shared mesh with a shared material at its object's placement. Plain data the game
 /// sets; the renderer only reads it. Renderers of the same mesh and material draw together.
@@ -23,7 +21,8 @@ public:
         float phase = 0;
         /// 0 stands still, 1 is a full stride.
         float speed = 0;
-        AnimationPose pose = AnimationPose::Run;
+        /// What the limbs do; none stands in the rest pose. Must outlive the renderer's use.
+        const FigurePose* pose = nullptr;
     };
 
     MeshRenderer();

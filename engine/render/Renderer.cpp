@@ -13,6 +13,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DirectionalLight.h"
+#include "engine/render/FigurePose.h"
 #include "engine/render/Font.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -34,36 +35,35 @@ struct Instance {
 };
 static_assert(sizeof(Instance) == 96);
 
+float SwingAngle(const LimbSwing& l, float phase, float stride) {
+    return l.rest + l.amplitude * (l.withStride ? stride : 1.0f) * std::sin(l.frequency * phase + l.shift);
+}
+
 /// The figure's pose, once per instance, so the vertices need no trigonometry.
 Instance MakeInstance(const glm::mat4& model, const Color& color, const MeshRenderer::Animation& a) {
     Instance inst;
     for (int r = 0; r < 3; ++r) inst.rows[r] = {model[0][r], model[1][r], model[2][r], model[3][r]};
     inst.color = color.ToVec4();
-    const float stride = std::clamp(a.speed, 0.0f, 1.5f);
-    const float s = std::sin(a.phase);
-    float leg = 0, arm[2] = {0, 0};  // arm of swing +1, then -1
-    switch (a.pose) {
-    case AnimationPose::Attack:
-        // Arms thrust forward and pump, legs keep running.
-        leg = 0.7f * s;
-        for (int k = 0; k < 2; ++k) arm[k] = -1.35f + 0.5f * std::sin(a.phase * 2.0f + (k == 0 ? 1.5f : -1.5f));
-        break;
-    case AnimationPose::Dance:
-        // Arms raised and waving, a little step.
-        leg = 0.25f * s;
-        arm[0] = -2.7f + 0.4f * s;
-        arm[1] = -2.7f - 0.4f * s;
-        break;
-    case AnimationPose::Run:
-    default:
-        leg = stride * 0.8f * s;
-        arm[0] = leg;
-        arm[1] = -leg;
-        break;
+    const FigurePose* pose = a.pose;
+    if (!pose) {
+        inst.legArm = {1, 0, 1, 0};
+        inst.armBob = {1, 0, 0, 0};
+        return inst;
     }
-    inst.legArm = {std::cos(leg), std::sin(leg), std::cos(arm[0]), std::sin(arm[0])};
-    // The body bobs twice a stride.
-    inst.armBob = {std::cos(arm[1]), std::sin(arm[1]), stride * 0.07f * std::abs(std::cos(a.phase)), 0};
+    const float stride = std::clamp(a.speed, 0.0f, pose->maxStride);
+    const float leg = SwingAngle(pose->legs, a.phase, stride);
+    const float arm0 = SwingAngle(pose->arms[0], a.phase, stride), arm1 = SwingAngle(pose->arms[1], a.phase, stride);
+    inst.legArm = {std::cos(leg), std::sin(leg), std::cos(arm0), std::sin(arm0)};
+    inst.armBob = {std::cos(arm1), std::sin(arm1), stride * pose->bob * std::abs(std::cos(a.phase)), 0};
+    if (pose->lean != 0.0f && stride > 0.0f) {
+        // Tilting about the local X axis at the feet mixes the up and forward columns.
+        const float c = std::cos(pose->lean * stride), s = std::sin(pose->lean * stride);
+        for (int r = 0; r < 3; ++r) {
+            const float up = inst.rows[r][1], forward = inst.rows[r][2];
+            inst.rows[r][1] = up * c + forward * s;
+            inst.rows[r][2] = forward * c - up * s;
+        }
+    }
     return inst;
 }
 
@@ -336,8 +336,8 @@ struct Renderer::Impl {
             right = camera.GetTransform().Right() * scale.x;
             up = camera.GetTransform().Up() * scale.y;
         } else {
-            right = tr.TransformDirection({1, 0, 0});
-            up = tr.TransformDirection({0, 1, 0});
+            right = tr.TransformDirection({1, 0, 0}) * scale.x;
+            up = tr.TransformDirection({0, 1, 0}) * scale.y;
         }
         const glm::vec3 origin = tr.Position();
         const float size = t.size;
@@ -348,7 +348,7 @@ struct Renderer::Impl {
         const float left = t.alignment == TextAlignment::Left ? 0.0f : t.alignment == TextAlignment::Center ? -extent.x * 0.5f : -extent.x;
         auto place = [&](const glm::vec2& p) { return origin + right * p.x - up * (p.y - top); };
         auto emit = [&](const glm::vec2& p0, const glm::vec2& p1, const glm::vec2& l0, const glm::vec2& l1, const Color& c,
-                        const glm::vec4& shape) {
+                        const glm::vec4& quadShape) {
             UIVertex v[4];
             const glm::vec2 corners[4] = {{p0.x, p0.y}, {p1.x, p0.y}, {p1.x, p1.y}, {p0.x, p1.y}};
             const glm::vec2 locals[4] = {{l0.x, l0.y}, {l1.x, l0.y}, {l1.x, l1.y}, {l0.x, l1.y}};
@@ -359,7 +359,7 @@ struct Renderer::Impl {
                 v[i].color[1] = static_cast<std::uint8_t>(std::lround(std::clamp(c.g, 0.0f, 1.0f) * 255));
                 v[i].color[2] = static_cast<std::uint8_t>(std::lround(std::clamp(c.b, 0.0f, 1.0f) * 255));
                 v[i].color[3] = static_cast<std::uint8_t>(std::lround(std::clamp(c.a, 0.0f, 1.0f) * 255));
-                v[i].shape = shape;
+                v[i].shape = quadShape;
             }
             AppendQuad(v);
         };

@@ -130,8 +130,8 @@ void Resources::Fill(const std::string& path, SettingsAsset& asset) {
     asset.Read(reader);
 }
 
-AssetReader::AssetReader(std::string file, std::string path, const void* json)
-    : file_(std::move(file)), path_(std::move(path)), json_(json) {}
+AssetReader::AssetReader(std::string file, std::string path, const void* document)
+    : file_(std::move(file)), path_(std::move(path)), json_(document) {}
 
 const void* AssetReader::Field(std::string_view field) const {
     const json& j = J(json_);

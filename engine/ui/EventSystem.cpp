@@ -5,7 +5,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/SceneObject.h"
-#include "engine/core/Statics.h"
+#include "engine/core/StaticState.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/PointerEvents.h"
 #include "engine/ui/RectPlacement.h"
@@ -35,15 +35,7 @@ struct State {
     std::vector<PointerState> pointers;
 };
 
-State& S() {
-    static State state;
-    static bool registered = false;
-    if (!registered) {
-        registered = true;
-        Statics::Register(&EventSystem::Reset);
-    }
-    return state;
-}
+State& S() { return StaticState<State>::Get(); }
 
 PointerState& Pointer(int id) {
     for (auto& p : S().pointers)
@@ -197,9 +189,6 @@ void EventSystem::ProcessQueued() {
     s.processing.clear();
 }
 
-void EventSystem::Reset() {
-    S().queue.clear();
-    S().pointers.clear();
-}
+void EventSystem::Reset() { StaticState<State>::Reset(); }
 
 } // namespace engine

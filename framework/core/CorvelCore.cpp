@@ -41,6 +41,12 @@ void CorvelCore::CreateManagersBehavioursHolder() {
 
 void CorvelCore::CreateDebuggingOverlays() { Systems::DebuggingSystem::DebuggingManager::InitializeDebuggers(); }
 
+void CorvelCore::DiscardCopyWithout(engine::SceneObject* copy, const std::string& className) {
+    engine::Log::Error("The manager behaviour template \"" + copy->Name() + "\" has no " + className +
+                       " on its root; the copy is destroyed");
+    engine::SceneObject::DestroyImmediate(copy);
+}
+
 std::string CorvelCore::ObjectNameFor(const std::string& className) {
     // Same as replacing "(\B[A-Z])" by " $1": a capital that follows a word character.
     std::string out;

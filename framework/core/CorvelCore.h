@@ -37,12 +37,18 @@ public:
         engine::SceneObject* copy = managerBehaviour.Instantiate(behavioursHolder);
         if (!copy) return nullptr;
         copy->SetName(ObjectNameFor(engine::ShortTypeName(typeid(T))));
-        return copy->GetComponent<T>();
+        T* behaviour = copy->GetComponent<T>();
+        // A copy without the component would linger under the holder doing nothing.
+        if (!behaviour) DiscardCopyWithout(copy, engine::ShortTypeName(typeid(T)));
+        return behaviour;
     }
 
     /// A class name with a space before each inner capital: "PubSubManagerBehaviour" gives
     /// "Pub Sub Manager Behaviour".
     static std::string ObjectNameFor(const std::string& className);
+
+    /// Reports a template copy whose root lacks the expected component and destroys the copy.
+    static void DiscardCopyWithout(engine::SceneObject* copy, const std::string& className);
 
     static engine::Transform* BehavioursHolder() { return behavioursHolder; }
     /// The order the last Initialize ran (for tools and tests).

@@ -5,9 +5,9 @@
 namespace Corvel::Scripts::Systems::UpgradesSystem {
 
 void InterfaceUpgradeValue::Setup(const UpgradeValueSettings& settings) {
-    valueNameText = settings.ValueName();
-    valueText = settings.ValueString();
-    valueProgressText = settings.ProgressString();
+    if (auto* t = valueNameText.Get()) t->SetText(settings.ValueName());
+    if (auto* t = valueText.Get()) t->SetText(settings.ValueString());
+    if (auto* t = valueProgressText.Get()) t->SetText(settings.ProgressString());
 }
 
 } // namespace Corvel::Scripts::Systems::UpgradesSystem

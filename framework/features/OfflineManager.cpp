@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "engine/core/Engine.h"
-#include "engine/core/Statics.h"
+#include "engine/core/StaticState.h"
 #include "engine/platform/Clock.h"
 #include "engine/resources/Resources.h"
 #include "framework/core/CorvelCore.h"
@@ -31,16 +31,7 @@ struct State {
     OfflineManagerBehaviour* behaviour = nullptr;
 };
 
-void ResetState();
-
-State& S() {
-    static State state;
-    static const bool registered = (engine::Statics::Register(&ResetState), true);
-    (void)registered;
-    return state;
-}
-
-void ResetState() { S() = State{}; }
+State& S() { return engine::StaticState<State>::Get(); }
 } // namespace
 
 bool OfflineManager::IsOfflineThresholdPassed() { return S().isOfflineThresholdPassed; }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/Statics.h"
+#include "engine/core/StaticState.h"
 #include "engine/resources/Resources.h"
 #include "framework/core/CorvelResourcesPaths.h"
 #include "framework/core/CorvelSaveKeys.h"
@@ -21,16 +21,7 @@ struct State {
     engine::Event<const RankSettings&> onRankUp;
 };
 
-void ResetState();
-
-State& S() {
-    static State state;
-    static const bool registered = (engine::Statics::Register(&ResetState), true);
-    (void)registered;
-    return state;
-}
-
-void ResetState() { S() = State{}; }
+State& S() { return engine::StaticState<State>::Get(); }
 
 int Count() { return static_cast<int>(S().ranks.size()); }
 } // namespace

@@ -1,6 +1,6 @@
 #include "framework/features/ScoreManager.h"
 
-#include "engine/core/Statics.h"
+#include "engine/core/StaticState.h"
 #include "framework/core/CorvelSaveKeys.h"
 #include "framework/core/SaveManager.h"
 
@@ -20,16 +20,7 @@ struct State {
     engine::Event<std::int32_t> onHighscoreBeat;
 };
 
-void ResetState();
-
-State& S() {
-    static State state;
-    static const bool registered = (engine::Statics::Register(&ResetState), true);
-    (void)registered;
-    return state;
-}
-
-void ResetState() { S() = State{}; }
+State& S() { return engine::StaticState<State>::Get(); }
 } // namespace
 
 void ScoreManager::Initialize() {

@@ -3,7 +3,7 @@
 #include <set>
 
 #include "engine/core/Log.h"
-#include "engine/core/Statics.h"
+#include "engine/core/StaticState.h"
 #include "engine/resources/Resources.h"
 #include "framework/core/CorvelResourcesPaths.h"
 #include "framework/features/UpgradesSystemSettings.h"
@@ -17,16 +17,7 @@ struct State {
     std::vector<std::shared_ptr<UpgradeSettings>> upgrades;
 };
 
-void ResetState();
-
-State& S() {
-    static State state;
-    static const bool registered = (engine::Statics::Register(&ResetState), true);
-    (void)registered;
-    return state;
-}
-
-void ResetState() { S() = State{}; }
+State& S() { return engine::StaticState<State>::Get(); }
 } // namespace
 
 const std::vector<std::shared_ptr<UpgradeSettings>>& UpgradesManager::Upgrades() { return S().upgrades; }

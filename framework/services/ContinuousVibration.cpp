@@ -4,7 +4,8 @@
 
 namespace Corvel::Scripts::Systems::VibrationSystem {
 
-ContinuousVibration::ContinuousVibration(HapticType type, int rate) : lifeTime(2 * rate), rate(rate), type(type) {}
+ContinuousVibration::ContinuousVibration(HapticType hapticType, int rateInMilliseconds)
+    : lifeTime(2 * rateInMilliseconds), rate(rateInMilliseconds), type(hapticType) {}
 
 void ContinuousVibration::Tick(int deltaTime) {
     lifeTime -= deltaTime;

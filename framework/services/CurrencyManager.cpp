@@ -1,7 +1,7 @@
 #include "framework/services/CurrencyManager.h"
 
 #include "engine/core/Log.h"
-#include "engine/core/Statics.h"
+#include "engine/core/StaticState.h"
 #include "engine/resources/Resources.h"
 #include "framework/features/OfflineManager.h"
 #include "framework/services/CoinElementTemplate.h"
@@ -14,16 +14,7 @@ struct State {
     engine::Event<> onPreSave;
 };
 
-void ResetState();
-
-State& S() {
-    static State state;
-    static const bool registered = (engine::Statics::Register(&ResetState), true);
-    (void)registered;
-    return state;
-}
-
-void ResetState() { S() = State{}; }
+State& S() { return engine::StaticState<State>::Get(); }
 } // namespace
 
 const std::map<CurrencyType, std::shared_ptr<CurrencySettings>>& CurrencyManager::CurrencyByType() {

@@ -2,7 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
-#include "engine/core/Statics.h"
+#include "engine/core/StaticState.h"
 #include "engine/core/Template.h"
 #include "framework/core/CorvelCore.h"
 #include "framework/services/FadeGameManagerBehaviour.h"
@@ -16,16 +16,7 @@ struct State {
     State() { onFadeComplete.Add([](FadeType) {}); }
 };
 
-void ResetState();
-
-State& S() {
-    static State state;
-    static const bool registered = (engine::Statics::Register(&ResetState), true);
-    (void)registered;
-    return state;
-}
-
-void ResetState() { S() = State{}; }
+State& S() { return engine::StaticState<State>::Get(); }
 } // namespace
 
 engine::Event<FadeType>& FadeGameManager::OnFadeComplete() { return S().onFadeComplete; }

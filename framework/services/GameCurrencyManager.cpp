@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "engine/core/Log.h"
-#include "engine/core/Statics.h"
+#include "engine/core/StaticState.h"
 #include "engine/resources/Resources.h"
 #include "framework/core/CorvelResourcesPaths.h"
 #include "framework/core/CorvelSaveKeys.h"
@@ -26,16 +26,7 @@ struct State {
     engine::Event<float, float> onGameCurrencyChange;
 };
 
-void ResetState();
-
-State& S() {
-    static State state;
-    static const bool registered = (engine::Statics::Register(&ResetState), true);
-    (void)registered;
-    return state;
-}
-
-void ResetState() { S() = State{}; }
+State& S() { return engine::StaticState<State>::Get(); }
 } // namespace
 
 void GameCurrencyManager::Initialize() {
@@ -87,10 +78,8 @@ std::string GameCurrencyManager::GetDisplayString(float number) {
     const auto& rows = S().settings->DisplaySettings();
     for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
         if (!(row->amount <= number)) continue;
-        float scaled = number * 10.0f / row->amount;
-        // Only the top of the float range overflows here; the wider type gives the same digits.
-        const double q = std::isfinite(scaled) ? static_cast<double>(scaled)
-                                               : static_cast<double>(number) * 10.0 / static_cast<double>(row->amount);
+        // In double: a float quotient loses the tenth above about 10^8 (1.3e9 would show "1.2B").
+        const double q = static_cast<double>(number) * 10.0 / static_cast<double>(row->amount);
         return NumberFormat::Fixed(std::trunc(q) / 10.0, 1, 1) + row->suffix;
     }
     if (number < 0.1f || std::fabs(number) >= 1.0f) return NumberFormat::Fixed(number, 0, 0);

@@ -1,6 +1,6 @@
 #include "framework/services/GameStateManager.h"
 
-#include "engine/core/Statics.h"
+#include "engine/core/StaticState.h"
 
 namespace Corvel::Scripts::Systems::GameStateSystem {
 namespace {
@@ -10,16 +10,7 @@ struct State {
     State() { onGameStateChange.Add([](GameState) {}); }
 };
 
-void ResetState();
-
-State& S() {
-    static State state;
-    static const bool registered = (engine::Statics::Register(&ResetState), true);
-    (void)registered;
-    return state;
-}
-
-void ResetState() { S() = State{}; }
+State& S() { return engine::StaticState<State>::Get(); }
 } // namespace
 
 GameState GameStateManager::CurrentState() { return S().currentState; }

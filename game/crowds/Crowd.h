@@ -57,6 +57,8 @@ public:
     static glm::vec3 FormationPoint(int i, int n, float radius);
     /// The world point of formation index i, swayed once.
     glm::vec3 GetWorldPoint(int index) const;
+    /// Where this crowd samples the shared sway field.
+    glm::vec2 NoiseOffset() const { return noiseOffset; }
 
 protected:
     void OnCreated() override;

@@ -41,9 +41,9 @@ void TurnUnits(const Crowd& crowd, const glm::vec3& facing) {
 }
 } // namespace
 
-StateCrowdFight::StateCrowdFight(StateMachine::StateManager& manager, IControllable* thisMovement_,
+StateCrowdFight::StateCrowdFight(StateMachine::StateManager& owner, IControllable* thisMovement_,
                                  IControllable* opponentMovement_, Crowd* thisCrowd_, Crowd* opponentCrowd_)
-    : State(manager), thisMovement(thisMovement_), opponentMovement(opponentMovement_),
+    : State(owner), thisMovement(thisMovement_), opponentMovement(opponentMovement_),
       thisMovementLife(dynamic_cast<engine::Object*>(thisMovement_)),
       opponentMovementLife(dynamic_cast<engine::Object*>(opponentMovement_)), thisCrowd(thisCrowd_),
       opponentCrowd(opponentCrowd_) {}

@@ -29,9 +29,9 @@ glm::vec3 Normalised(const glm::vec3& v) {
 }
 } // namespace
 
-StateCrowdFightGiant::StateCrowdFightGiant(StateMachine::StateManager& manager, IControllable* movement_, Crowd* crowd_,
+StateCrowdFightGiant::StateCrowdFightGiant(StateMachine::StateManager& owner, IControllable* movement_, Crowd* crowd_,
                                            Giant* giant_)
-    : State(manager), movement(movement_), crowd(crowd_), giant(giant_) {}
+    : State(owner), movement(movement_), crowd(crowd_), giant(giant_) {}
 
 void StateCrowdFightGiant::OnStateEnter() {
     Crowd* c = crowd.Get();
@@ -82,9 +82,9 @@ void StateCrowdFightGiant::OnAttack() {
         .SetEase(engine::Ease::Linear)
         .OnComplete([crowdRef, giantRef, unitRef] {
             Unit* unit = unitRef.Get();
-            if (Giant* giant = giantRef.Get()) {
-                giant->DealDamage(1);
-                if (engine::ParticleEffect* fx = giant->ImpactFX(); fx && unit) {
+            if (Giant* target = giantRef.Get()) {
+                target->DealDamage(1);
+                if (engine::ParticleEffect* fx = target->ImpactFX(); fx && unit) {
                     engine::Transform& u = unit->GetTransform();
                     fx->GetTransform().SetPosition(u.Position() + glm::vec3(0, 1, 0) * engine::Random::Range(1.0f, 2.0f) +
                                                    u.Forward() * 0.5f);
@@ -92,8 +92,8 @@ void StateCrowdFightGiant::OnAttack() {
                     fx->Play();
                 }
             }
-            if (Crowd* crowd = crowdRef.Get(); crowd && unit)
-                crowd->DestroyUnit(unit, true);
+            if (Crowd* own = crowdRef.Get(); own && unit)
+                own->DestroyUnit(unit, true);
             else if (unit)
                 PoolingManager::ReturnObject(unit);
             VibrationManager::VibrateContinuous(engine::HapticType::LightImpact, 100);

@@ -8,7 +8,7 @@ class IControllable;
 /// The crowd stands still.
 class StateCrowdIdle : public StateMachine::State {
 public:
-    StateCrowdIdle(StateMachine::StateManager& manager, IControllable* movement) : State(manager), movement(movement) {}
+    StateCrowdIdle(StateMachine::StateManager& owner, IControllable* controllable) : State(owner), movement(controllable) {}
     void OnStateEnter() override;
 
 private:

@@ -5,9 +5,9 @@
 
 namespace Kestrun::Scripts::Systems::Crowds {
 
-StateCrowdRunning::StateCrowdRunning(StateMachine::StateManager& manager, IControllable* movement_,
+StateCrowdRunning::StateCrowdRunning(StateMachine::StateManager& owner, IControllable* movement_,
                                      UI::Gameplay::DragInput* dragInput_)
-    : State(manager), movement(movement_), dragInput(dragInput_) {}
+    : State(owner), movement(movement_), dragInput(dragInput_) {}
 
 void StateCrowdRunning::Tick() {
     const float x = dragInput ? dragInput->Velocity().x : 0.0f;

@@ -1,6 +1,7 @@
 #include "game/flow/GameplayState.h"
 
 #include "engine/core/Time.h"
+#include "engine/core/WrappingMath.h"
 #include "engine/tween/Tweens.h"
 #include "framework/services/AnalyticsManager.h"
 #include "framework/services/LevelFinishEvent.h"
@@ -18,9 +19,9 @@
 namespace Kestrun::Scripts::Systems::Gameplay {
 using namespace Corvel::Scripts::Systems::AnalyticsSystem;
 
-GameplayState::GameplayState(StateMachine::StateManager& manager, Crowds::UserCrowdController* controller,
+GameplayState::GameplayState(StateMachine::StateManager& owner, Crowds::UserCrowdController* controller,
                              LevelGeneration::LevelGenerator* generator)
-    : State(manager), userCrowdController(controller), levelGenerator(generator) {}
+    : State(owner), userCrowdController(controller), levelGenerator(generator) {}
 
 void GameplayState::OnStateEnter() {
     engine::SceneObject* crowdObject = userCrowdController ? &userCrowdController->Owner() : nullptr;
@@ -35,7 +36,7 @@ void GameplayState::OnStateEnter() {
         if (auto* crowd = userCrowdController->GetCrowd()) crowd->OnUnitCountChange.Add(this, &GameplayState::HandleUnitCountChange);
         userCrowdController->OnReachedFinish.Add(this, &GameplayState::HandleFinish);
     }
-    GameData::TotalLevelStarted->SetValue(GameData::TotalLevelStarted->Value() + 1);
+    GameData::TotalLevelStarted->SetValue(engine::WrappingIncrement(GameData::TotalLevelStarted->Value()));
     timePlayed = 0;
     LevelStartEvent event;
     event.LevelNumber = GameData::CurrentLevel->Value();

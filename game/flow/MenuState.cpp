@@ -9,9 +9,9 @@
 
 namespace Kestrun::Scripts::Systems::Gameplay {
 
-MenuState::MenuState(StateMachine::StateManager& manager, glm::vec3 spawn, Crowds::UserCrowdController* controller,
+MenuState::MenuState(StateMachine::StateManager& owner, glm::vec3 spawn, Crowds::UserCrowdController* controller,
                      LevelGeneration::LevelGenerator* generator, CameraFollow* camera)
-    : State(manager), spawnPoint(spawn), userCrowdController(controller), levelGenerator(generator), cameraFollow(camera) {}
+    : State(owner), spawnPoint(spawn), userCrowdController(controller), levelGenerator(generator), cameraFollow(camera) {}
 
 void MenuState::OnStateEnter() {
     if (userCrowdController) {

@@ -2,6 +2,10 @@
 
 #include "app/Bot.h"
 #include "app/HeadlessGame.h"
+#include "engine/platform/Clock.h"
+#include "framework/core/CorvelSaveKeys.h"
+#include "framework/core/SaveManager.h"
+#include "framework/features/OfflineManager.h"
 #include "content/GameScene.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/RectTransform.h"
@@ -69,6 +73,23 @@ TEST(PlayThrough, WonRewardReachesTheCounterAndSurvivesARestart) {
         EXPECT_EQ(Balance(), 60.0f);
         EXPECT_EQ(CounterText(), "60");
         EXPECT_EQ(Gameplay::GameData::CurrentLevel->Value(), 2);
+    }
+}
+// Minutes of play simulated in milliseconds must not move the stored online moments into the
+// future: on a real store they are the calendar's, while a scratch store stays fully simulated.
+TEST(PlayThrough, HeadlessPlayOnARealStorePersistsRealMoments) {
+    using Corvel::Scripts::Systems::SaveSystem::SaveManager;
+    namespace Keys = Corvel::Scripts::Core;
+    testsupport::TempDir data;
+    const double before = engine::SystemClock().WallSeconds();
+    {
+        kestrun_app::HeadlessGame game(data.Str());
+        for (int i = 0; i < 5 * 60 * 60; ++i) game.Frame(); // five minutes of play
+        game.GetEngine().SendApplicationPause(true);
+        const double stored = SaveManager::Load<double>(Keys::CorvelSaveKeys::LastTimeOnline, 0.0) -
+                              Corvel::Scripts::Systems::OfflineSystem::OfflineManager::UnixEpochSeconds;
+        EXPECT_GE(stored, before - 1.0);
+        EXPECT_LE(stored, engine::SystemClock().WallSeconds() + 1.0);
     }
 }
 } // namespace

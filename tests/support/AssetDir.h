@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/resources/Resources.h"
-#include "support/HeadlessFixture.h"
+#include "support/EngineOnlyFixture.h"
 
 namespace testsupport {
 

@@ -1,42 +1,17 @@
 #pragma once
-#include <filesystem>
-#include <memory>
-#include <string>
-
-#include <gtest/gtest.h>
-
-#include "engine/core/Engine.h"
+#include "support/EngineOnlyFixture.h"
 
 namespace testsupport {
 
-/// A fresh temporary folder, removed with the object.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    const std::filesystem::path& Path() const { return path_; }
-    std::string Str() const { return path_.string(); }
-
-private:
-    std::filesystem::path path_;
-};
-
-/// A running engine with the save store in a temporary folder and every static service reset.
-/// Boot() runs the program's bootstrap; EnterGame() also loads the game scene.
-class EngineFixture : public ::testing::Test {
+/// The engine fixture with the program on top: Boot() runs the program's bootstrap; EnterGame()
+/// also loads the game scene.
+class EngineFixture : public EngineOnlyFixture {
 protected:
     void SetUp() override;
     void TearDown() override;
 
     void Boot();
     void EnterGame();
-    /// Advances frames at 60 per second.
-    void Frames(int count) { engine->RunFrames(count, kFrame); }
-    void Seconds(double seconds) { engine->RunSeconds(seconds, kFrame); }
-
-    static constexpr float kFrame = 1.0f / 60.0f;
-    std::unique_ptr<TempDir> data;
-    std::unique_ptr<engine::Engine> engine;
 };
 
 } // namespace testsupport

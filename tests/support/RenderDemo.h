@@ -8,6 +8,8 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "content/GameMeshes.h"
+#include "content/UnitPoses.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DirectionalLight.h"
@@ -16,6 +18,7 @@
 #include "engine/render/Meshes.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/WorldText.h"
+#include "support/RenderObjects.h"
 
 namespace testsupport {
 
@@ -24,28 +27,6 @@ struct RenderDemo {
     std::vector<engine::MeshRenderer*> units;
     std::vector<float> offsets;
 };
-
-inline engine::MeshRenderer* AddRenderer(const std::string& name, engine::Mesh* mesh, engine::Material* material,
-                                         const glm::vec3& position, const glm::vec3& scale = glm::vec3(1.0f),
-                                         engine::Transform* parent = nullptr) {
-    auto* object = engine::SceneObject::Create(name, parent);
-    object->GetTransform().SetLocalPosition(position);
-    object->GetTransform().SetLocalScale(scale);
-    auto* r = object->AddComponent<engine::MeshRenderer>();
-    r->mesh = mesh;
-    r->material = material;
-    return r;
-}
-
-inline engine::WorldText* AddLabel(const std::string& text, const glm::vec3& position, float size, bool faceCamera) {
-    auto* object = engine::SceneObject::Create("Label " + text);
-    object->GetTransform().SetLocalPosition(position);
-    auto* t = object->AddComponent<engine::WorldText>();
-    t->text = text;
-    t->size = size;
-    t->faceCamera = faceCamera;
-    return t;
-}
 
 /// Places `count` units in crowds of at most `perCrowd` along the road, the first at z = 0, the
 /// others packed closer when there are many so that all stay in view.
@@ -62,9 +43,10 @@ inline void AddCrowds(RenderDemo& demo, int count, int perCrowd, engine::Materia
             const float d = 0.5f * std::sqrt(static_cast<float>(n)) * std::sqrt(f);
             const float a = static_cast<float>(i + 1) * 10.166408f;
             const glm::vec3 p = center + glm::vec3(std::sin(a) * d, 0, std::cos(a) * d);
-            auto* r = AddRenderer("Unit", engine::Meshes::Character(), crowd == 0 ? first : others, p);
+            auto* r = AddRenderer("Unit", Kestrun::Content::GameMeshes::Character(), crowd == 0 ? first : others, p);
             if (crowd != 0) r->GetTransform().SetLocalRotation(glm::angleAxis(3.14159265f, glm::vec3(0, 1, 0)));
             r->animation.speed = crowd == 0 ? 1.0f : 0.0f;
+            r->animation.pose = &Kestrun::Content::UnitPoses::Run;
             demo.units.push_back(r);
             demo.offsets.push_back(static_cast<float>((i * 7919) % 1000) / 1000.0f);
         }
@@ -75,6 +57,7 @@ inline void AddCrowds(RenderDemo& demo, int count, int perCrowd, engine::Materia
 /// Builds the scene in the active engine; `units` characters in all.
 inline RenderDemo BuildRenderDemo(int units = 40, int perCrowd = 200) {
     using namespace engine;
+    namespace GameMeshes = Kestrun::Content::GameMeshes;
     static const int BaseColor = PropertyToId("_BaseColor");
     RenderDemo demo;
 
@@ -112,7 +95,7 @@ inline RenderDemo BuildRenderDemo(int units = 40, int perCrowd = 200) {
     AddCrowds(demo, units, perCrowd, blue, red);
 
     for (float x : {-4.0f, 4.0f}) {
-        auto* panel = AddRenderer("Gate", Meshes::GatePanel(), gate, {x, 0, 14}, {1.05f, 1, 1});
+        auto* panel = AddRenderer("Gate", GameMeshes::GatePanel(), gate, {x, 0, 14}, {1.05f, 1, 1});
         panel->transparent = true;
         if (x > 0) panel->SetColor(BaseColor, {1.0f, 0.3f, 0.35f, 0.55f});
         for (float px : {-3.4f, 3.4f})
@@ -124,18 +107,18 @@ inline RenderDemo BuildRenderDemo(int units = 40, int perCrowd = 200) {
     auto* count = AddLabel(std::to_string(std::min(units, perCrowd)), {0, 3.2f, 0}, 0.9f, true);
     count->backgroundColor = {0.2f, 0.5f, 1.0f, 0.95f};
 
-    AddRenderer("Giant", Meshes::Giant(), giant, {0, 0, 60}, glm::vec3(1.6f))
+    AddRenderer("Giant", GameMeshes::Giant(), giant, {0, 0, 60}, glm::vec3(1.6f))
         ->GetTransform()
         .SetLocalRotation(glm::angleAxis(3.14159265f, glm::vec3(0, 1, 0)));
-    AddRenderer("Shield", Meshes::Shield(), plain, {0, 2.6f, 57.6f}, glm::vec3(1.5f))
+    AddRenderer("Shield", GameMeshes::Shield(), plain, {0, 2.6f, 57.6f}, glm::vec3(1.5f))
         ->GetTransform()
         .SetLocalRotation(glm::angleAxis(3.14159265f, glm::vec3(0, 1, 0)));
     auto* hp = AddLabel("12", {0, 7.6f, 60}, 1.0f, true);
     hp->backgroundColor = {0.62f, 0.4f, 0.86f, 0.95f};
 
-    auto* chest = AddRenderer("Chest", Meshes::Chest(), plain, {0, 0, 72}, glm::vec3(1.6f));
+    auto* chest = AddRenderer("Chest", GameMeshes::Chest(), plain, {0, 0, 72}, glm::vec3(1.6f));
     chest->GetTransform().SetLocalRotation(glm::angleAxis(3.14159265f, glm::vec3(0, 1, 0)));
-    AddRenderer("Lid", Meshes::ChestLid(), plain, {0, 0.8f, -0.45f}, glm::vec3(1.0f), &chest->GetTransform());
+    AddRenderer("Lid", GameMeshes::ChestLid(), plain, {0, 0.8f, -0.45f}, glm::vec3(1.0f), &chest->GetTransform());
     return demo;
 }
 

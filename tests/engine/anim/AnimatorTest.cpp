@@ -5,7 +5,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/SceneObject.h"
-#include "support/HeadlessFixture.h"
+#include "support/EngineOnlyFixture.h"
 
 namespace {
 using engine::Animator;
@@ -23,7 +23,7 @@ TEST(AnimatorIds, NamesInUseGetDistinctIds) {
     EXPECT_NE(Animator::StringToHash("speed"), Speed);
 }
 
-class Animators : public testsupport::EngineFixture {};
+class Animators : public testsupport::EngineOnlyFixture {};
 
 TEST_F(Animators, ParametersKeepTheirTypeAndValue) {
     auto* anim = engine::SceneObject::Create("Unit")->AddComponent<Animator>();

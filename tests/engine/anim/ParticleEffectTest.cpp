@@ -4,12 +4,12 @@
 #include "engine/anim/ParticleEffect.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
-#include "support/HeadlessFixture.h"
+#include "support/EngineOnlyFixture.h"
 
 namespace {
 using namespace engine;
 
-class ParticleEffects : public testsupport::EngineFixture {
+class ParticleEffects : public testsupport::EngineOnlyFixture {
 protected:
     ParticleEffect* Effect(const char* name, Transform* parent = nullptr) {
         SceneObject* o = SceneObject::Create(name, parent);

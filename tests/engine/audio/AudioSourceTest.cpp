@@ -4,12 +4,12 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/SceneObject.h"
 #include "engine/platform/RecordingAudioDevice.h"
-#include "support/HeadlessFixture.h"
+#include "support/EngineOnlyFixture.h"
 
 namespace {
 using engine::RecordingAudioDevice;
 
-class AudioSourceTest : public testsupport::EngineFixture {};
+class AudioSourceTest : public testsupport::EngineOnlyFixture {};
 
 TEST_F(AudioSourceTest, PlaysOnAwakeOnlyWhenAskedAndStopsWhenDisabled) {
     auto& device = engine::Audio::Install<RecordingAudioDevice>();

@@ -6,7 +6,7 @@
 #include "engine/core/Routine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
-#include "support/HeadlessFixture.h"
+#include "support/EngineOnlyFixture.h"
 #include "support/TestComponents.h"
 
 namespace {
@@ -15,7 +15,7 @@ using testsupport::HookLog;
 using testsupport::Recorder;
 namespace ts = testsupport;
 
-class EngineTest : public testsupport::EngineFixture {
+class EngineTest : public testsupport::EngineOnlyFixture {
 protected:
     Recorder* Make(const std::string& name, unsigned hooks) {
         return SceneObject::Create(name)->AddComponent<Recorder>(name, &log, hooks);

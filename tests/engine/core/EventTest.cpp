@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SnapshotCase{"RemoveSelf", SnapshotCase::RemoveSelf, {"first", "later"}, {"later"}},
                       SnapshotCase{"RemoveLater", SnapshotCase::RemoveLater, {"first", "later"}, {"first"}},
                       SnapshotCase{"ClearAll", SnapshotCase::ClearAll, {"first", "later"}, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(Event, AHandlerThatDestroysTheEventsOwnerFinishesTheRaise) {
     // The raise walks its own snapshot, so the list may go away under it.

@@ -5,7 +5,7 @@
 #include "engine/core/Routine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
-#include "support/HeadlessFixture.h"
+#include "support/EngineOnlyFixture.h"
 #include "support/TestComponents.h"
 
 namespace {
@@ -18,10 +18,10 @@ using engine::WaitSeconds;
 using testsupport::Host;
 using testsupport::Recorder;
 
-class RoutineTest : public testsupport::EngineFixture {
+class RoutineTest : public testsupport::EngineOnlyFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
+        EngineOnlyFixture::SetUp();
         host = SceneObject::Create("host")->AddComponent<Host>();
         Frames(1);
     }
@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RoutineScaledWait,
                                            ScaledCase{"HalfSpeed", 0.1f, 0.5f, 12},
                                            ScaledCase{"DoubleSpeed", 0.1f, 2.0f, 3},
                                            ScaledCase{"ZeroWaitsAFrame", 0.0f, 1.0f, 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(RoutineTest, ScaledWaitNeverWakesAtTimeScaleZero) {
     long long woke = -1;

@@ -5,7 +5,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/core/SceneObject.h"
-#include "support/HeadlessFixture.h"
+#include "support/EngineOnlyFixture.h"
 #include "support/TestComponents.h"
 
 namespace {
@@ -15,7 +15,7 @@ using testsupport::HookLog;
 using testsupport::Recorder;
 namespace ts = testsupport;
 
-class SceneObjectTest : public testsupport::EngineFixture {
+class SceneObjectTest : public testsupport::EngineOnlyFixture {
 protected:
     Recorder* Make(const std::string& name, unsigned hooks, SceneObject* parent = nullptr) {
         auto* o = SceneObject::Create(name, parent ? &parent->GetTransform() : nullptr);

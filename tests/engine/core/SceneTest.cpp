@@ -7,7 +7,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
-#include "support/HeadlessFixture.h"
+#include "support/EngineOnlyFixture.h"
 #include "support/TestComponents.h"
 
 namespace {
@@ -33,15 +33,15 @@ void RegisterScenes() {
     });
 }
 
-class SceneTest : public testsupport::EngineFixture {
+class SceneTest : public testsupport::EngineOnlyFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
+        EngineOnlyFixture::SetUp();
         sceneLog = &log;
         RegisterScenes();
     }
     void TearDown() override {
-        EngineFixture::TearDown();
+        EngineOnlyFixture::TearDown();
         sceneLog = nullptr;
     }
     HookLog log;

@@ -3,7 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Template.h"
-#include "support/HeadlessFixture.h"
+#include "support/EngineOnlyFixture.h"
 #include "support/TestComponents.h"
 
 namespace {
@@ -14,7 +14,7 @@ using testsupport::HookLog;
 using testsupport::Recorder;
 namespace ts = testsupport;
 
-class TemplateTest : public testsupport::EngineFixture {
+class TemplateTest : public testsupport::EngineOnlyFixture {
 protected:
     // A crate with a lid and a hidden inner part; every part records its lifecycle.
     Template MakeCrate() {

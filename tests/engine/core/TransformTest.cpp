@@ -5,7 +5,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
-#include "support/HeadlessFixture.h"
+#include "support/EngineOnlyFixture.h"
 
 namespace {
 using engine::SceneObject;
@@ -26,7 +26,7 @@ constexpr float kTol = 1e-4f;
 
 glm::quat Yaw(float degrees) { return glm::angleAxis(glm::radians(degrees), glm::vec3(0, 1, 0)); }
 
-using TransformTest = testsupport::EngineFixture;
+using TransformTest = testsupport::EngineOnlyFixture;
 
 TEST_F(TransformTest, WorldPlacementComposesTheParentChain) {
     auto* root = SceneObject::Create("root");
@@ -72,7 +72,7 @@ struct ReparentCase {
     friend void PrintTo(const ReparentCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class TransformReparent : public testsupport::EngineFixture,
+class TransformReparent : public testsupport::EngineOnlyFixture,
                           public ::testing::WithParamInterface<ReparentCase> {};
 
 TEST_P(TransformReparent, KeepsWorldOrLocalPlacement) {
@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TransformReparent,
                                            ReparentCase{"TurnedScaledKeepWorld", {4, -2, 7}, 90, 2, true},
                                            ReparentCase{"TurnedScaledKeepLocal", {4, -2, 7}, 90, 2, false},
                                            ReparentCase{"HalfScaleKeepWorld", {-3, 0, 0}, -135, 0.5f, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(TransformTest, ChildrenKeepTheirOrderAndFindSearchesDepthFirst) {
     auto* root = SceneObject::Create("root");

@@ -9,12 +9,12 @@
 #include "engine/debug/DebugConsoleOverlay.h"
 #include "engine/debug/DebugOverlaysUi.h"
 #include "engine/debug/FrameRateCounter.h"
-#include "support/HeadlessFixture.h"
+#include "support/EngineOnlyFixture.h"
 #include "support/LogSwitch.h"
 
 namespace {
 
-class DebugConsoleTest : public testsupport::EngineFixture {};
+class DebugConsoleTest : public testsupport::EngineOnlyFixture {};
 
 TEST_F(DebugConsoleTest, ActionsRunByNameAndANameIsRegisteredOnce) {
     int first = 0, second = 0;

@@ -12,7 +12,7 @@
 #include "engine/debug/DebugConsoleOverlay.h"
 #include "engine/debug/DebugOverlaysUi.h"
 #include "engine/debug/FrameRateCounter.h"
-#include "support/HeadlessFixture.h"
+#include "support/EngineOnlyFixture.h"
 #include "support/LogSwitch.h"
 
 namespace {
@@ -30,10 +30,10 @@ struct DriverAllocationsIgnored {
 };
 
 // A real GL context through SDL's offscreen driver: the overlays must set up and draw on it.
-class DebugOverlaysUiTest : public testsupport::EngineFixture {
+class DebugOverlaysUiTest : public testsupport::EngineOnlyFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
+        EngineOnlyFixture::SetUp();
         DriverAllocationsIgnored ignored;
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no offscreen video: " << SDL_GetError();
@@ -50,7 +50,7 @@ protected:
         if (context) SDL_GL_DeleteContext(context);
         if (window) SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        EngineFixture::TearDown();
+        EngineOnlyFixture::TearDown();
     }
     bool InitUi(bool gles) {
         DriverAllocationsIgnored ignored;

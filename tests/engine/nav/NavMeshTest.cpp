@@ -6,15 +6,15 @@
 #include "engine/core/SceneObject.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
-#include "support/HeadlessFixture.h"
+#include "support/EngineOnlyFixture.h"
 
 namespace {
 using namespace engine;
 
-class NavMeshSampling : public testsupport::EngineFixture {
+class NavMeshSampling : public testsupport::EngineOnlyFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
+        EngineOnlyFixture::SetUp();
         ground = NavMesh::AddWalkableRectangle({0, 0, 0}, {10, 10});
         ledge = NavMesh::AddWalkableRectangle({20, 1, 0}, {-4, 4}, 3); // a negative edge counts by length
     }

@@ -15,12 +15,12 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/physics/TriggerContact.h"
-#include "support/HeadlessFixture.h"
+#include "support/EngineOnlyFixture.h"
 
 namespace {
 using namespace engine;
 
-class Raycasts : public testsupport::EngineFixture {
+class Raycasts : public testsupport::EngineOnlyFixture {
 protected:
     BoxCollider* Box(const char* name, glm::vec3 at, int layer, bool trigger = false) {
         SceneObject* o = SceneObject::Create(name);

@@ -19,7 +19,7 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/physics/TriggerContact.h"
 #include "engine/physics/TriggerContact2D.h"
-#include "support/HeadlessFixture.h"
+#include "support/EngineOnlyFixture.h"
 
 namespace {
 using namespace engine;
@@ -67,7 +67,7 @@ protected:
     }
 };
 
-class Physics2D : public testsupport::EngineFixture {
+class Physics2D : public testsupport::EngineOnlyFixture {
 protected:
     static constexpr float kStep = 0.02f;
 

@@ -13,7 +13,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/physics/TriggerContact.h"
-#include "support/HeadlessFixture.h"
+#include "support/EngineOnlyFixture.h"
 
 namespace {
 using namespace engine;
@@ -41,7 +41,7 @@ private:
     }
 };
 
-class RigidBodies : public testsupport::EngineFixture {
+class RigidBodies : public testsupport::EngineOnlyFixture {
 protected:
     static constexpr float kStep = 0.02f;
     void Step(int n = 1) {

@@ -13,7 +13,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/physics/TriggerContact.h"
-#include "support/HeadlessFixture.h"
+#include "support/EngineOnlyFixture.h"
 
 namespace {
 using namespace engine;
@@ -63,7 +63,7 @@ protected:
     }
 };
 
-class TriggerNotices : public testsupport::EngineFixture {
+class TriggerNotices : public testsupport::EngineOnlyFixture {
 protected:
     static constexpr float kStep = 0.02f;
 

@@ -10,10 +10,10 @@
 #include "engine/platform/AppMetricaSdk.h"
 #include "engine/platform/AppsFlyerSdk.h"
 #include "engine/platform/FacebookSdk.h"
-#include "support/HeadlessFixture.h"
+#include "support/EngineOnlyFixture.h"
 
 namespace {
-using AnalyticsOutboxFile = testsupport::EngineFixture;
+using AnalyticsOutboxFile = testsupport::EngineOnlyFixture;
 
 std::vector<std::string> Lines() {
     std::ifstream in(engine::AnalyticsOutbox::FilePath());

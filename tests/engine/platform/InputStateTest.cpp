@@ -4,15 +4,15 @@
 
 #include "engine/platform/InputState.h"
 #include "engine/platform/SdlInputSource.h"
-#include "support/HeadlessFixture.h"
+#include "support/EngineOnlyFixture.h"
 
 namespace {
 using engine::TouchPhase;
 
-class InputStateTest : public testsupport::EngineFixture {
+class InputStateTest : public testsupport::EngineOnlyFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
+        EngineOnlyFixture::SetUp();
         input = &engine::InputState::Current();
     }
     engine::InputState* input = nullptr;

@@ -13,7 +13,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/SoundSynth.h"
 #include "engine/platform/SdlAudioDevice.h"
-#include "support/HeadlessFixture.h"
+#include "support/EngineOnlyFixture.h"
 
 namespace {
 using engine::SdlAudioDevice;

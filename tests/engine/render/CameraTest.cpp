@@ -9,13 +9,13 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
-#include "support/HeadlessFixture.h"
+#include "support/EngineOnlyFixture.h"
 
 namespace {
 
-using testsupport::EngineFixture;
+using testsupport::EngineOnlyFixture;
 
-class RenderComponents : public EngineFixture {};
+class RenderComponents : public EngineOnlyFixture {};
 
 engine::Camera* MakeCamera(const char* name, const char* tag = "Untagged") {
     auto* object = engine::SceneObject::Create(name);

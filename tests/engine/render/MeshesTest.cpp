@@ -6,6 +6,7 @@
 
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshBuilder.h"
+#include "engine/render/MeshLibrary.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ int InwardFaces(const Mesh& mesh) {
 TEST(Meshes, ConvexSolidsWindOutward) {
     const std::pair<const char*, Mesh*> solids[] = {{"box", engine::Meshes::Box()},         {"sphere", engine::Meshes::Sphere()},
                                                     {"capsule", engine::Meshes::Capsule()}, {"cylinder", engine::Meshes::Cylinder()},
-                                                    {"cone", engine::Meshes::Cone()},       {"gate", engine::Meshes::GatePanel()}};
+                                                    {"cone", engine::Meshes::Cone()}};
     for (const auto& [name, mesh] : solids) {
         ASSERT_GT(mesh->TriangleCount(), 0u) << name;
         EXPECT_EQ(InwardFaces(*mesh), 0) << name;
@@ -46,9 +47,7 @@ TEST(Meshes, ConvexSolidsWindOutward) {
 
 TEST(Meshes, EveryTriangleEndsOnACornerCarryingItsFacetNormal) {
     for (Mesh* mesh : {engine::Meshes::Box(), engine::Meshes::Sphere(), engine::Meshes::Capsule(), engine::Meshes::Cylinder(),
-                       engine::Meshes::Cone(), engine::Meshes::Disc(), engine::Meshes::Plane(), engine::Meshes::Character(),
-                       engine::Meshes::GatePanel(), engine::Meshes::Chest(), engine::Meshes::ChestLid(),
-                       engine::Meshes::Giant(), engine::Meshes::Shield()}) {
+                       engine::Meshes::Cone(), engine::Meshes::Disc(), engine::Meshes::Plane()}) {
         const auto& v = mesh->Vertices();
         const auto& idx = mesh->Indices();
         ASSERT_EQ(idx.size() % 3, 0u);
@@ -62,32 +61,31 @@ TEST(Meshes, EveryTriangleEndsOnACornerCarryingItsFacetNormal) {
     }
 }
 
-TEST(Meshes, CharacterIsSmallAndTaggedForTheRunningCycle) {
-    const Mesh& unit = *engine::Meshes::Character();
-    EXPECT_LE(unit.TriangleCount(), 80u);
-    ASSERT_NE(unit.Lod(), nullptr);
-    EXPECT_LT(unit.Lod()->TriangleCount(), unit.TriangleCount());
-    EXPECT_GT(unit.LodDistance(), 20.0f) << "the player's crowd is drawn in full";
-    EXPECT_LE(unit.Vertices().size(), 90u);
-    int legs[2] = {0, 0}, arms[2] = {0, 0};
-    for (const auto& v : unit.Vertices()) {
-        const int side = v.limb.x > 0 ? 1 : 0;
-        if (v.limb.w == static_cast<float>(engine::LimbKind::Leg)) ++legs[side];
-        if (v.limb.w == static_cast<float>(engine::LimbKind::Arm)) ++arms[side];
-        if (v.limb.w != 0) {
-            // Limbs hang below their joint (hips, shoulders).
-            EXPECT_LE(v.position.y, v.limb.y + 0.05f);
-        }
-    }
-    EXPECT_GT(legs[0], 0);
-    EXPECT_GT(legs[1], 0);
-    EXPECT_GT(arms[0], 0);
-    EXPECT_GT(arms[1], 0);
-    EXPECT_NEAR(unit.BoundsMin().y, 0.0f, 1e-4f);
-    EXPECT_GT(unit.BoundsMax().y, 1.3f);
-    // The culling sphere holds a limb swung straight out in front.
-    const float reach = 0.96f - 0.55f;
-    EXPECT_GE(unit.BoundsRadius(), glm::length(glm::vec3(0.31f, 0.96f, reach) - unit.BoundsCenter()));
+TEST(MeshLibrary, BuildsARegisteredMeshOnFirstUseAndKeepsIt) {
+    int builds = 0;
+    auto builder = [&builds] {
+        ++builds;
+        engine::MeshBuilder b;
+        b.Box({0, 0, 0}, {1, 2, 3});
+        return b.Build("Library Box");
+    };
+    ASSERT_TRUE(engine::MeshLibrary::Register("Test/Library Box", builder));
+    EXPECT_TRUE(engine::MeshLibrary::Contains("Test/Library Box"));
+    EXPECT_EQ(builds, 0) << "nothing is built before it is asked for";
+    Mesh* first = engine::MeshLibrary::Find("Test/Library Box");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->Name(), "Library Box");
+    EXPECT_EQ(engine::MeshLibrary::Find("Test/Library Box"), first);
+    EXPECT_EQ(builds, 1);
+
+    // A second registration under the name changes nothing; unknown names and empty builders find nothing.
+    EXPECT_FALSE(engine::MeshLibrary::Register("Test/Library Box", [] { return std::unique_ptr<Mesh>(); }));
+    EXPECT_EQ(engine::MeshLibrary::Find("Test/Library Box"), first);
+    EXPECT_EQ(engine::MeshLibrary::Find("Test/No Such Mesh"), nullptr);
+    EXPECT_FALSE(engine::MeshLibrary::Register("Test/Empty", engine::MeshLibrary::Builder()));
+    EXPECT_FALSE(engine::MeshLibrary::Contains("Test/Empty"));
+    ASSERT_TRUE(engine::MeshLibrary::Register("Test/Nothing", [] { return std::unique_ptr<Mesh>(); }));
+    EXPECT_EQ(engine::MeshLibrary::Find("Test/Nothing"), nullptr);
 }
 
 TEST(MeshBuilder, MirroringKeepsFacesOutward) {

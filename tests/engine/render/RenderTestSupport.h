@@ -7,19 +7,19 @@
 
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
-#include "support/HeadlessFixture.h"
+#include "support/EngineOnlyFixture.h"
 
 namespace testsupport {
 
 /// An engine plus an offscreen window and renderer; GL 3.3 core or GLES 3.0 by the parameter.
 /// Skips when no context can be made (no GL on the machine).
-class OffscreenRender : public EngineFixture, public ::testing::WithParamInterface<bool> {
+class OffscreenRender : public EngineOnlyFixture, public ::testing::WithParamInterface<bool> {
 protected:
     // Small frames keep the tests quick; snapshots for looking at are phone-sized.
     static bool Snapshots() { return std::getenv("KESTRUN_RENDER_SNAPSHOTS") != nullptr; }
 
     void SetUp() override {
-        EngineFixture::SetUp();
+        EngineOnlyFixture::SetUp();
         engine::WindowOptions options;
         options.width = Snapshots() ? 540 : 270;
         options.height = Snapshots() ? 960 : 480;
@@ -35,7 +35,7 @@ protected:
     void TearDown() override {
         renderer.reset();
         window.reset();
-        EngineFixture::TearDown();
+        EngineOnlyFixture::TearDown();
     }
 
     engine::Image Draw() {

@@ -10,8 +10,10 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/render/Camera.h"
+#include "engine/render/FigurePose.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Meshes.h"
 #include "engine/render/RenderSettings.h"
@@ -20,7 +22,7 @@
 #include "engine/render/Window.h"
 #include "engine/render/WorldText.h"
 #include "engine/render/RenderTestSupport.h"
-#include "support/RenderDemo.h"
+#include "support/RenderObjects.h"
 
 namespace {
 
@@ -45,6 +47,37 @@ std::string Describe(const Image& image, glm::ivec2 at) {
     return "pixel (" + std::to_string(at.x) + ", " + std::to_string(at.y) + ") is " + std::to_string(p[0]) + " " +
            std::to_string(p[1]) + " " + std::to_string(p[2]);
 }
+
+/// A plain figure tagged like a game's: two legs from the hip at 0.6, a body, two arms from the
+/// shoulders at 1.0, and a stand-in beyond 30 units.
+engine::Mesh* TestFigure() {
+    auto build = [](bool far) {
+        engine::MeshBuilder b;
+        for (int side = -1; side <= 1; side += 2) {
+            b.SetLimb(engine::LimbKind::Leg, static_cast<float>(side), 0.6f, 0);
+            b.Box({0.12f * static_cast<float>(side), 0.3f, 0}, {0.15f, 0.6f, 0.18f});
+            b.SetLimb(engine::LimbKind::Arm, static_cast<float>(-side), 1.0f, 0);
+            b.Box({0.32f * static_cast<float>(side), 0.75f, 0}, {0.1f, 0.5f, 0.12f});
+        }
+        b.ClearLimb();
+        b.Box({0, 0.8f, 0}, {0.4f, 0.45f, 0.3f});
+        if (!far) b.Icosphere({0, 1.25f, 0}, 0.22f);
+        return b.Build(far ? "Test Figure Far" : "Test Figure");
+    };
+    static const std::unique_ptr<engine::Mesh> far = build(true);
+    static const std::unique_ptr<engine::Mesh> near = [&] {
+        auto mesh = build(false);
+        mesh->SetLod(far.get(), 30.0f);
+        return mesh;
+    }();
+    return near.get();
+}
+
+/// Legs and arms swinging against each other with the stride.
+const engine::FigurePose kStride = {
+    .legs = {.amplitude = 0.8f, .withStride = true},
+    .arms = {{.amplitude = 0.8f, .withStride = true}, {.amplitude = -0.8f, .withStride = true}},
+};
 
 /// A camera at the origin looking along +Z, over a plain background.
 class RenderScene : public OffscreenRender {
@@ -256,27 +289,41 @@ TEST_P(RenderScene, TransparentRenderersBlendOverWhatIsBehind) {
     EXPECT_TRUE(Near(image, overRed, {1.0f, 0.5f, 0.5f}, 4)) << Describe(image, overRed);
 }
 
-TEST_P(RenderScene, RunningLimbsMoveWithThePhase) {
+TEST_P(RenderScene, LimbsFollowThePoseAndThePhase) {
     FlatLighting();
-    auto* unit = testsupport::AddRenderer("Unit", engine::Meshes::Character(), engine::Material::Get("Test/Unit"),
-                                          {0, -0.75f, 4});
-    // Seen from the side, so legs swinging forward and back change the silhouette.
+    auto* unit = testsupport::AddRenderer("Unit", TestFigure(), engine::Material::Get("Test/Unit"), {0, -0.75f, 4});
+    // Seen from the side, so limbs swinging forward and back change the silhouette.
     unit->GetTransform().SetLocalRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
-    auto frame = [&](float phase, float speed) {
-        unit->animation = {phase, speed, engine::AnimationPose::Run};
+    auto frame = [&](float phase, float speed, const engine::FigurePose* pose) {
+        unit->animation = {phase, speed, pose};
         return Draw().pixels;
     };
-    const auto rest = frame(0, 0);
-    EXPECT_EQ(frame(1.5f, 0), rest) << "standing still ignores the phase";
-    EXPECT_EQ(frame(0, 1), frame(3.14159265f, 1)) << "limbs straight at both ends of the stride";
-    const auto forward = frame(1.5707963f, 1);
-    const auto back = frame(-1.5707963f, 1);
+    const auto rest = frame(0, 0, nullptr);
+    EXPECT_EQ(frame(1.5f, 1, nullptr), rest) << "without a pose the figure stands in its rest pose";
+    EXPECT_EQ(frame(1.5f, 0, &kStride), rest) << "standing still ignores the phase";
+    EXPECT_EQ(frame(0, 1, &kStride), frame(3.14159265f, 1, &kStride)) << "limbs straight at both ends of the stride";
+    const auto forward = frame(1.5707963f, 1, &kStride);
+    const auto back = frame(-1.5707963f, 1, &kStride);
     EXPECT_NE(forward, rest);
     EXPECT_NE(forward, back);
+
+    // A raised rest angle holds the arms up whatever the speed; a bob lifts the figure, a lean tilts it.
+    engine::FigurePose raised;
+    raised.arms[0].rest = raised.arms[1].rest = -2.5f;
+    EXPECT_NE(frame(0, 0, &raised), rest);
+    engine::FigurePose bob;
+    bob.bob = 0.3f;
+    EXPECT_EQ(frame(0, 0, &bob), rest);
+    EXPECT_NE(frame(0, 1, &bob), rest);
+    EXPECT_EQ(frame(1.5707963f, 1, &bob), rest) << "the bob is at its lowest mid-stride";
+    engine::FigurePose lean;
+    lean.lean = 0.4f;
+    EXPECT_NE(frame(0, 1, &lean), rest);
+    EXPECT_EQ(frame(0, 0, &lean), rest);
 }
 
 TEST_P(RenderScene, DistantUnitsDrawTheirStandIn) {
-    engine::Mesh* unit = engine::Meshes::Character();
+    engine::Mesh* unit = TestFigure();
     auto* r = testsupport::AddRenderer("Unit", unit, engine::Material::Get("Test/Unit"), {0, 0, 10});
     Draw();
     EXPECT_EQ(renderer->Stats().triangles, unit->TriangleCount());
@@ -373,35 +420,7 @@ TEST_P(RenderScene, CaptureWritesAPngThatReadsBack) {
     EXPECT_FALSE(image.WritePng(data->Str() + "/no/such/folder/frame.png"));
 }
 
-TEST_P(OffscreenRender, DemoFrameIsAFullPicture) {
-    auto demo = testsupport::BuildRenderDemo(120);
-    testsupport::AnimateRenderDemo(demo, 0.3f);
-    const Image image = Draw();
-    Snapshot(image, std::string("demo_") + (GetParam() ? "gles" : "gl"));
-    // Sky, road, rails, a blue crowd, two gate colours, labels: a frame with many colours, most
-    // of it not the sky.
-    std::set<std::uint32_t> colours;
-    int sky = 0, blue = 0;
-    const Color background = demo.camera->backgroundColor;
-    for (int y = 0; y < image.height; ++y)
-        for (int x = 0; x < image.width; ++x) {
-            const std::uint8_t* p = image.Pixel(x, y);
-            colours.insert(static_cast<std::uint32_t>(p[0] << 16 | p[1] << 8 | p[2]));
-            sky += Near(image, {x, y}, background, 2) ? 1 : 0;
-            blue += (p[2] > 150 && p[0] < 100) ? 1 : 0;
-        }
-    const int total = image.width * image.height;
-    EXPECT_GT(colours.size(), 200u);
-    EXPECT_LT(sky, total / 2);
-    EXPECT_GT(blue, total / 20);
-    EXPECT_EQ(renderer->Stats().texts, 4);
-    if (Snapshots()) {
-        demo.camera->GetTransform().SetPosition({0, 9, 44});
-        Snapshot(Draw(), std::string("demo_finish_") + (GetParam() ? "gles" : "gl"));
-    }
-}
-
-TEST_P(RenderScene, EveryProceduralMeshShowsUpWhereItStands) {
+TEST_P(RenderScene, EverySolidShowsUpWhereItStands) {
     camera->backgroundColor = {0.55f, 0.78f, 0.96f, 1};
     camera->GetTransform().SetPosition({0, 3.5f, -9});
     camera->GetTransform().SetRotation(glm::angleAxis(glm::radians(12.0f), glm::vec3(1, 0, 0)));
@@ -414,7 +433,6 @@ TEST_P(RenderScene, EveryProceduralMeshShowsUpWhereItStands) {
         float scale;
         Color color;
     };
-    const Color blue(0.2f, 0.5f, 1.0f), purple(0.62f, 0.4f, 0.86f);
     const Item items[] = {
         {engine::Meshes::Box(), {-5, 0.5f, 8}, 1, {0.95f, 0.55f, 0.3f}},
         {engine::Meshes::Sphere(), {-3.5f, 0.5f, 8}, 1, {0.4f, 0.8f, 0.5f}},
@@ -422,32 +440,16 @@ TEST_P(RenderScene, EveryProceduralMeshShowsUpWhereItStands) {
         {engine::Meshes::Cylinder(), {-0.5f, 0.5f, 8}, 1, {0.6f, 0.6f, 0.9f}},
         {engine::Meshes::Cone(), {1, 0.5f, 8}, 1, {0.9f, 0.4f, 0.6f}},
         {engine::Meshes::Disc(), {2.5f, 0.01f, 8}, 1.2f, {0.2f, 0.5f, 1.0f}},
-        {engine::Meshes::Chest(), {4.5f, 0, 8}, 1, Color::White()},
-        {engine::Meshes::Character(), {-3, 0, 2}, 1, blue},
-        {engine::Meshes::Character(), {-1.8f, 0, 2}, 1, blue},
-        {engine::Meshes::Character(), {-0.6f, 0, 2}, 1, {0.95f, 0.25f, 0.25f}},
-        {engine::Meshes::Giant(), {3, 0, 14}, 1, purple},
-        {engine::Meshes::Shield(), {3, 2, 12.5f}, 0.9f, Color::White()},
-        {engine::Meshes::GatePanel(), {-4, 0, 16}, 1, {0.2f, 0.6f, 1.0f}},
     };
     std::vector<engine::MeshRenderer*> shown;
     for (const Item& item : items) {
         auto* r = testsupport::AddRenderer(item.mesh->Name(), item.mesh, engine::Material::Get("Test/Showcase"), item.at,
                                            glm::vec3(item.scale));
         r->SetColor(BaseColor, item.color);
-        // Face the camera, as the game turns its giant, enemies and chest.
-        if (item.mesh != engine::Meshes::Character() || item.at.x > -1)
-            r->GetTransform().SetLocalRotation(glm::angleAxis(3.14159265f, glm::vec3(0, 1, 0)));
         shown.push_back(r);
     }
-    shown[7]->animation = {1.2f, 1, engine::AnimationPose::Run};
-    shown[8]->animation = {0.6f, 1, engine::AnimationPose::Attack};
-    shown[9]->animation = {0.9f, 1, engine::AnimationPose::Dance};
-    auto* lid = testsupport::AddRenderer("Lid", engine::Meshes::ChestLid(), engine::Material::Get("Test/Showcase"),
-                                         {0, 0.8f, -0.45f}, glm::vec3(1), &shown[6]->GetTransform());
-    lid->GetTransform().SetLocalRotation(glm::angleAxis(glm::radians(-70.0f), glm::vec3(1, 0, 0)));
     const Image image = Draw();
-    Snapshot(image, std::string("meshes_") + (GetParam() ? "gles" : "gl"));
+    Snapshot(image, std::string("solids_") + (GetParam() ? "gles" : "gl"));
     for (std::size_t i = 0; i < shown.size(); ++i) {
         const engine::Mesh& mesh = *shown[i]->mesh;
         const glm::vec3 middle = shown[i]->GetTransform().TransformPoint(mesh.BoundsCenter());

@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WrongField{"NestedNotObject", R"("nested": 3)", "nested"},
                       WrongField{"ArrayElement", R"("items": [{"size": 1}, {"size": "big"}])", "items[1].size"},
                       WrongField{"AssetReferenceNotText", R"("inner": 12)", "inner"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(Resources, AReferenceToAMissingAssetIsReportedAndKeepsItsDefaults) {
     testsupport::AssetDir assets;

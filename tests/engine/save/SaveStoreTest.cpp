@@ -16,7 +16,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/save/SaveStore.h"
-#include "support/HeadlessFixture.h"
+#include "support/EngineOnlyFixture.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -192,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CorruptCase{"WrongValueType", "{\"format\":\"kestrun-save-1\",\"values\":{\"a\":{\"i\":true}}}"},
                       CorruptCase{"IntOutOfRange",
                                   "{\"format\":\"kestrun-save-1\",\"values\":{\"a\":{\"i\":99999999999}}}"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(SaveStore, TwoCorruptionsInOneSecondKeepBothFiles) {
     TempDir dir;

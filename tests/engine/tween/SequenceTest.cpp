@@ -8,7 +8,7 @@
 #include "engine/core/Transform.h"
 #include "engine/tween/Tweens.h"
 #include "engine/tween/TweenTestSupport.h"
-#include "support/HeadlessFixture.h"
+#include "support/EngineOnlyFixture.h"
 
 namespace {
 using engine::Ease;
@@ -18,7 +18,7 @@ using engine::Tween;
 using engine::Tweens;
 using tweentest::FakeGraphic;
 
-class TweenSequence : public testsupport::EngineFixture {};
+class TweenSequence : public testsupport::EngineOnlyFixture {};
 
 TEST_F(TweenSequence, AppendInsertAndDelayPlaceTweensOnTheTimeline) {
     SceneObject* label = SceneObject::Create("label");

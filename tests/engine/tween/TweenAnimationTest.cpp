@@ -5,7 +5,7 @@
 #include "engine/tween/TweenAnimation.h"
 #include "engine/tween/Tweens.h"
 #include "engine/tween/TweenTestSupport.h"
-#include "support/HeadlessFixture.h"
+#include "support/EngineOnlyFixture.h"
 
 namespace {
 using engine::Ease;
@@ -14,7 +14,7 @@ using Anim = engine::TweenAnimation;
 using engine::Tweens;
 using tweentest::FakeGraphic;
 
-class TweenAnimation : public testsupport::EngineFixture {};
+class TweenAnimation : public testsupport::EngineOnlyFixture {};
 
 TEST_F(TweenAnimation, BuildsWhenTheElementStartsAndReplaysBothWays) {
     SceneObject* o = SceneObject::Create("element");

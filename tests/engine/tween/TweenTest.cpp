@@ -10,7 +10,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/tween/Tweens.h"
-#include "support/HeadlessFixture.h"
+#include "support/EngineOnlyFixture.h"
 #include "engine/tween/TweenTestSupport.h"
 
 namespace {
@@ -20,11 +20,11 @@ using engine::Tween;
 using engine::Tweens;
 using tweentest::FakeGraphic;
 
-class TweenPlayback : public testsupport::EngineFixture {};
-class TweenControl : public testsupport::EngineFixture {};
-class TweenTargets : public testsupport::EngineFixture {};
-class DelayedCall : public testsupport::EngineFixture {};
-class PunchAndShake : public testsupport::EngineFixture {};
+class TweenPlayback : public testsupport::EngineOnlyFixture {};
+class TweenControl : public testsupport::EngineOnlyFixture {};
+class TweenTargets : public testsupport::EngineOnlyFixture {};
+class DelayedCall : public testsupport::EngineOnlyFixture {};
+class PunchAndShake : public testsupport::EngineOnlyFixture {};
 
 TEST_F(TweenPlayback, ReachesItsEndAlongItsEaseThenIsKilled) {
     struct Case {

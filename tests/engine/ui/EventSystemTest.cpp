@@ -10,7 +10,7 @@
 #include "engine/ui/PointerEvents.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIGraphic.h"
-#include "support/HeadlessFixture.h"
+#include "support/EngineOnlyFixture.h"
 
 namespace {
 using namespace engine;
@@ -25,10 +25,10 @@ struct Recorder : Component, PointerHandler {
     void OnDrag(const PointerEventData& d) override { log->push_back(name + " drag " + std::to_string(int(d.delta.x))); }
 };
 
-class EventSystemTest : public testsupport::EngineFixture {
+class EventSystemTest : public testsupport::EngineOnlyFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
+        EngineOnlyFixture::SetUp();
         Screen::SetSize(540, 960);
         auto* root = SceneObject::Create("Canvas");
         canvas = root->AddComponent<Canvas>();

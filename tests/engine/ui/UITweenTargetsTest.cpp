@@ -12,15 +12,15 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIDrawItem.h"
 #include "engine/ui/UIGraphic.h"
-#include "support/HeadlessFixture.h"
+#include "support/EngineOnlyFixture.h"
 
 namespace {
 using namespace engine;
 
-class UITweenTargetsTest : public testsupport::EngineFixture {
+class UITweenTargetsTest : public testsupport::EngineOnlyFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
+        EngineOnlyFixture::SetUp();
         Screen::SetSize(540, 960); // half the reference: 2 canvas units a pixel
         root = SceneObject::Create("Canvas");
         canvas = root->AddComponent<Canvas>();

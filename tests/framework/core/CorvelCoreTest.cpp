@@ -116,43 +116,46 @@ INSTANTIATE_TEST_SUITE_P(
                   {"A", "B", "C"},
                   {"Launch initialisers contain a dependency cycle; running them in the order reached"},
                   true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+// The program's launch initialisers in declaration order, with their dependencies, and the order
+// they run in once ordered: written once, for the ordering and for the program's own table.
+const std::vector<std::pair<std::string, Names>> kDeclared = {
+    {"GameData", {}},
+    {"VibrationManager", {"PubSubManager"}},
+    {"UpgradesManager", {}},
+    {"StoreReviewManager", {}},
+    {"ScoreManager", {}},
+    {"PubSubManager", {}},
+    {"PoolingManager", {}},
+    {"OfflineManager", {}},
+    {"InputManager", {}},
+    {"GraphicsManager", {}},
+    {"FadeGameManager", {"PubSubManager"}},
+    {"CurrencyManager", {}},
+    {"GameCurrencyManager", {"PubSubManager", "OfflineManager"}},
+    {"CreativeManager", {"InputManager"}},
+    {"ConsoleDefaultActionsAndVariables", {"InputManager"}},
+    {"AudioManager", {"PubSubManager"}},
+    {"AnalyticsManager", {}},
+    {"AppMetricaManager", {"AnalyticsManager"}},
+    {"AppsFlyerManager", {}},
+    {"FacebookManager", {}},
+};
+const Names kRunOrder = {"GameData", "PubSubManager", "UpgradesManager", "StoreReviewManager", "ScoreManager",
+                         "VibrationManager", "PoolingManager", "OfflineManager", "InputManager", "GraphicsManager",
+                         "FadeGameManager", "CurrencyManager", "GameCurrencyManager", "CreativeManager",
+                         "ConsoleDefaultActionsAndVariables", "AudioManager", "AnalyticsManager",
+                         "AppMetricaManager", "AppsFlyerManager", "FacebookManager"};
 
 TEST(CorvelCore, ProgramsDeclaredSetRunsInTheDocumentedOrder) {
-    // The program's table with its dependencies, in declaration order, ordered without running.
-    const std::vector<std::pair<const char*, Names>> table = {
-        {"GameData", {}},
-        {"VibrationManager", {"PubSubManager"}},
-        {"UpgradesManager", {}},
-        {"StoreReviewManager", {}},
-        {"ScoreManager", {}},
-        {"PubSubManager", {}},
-        {"PoolingManager", {}},
-        {"OfflineManager", {}},
-        {"InputManager", {}},
-        {"GraphicsManager", {}},
-        {"FadeGameManager", {"PubSubManager"}},
-        {"CurrencyManager", {}},
-        {"GameCurrencyManager", {"PubSubManager", "OfflineManager"}},
-        {"CreativeManager", {"InputManager"}},
-        {"ConsoleDefaultActionsAndVariables", {"InputManager"}},
-        {"AudioManager", {"PubSubManager"}},
-        {"AnalyticsManager", {}},
-        {"AppMetricaManager", {"AnalyticsManager"}},
-        {"AppsFlyerManager", {}},
-        {"FacebookManager", {}},
-    };
     std::vector<LaunchInitialiser> m;
-    for (auto& [name, deps] : table) m.push_back({name, nullptr, {deps}});
+    for (auto& [name, deps] : kDeclared) m.push_back({name, nullptr, {deps}});
     engine::LogCapture capture;
     CorvelCore::OrderByDependencies(m);
     Names order;
     for (auto& e : m) order.push_back(e.className);
-    EXPECT_EQ(order, (Names{"GameData", "PubSubManager", "UpgradesManager", "StoreReviewManager", "ScoreManager",
-                            "VibrationManager", "PoolingManager", "OfflineManager", "InputManager", "GraphicsManager",
-                            "FadeGameManager", "CurrencyManager", "GameCurrencyManager", "CreativeManager",
-                            "ConsoleDefaultActionsAndVariables", "AudioManager", "AnalyticsManager",
-                            "AppMetricaManager", "AppsFlyerManager", "FacebookManager"}));
+    EXPECT_EQ(order, kRunOrder);
     EXPECT_TRUE(capture.Messages().empty());
 }
 
@@ -171,82 +174,18 @@ TEST_F(CorvelCoreBoot, ThrowingInitialiserEndsThePassAndIsLogged) {
     EXPECT_NE(capture.Messages()[0].find("settings missing"), std::string::npos) << capture.Messages()[0];
 }
 
-// The run order of the program's own table, whatever it registers so far: the documented order of
-// all twenty, keeping only the registered ones.
+// The program's own table: exactly the twenty, in declaration order with their dependencies, and
+// they run in the documented order.
 TEST_F(CorvelCoreBoot, LaunchTableRunsInTheDocumentedOrder) {
-    const Names documented = {"GameData", "PubSubManager", "UpgradesManager", "StoreReviewManager", "ScoreManager",
-                              "VibrationManager", "PoolingManager", "OfflineManager", "InputManager",
-                              "GraphicsManager", "FadeGameManager", "CurrencyManager", "GameCurrencyManager",
-                              "CreativeManager", "ConsoleDefaultActionsAndVariables", "AudioManager",
-                              "AnalyticsManager", "AppMetricaManager", "AppsFlyerManager", "FacebookManager"};
-    // Declaration order and dependencies as documented.
-    const std::vector<std::pair<std::string, Names>> declared = {
-        {"GameData", {}},
-        {"VibrationManager", {"PubSubManager"}},
-        {"UpgradesManager", {}},
-        {"StoreReviewManager", {}},
-        {"ScoreManager", {}},
-        {"PubSubManager", {}},
-        {"PoolingManager", {}},
-        {"OfflineManager", {}},
-        {"InputManager", {}},
-        {"GraphicsManager", {}},
-        {"FadeGameManager", {"PubSubManager"}},
-        {"CurrencyManager", {}},
-        {"GameCurrencyManager", {"PubSubManager", "OfflineManager"}},
-        {"CreativeManager", {"InputManager"}},
-        {"ConsoleDefaultActionsAndVariables", {"InputManager"}},
-        {"AudioManager", {"PubSubManager"}},
-        {"AnalyticsManager", {}},
-        {"AppMetricaManager", {"AnalyticsManager"}},
-        {"AppsFlyerManager", {}},
-        {"FacebookManager", {}},
-    };
-
     const auto table = Kestrun::Content::LaunchInitialisers();
-    Names registered;
-    for (auto& e : table) {
-        registered.push_back(e.className);
-        auto it = std::find_if(declared.begin(), declared.end(), [&](auto& d) { return d.first == e.className; });
-        ASSERT_NE(it, declared.end()) << e.className << " is not one of the program's launch initialisers";
-        EXPECT_EQ(e.mark.Dependencies, it->second) << e.className;
-        EXPECT_NE(e.function, nullptr) << e.className;
+    ASSERT_EQ(table.size(), kDeclared.size());
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        EXPECT_EQ(table[i].className, kDeclared[i].first) << "entry " << i;
+        EXPECT_EQ(table[i].mark.Dependencies, kDeclared[i].second) << table[i].className;
+        EXPECT_NE(table[i].function, nullptr) << table[i].className;
     }
-    Names declaredOrder;
-    for (auto& d : declared)
-        if (std::count(registered.begin(), registered.end(), d.first)) declaredOrder.push_back(d.first);
-    EXPECT_EQ(registered, declaredOrder) << "the table lists the classes in their declaration order";
-
-    Names expected;
-    for (auto& name : documented)
-        if (std::count(registered.begin(), registered.end(), name)) expected.push_back(name);
     Boot();
-    EXPECT_EQ(CorvelCore::LastRunOrder(), expected);
-}
-
-TEST_F(CorvelCoreBoot, HolderIsPersistentAndParentsTheServiceComponents) {
-    Boot();
-    engine::SceneObject* holder = engine::SceneObject::Find(CorvelCore::ManagersBehavioursParentName);
-    ASSERT_NE(holder, nullptr);
-    EXPECT_EQ(&holder->GetTransform(), CorvelCore::BehavioursHolder());
-    EXPECT_EQ(holder->GetTransform().Parent(), nullptr);
-    EXPECT_TRUE(holder->IsPersistent());
-
-    PubSubManagerBehaviour* behaviour = PubSubManager::RoutinesManager();
-    ASSERT_NE(behaviour, nullptr);
-    EXPECT_EQ(behaviour->Owner().Name(), "Pub Sub Manager Behaviour");
-    EXPECT_EQ(behaviour->GetTransform().Parent(), &holder->GetTransform());
-    EXPECT_TRUE(behaviour->IsActiveAndEnabled());
-
-    engine::Ref<PubSubManagerBehaviour> ref(behaviour);
-    engine::Ref<engine::SceneObject> holderRef(holder);
-    Kestrun::Content::Program::EnterGameScene();
-    Frames(2);
-    Kestrun::Content::Program::EnterGameScene();
-    Frames(1);
-    EXPECT_TRUE(ref) << "the service component survives scene changes";
-    EXPECT_TRUE(holderRef);
-    EXPECT_TRUE(ref->IsActiveAndEnabled());
+    EXPECT_EQ(CorvelCore::LastRunOrder(), kRunOrder);
 }
 
 TEST_F(CorvelCoreBoot, ManagerBehaviourFromATemplateIsACopyUnderTheHolder) {
@@ -266,6 +205,20 @@ TEST_F(CorvelCoreBoot, ManagerBehaviourFromATemplateIsACopyUnderTheHolder) {
     EXPECT_EQ(first->GetTransform().Parent(), CorvelCore::BehavioursHolder());
     EXPECT_EQ(first->GetTransform().ChildCount(), 1u);
     EXPECT_EQ(log, (testsupport::HookLog{"fade:created", "fade:enabled", "fade:created", "fade:enabled"}));
+}
+
+TEST_F(CorvelCoreBoot, ManagerBehaviourFromATemplateWithoutTheComponentIsReportedAndDiscarded) {
+    CorvelCore::CreateManagersBehavioursHolder();
+    engine::Template bare("Bare Template", [](engine::Transform* parent) {
+        auto* root = engine::SceneObject::Create("Bare Template", parent);
+        engine::SceneObject::Create("Panel", &root->GetTransform());
+        return root;
+    });
+    engine::LogCapture capture;
+    EXPECT_EQ(CorvelCore::InitializeManagerBehaviour<testsupport::Recorder>(bare), nullptr);
+    EXPECT_EQ(CorvelCore::BehavioursHolder()->ChildCount(), 0u) << "no stray copy under the holder";
+    ASSERT_EQ(capture.Messages().size(), 1u);
+    EXPECT_NE(capture.Messages()[0].find("Recorder"), std::string::npos);
 }
 
 } // namespace

@@ -118,7 +118,7 @@ TEST_P(PubSubRegistration, UnregisteringAHandlerNeverRegisteredChangesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, PubSubRegistration,
                          ::testing::Values(RegistrationCase{"WithMessage", false}, RegistrationCase{"Parameterless", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 struct ChangeCase {
     const char* name;
@@ -169,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The parameterless list is looked up after the parameterised step, so it is called at once.
         ChangeCase{"RegisterParameterless", ChangeCase::RegisterParameterless, {"first", "later", "new!"},
                    {"first", "later", "new!"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(PubSubManagerTest, TheOnlyHandlerUnregisteringItselfIsSafe) {
     int calls = 0;
@@ -281,7 +281,7 @@ TEST_P(PubSubSignal, ReleasesEveryWaitOfTheTypeAtItsNextStep) {
 INSTANTIATE_TEST_SUITE_P(Cases, PubSubSignal,
                          ::testing::Values(SignalCase{"BeforeTheRoutineStep", "frame", 0},
                                            SignalCase{"AfterTheRoutineStep", "late", 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(PubSubRoutines, ASignalWithNoWaitDoesNothingAndIsNotKept) {
     PubSubManager::PublishRoutineEvent<Ping>();

@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/ui/UIGraphic.h"
 #include "framework/core/SaveManager.h"
 #include "framework/features/InterfaceUpgradeValue.h"
 #include "framework/features/UpgradesManager.h"
@@ -146,11 +147,15 @@ TEST_F(UpgradesManagerTest, ValuesFollowTheLevel) {
     EXPECT_EQ(value.ValueString(), "+15%");
     EXPECT_EQ(value.ProgressString(), "5");
 
-    auto* row = engine::SceneObject::Create("Value Row")->AddComponent<InterfaceUpgradeValue>();
+    engine::SceneObject* rowObject = engine::SceneObject::Create("Value Row");
+    auto* row = rowObject->AddComponent<InterfaceUpgradeValue>();
+    row->valueNameText = engine::SceneObject::Create("Name", &rowObject->GetTransform())->AddComponent<engine::UIText>();
+    row->valueText = engine::SceneObject::Create("Value", &rowObject->GetTransform())->AddComponent<engine::UIText>();
+    row->valueProgressText = engine::SceneObject::Create("Growth", &rowObject->GetTransform())->AddComponent<engine::UIText>();
     row->Setup(value);
-    EXPECT_EQ(row->valueNameText, "Speed");
-    EXPECT_EQ(row->valueText, "+15%");
-    EXPECT_EQ(row->valueProgressText, "5");
+    EXPECT_EQ(row->valueNameText->text, "Speed");
+    EXPECT_EQ(row->valueText->text, "+15%");
+    EXPECT_EQ(row->valueProgressText->text, "5");
 
     // Both upgrades name the same value asset; each follows its own level.
     Get("power").IncrementUpgrade();

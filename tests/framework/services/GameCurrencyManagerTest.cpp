@@ -79,7 +79,13 @@ TEST_F(GameCurrencyManagerTest, AmountIsWrittenOnGoingOfflineAndReadAfterRestart
     EXPECT_FLOAT_EQ(GameCurrencyManager::SessionCurrencyAmount(), 0);
 }
 
-TEST_F(GameCurrencyManagerTest, DisplayStringWithShippedSuffixes) {
+TEST_F(GameCurrencyManagerTest, DisplayStringWithAThousandfoldTable) {
+    testsupport::TempAssets assets;
+    assets.Write("Game Currency System/Settings", R"({"$type": "GameCurrencySettings", "currencyDisplaySettings": [
+        {"suffix": "K", "amount": 1e3}, {"suffix": "M", "amount": 1e6}, {"suffix": "B", "amount": 1e9},
+        {"suffix": "T", "amount": 1e12}, {"suffix": "Qa", "amount": 1e15}, {"suffix": "Qi", "amount": 1e18},
+        {"suffix": "Sx", "amount": 1e21}, {"suffix": "Sp", "amount": 1e24}, {"suffix": "Oc", "amount": 1e27},
+        {"suffix": "No", "amount": 1e30}, {"suffix": "Dc", "amount": 1e33}]})");
     BootServices();
     struct Case {
         float number;
@@ -91,6 +97,7 @@ TEST_F(GameCurrencyManagerTest, DisplayStringWithShippedSuffixes) {
         {1000, "1.0K"},     {1500, "1.5K"},        {1999, "1.9K"},   // truncated, never rounded up
         {999999, "999.9K"}, {1e6f, "1.0M"},        {2.56e9f, "2.5B"},
         {7.77e12f, "7.7T"}, {3e38f, "300000.0Dc"}, // the top of the float range does not overflow
+        {1.3e9f, "1.3B"},   {108100000, "108.1M"}, {16777216, "16.7M"}, // no tenth lost to a float quotient
         {-5, "-5"},         {-1500, "-1500"},      // negatives never take a suffix
         {-0.3f, "0"},
     };

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include "engine/anim/ParticleEffect.h"
+#include "engine/anim/PerlinNoise.h"
 #include "engine/physics/SphereCollider.h"
 #include "framework/core/PoolingManager.h"
 #include "game/crowds/Crowd.h"
 #include "game/crowds/CrowdSettings.h"
 #include "game/crowds/Unit.h"
 #include "game/flow/GameData.h"
+#include "game/flow/GameSettings.h"
 #include "support/CrowdScene.h"
 
 namespace {
@@ -230,6 +232,49 @@ TEST_F(CrowdTest, AStandingCrowdHoldsStillAndAMovingOneSwaysSideways) {
         largestShift = std::max(largestShift, std::abs(moved[i].x - settled[i].x));
     }
     EXPECT_GT(largestShift, 0.01f);
+}
+
+// The sway is applied twice: a unit walks to its point swayed, swayed again at the swayed place.
+TEST_F(CrowdTest, UnitsSettleOnTheirPointSwayedTwice) {
+    Crowd* crowd = MakeCrowd("Crowd", {3, 0, 17});
+    crowd->AddUnits(30);
+    Seconds(6);
+    const CrowdSettings& settings = Kestrun::Scripts::Systems::Gameplay::GameData::GameSettings().CrowdSettings();
+    const glm::vec2 offset = crowd->NoiseOffset();
+    auto sway = [&](const glm::vec3& p) {
+        const float v = engine::PerlinNoise(offset.x + p.x * settings.NoiseScale(), p.z * settings.NoiseScale() + offset.y);
+        return glm::vec3((2.0f * v - 1.0f) * settings.NoiseOffsetRadius(), 0, 0);
+    };
+    float largestSecondSway = 0;
+    for (Unit* u : Units(crowd)) {
+        const glm::vec3 once = crowd->GetWorldPoint(IndexOf(crowd, u));
+        const glm::vec3 twice = once + sway(once);
+        ExpectNear(u->GetTransform().Position(), twice, 2e-3f);
+        largestSecondSway = std::max(largestSecondSway, std::abs(twice.x - once.x));
+    }
+    EXPECT_GT(largestSecondSway, 0.01f) << "the second sway must be visible for this to tell";
+}
+
+// A unit added after a removal takes the removed unit's place in the order (the freed slot is
+// reused), so repositioning gives it the removed unit's point rather than the rim.
+TEST_F(CrowdTest, ANewUnitTakesTheSlotOfTheLastRemovedOne) {
+    Crowd* crowd = MakeCrowd("Crowd", {0, 0, 0});
+    crowd->AddUnits(6);
+    const std::vector<Unit*> before = Units(crowd);
+    crowd->RemoveUnit(before[4]);
+    crowd->RemoveUnit(before[1]);
+    crowd->AddUnits(2);
+    const std::vector<Unit*> after = Units(crowd);
+    ASSERT_EQ(after.size(), 6u);
+    EXPECT_EQ(after[0], before[0]);
+    EXPECT_EQ(after[2], before[2]);
+    EXPECT_EQ(after[3], before[3]);
+    EXPECT_EQ(after[5], before[5]);
+    // The first of the new ones fills the slot freed last (1), the second the one before it (4).
+    EXPECT_EQ(IndexOf(crowd, after[1]), 4);
+    EXPECT_EQ(IndexOf(crowd, after[4]), 5);
+    crowd->RepositionUnits();
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(IndexOf(crowd, after[static_cast<std::size_t>(i)]), i);
 }
 
 TEST_F(CrowdTest, DestroyingWithEffectBurstsInTheCrowdColourAtTheUnit) {

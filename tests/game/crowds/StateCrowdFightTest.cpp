@@ -116,6 +116,16 @@ TEST_F(StateCrowdFightTest, EachClashTakesTheFrontUnitsTowardEachOther) {
     }
 }
 
+TEST_F(StateCrowdFightTest, BothCrowdsTurnToFaceEachOther) {
+    Stage(40, 40);
+    Engage();
+    Seconds(0.32); // the turn takes 0.3 s; a clash a frame leaves plenty standing
+    const glm::vec3 towardEnemy = glm::normalize(enemy->GetTransform().Position() - mine_->GetTransform().Position());
+    ASSERT_GT(enemy->UnitCount(), 10);
+    for (Unit* u : Units(mine_)) EXPECT_GT(glm::dot(u->GetTransform().Forward(), towardEnemy), 0.95f);
+    for (Unit* u : Units(enemy)) EXPECT_GT(glm::dot(u->GetTransform().Forward(), -towardEnemy), 0.95f);
+}
+
 TEST_F(StateCrowdFightTest, EachClashEndsInTwoDeathEffectsAndAVibrationAfterFourTenths) {
     Stage(6, 2);
     Engage();

@@ -22,6 +22,7 @@
 #include "game/flow/MenuState.h"
 #include "game/level/EnemyTile.h"
 #include "game/level/LevelGenerator.h"
+#include "support/AnalyticsCalls.h"
 #include "support/HeadlessFixture.h"
 
 namespace {
@@ -49,19 +50,8 @@ protected:
         engine::Haptics::Install(nullptr);
     }
 
-    /// The parameters of every event of that name the analytics service sent, oldest first.
-    std::vector<AnalyticsParameters> Sent(const std::string& name) const {
-        std::vector<AnalyticsParameters> out;
-        for (const auto& call : sdk->CallsTo("AppMetrica"))
-            if (call.call == "ReportEvent" && call.name == name) out.push_back(call.parameters);
-        return out;
-    }
-    static AnalyticsValue Param(const AnalyticsParameters& parameters, const std::string& key) {
-        for (const auto& [k, v] : parameters)
-            if (k == key) return v;
-        ADD_FAILURE() << "no parameter " << key;
-        return AnalyticsValue{};
-    }
+    std::vector<AnalyticsParameters> Sent(const std::string& name) const { return testsupport::SentEvents(*sdk, name); }
+    static AnalyticsValue Param(const AnalyticsParameters& p, const std::string& key) { return testsupport::Param(p, key); }
 
     template <class S>
     S* Current() const {
@@ -181,6 +171,21 @@ TEST_F(GameControllerTest, AWinReportsFullProgressPaysTenPerUnitAndAdvancesTheLe
     EXPECT_EQ(BuiltRoad(), Shape(LevelGeneration::LevelGenerator::GenerateRoad(2)));
     Start();
     EXPECT_EQ(Param(Sent("level_start").back(), "level_number"), AnalyticsValue(2));
+}
+
+TEST_F(GameControllerTest, CountersAtTheLimitWrapToTheSmallestValue) {
+    // Levels are seeds, so the largest one is a level like any other; the next is the smallest.
+    constexpr std::int32_t largest = 2147483647;
+    Gameplay::GameData::CurrentLevel->SetValue(largest);
+    Gameplay::GameData::TotalLevelStarted->SetValue(largest);
+    Start();
+    EXPECT_EQ(Gameplay::GameData::TotalLevelStarted->Value(), -largest - 1);
+    Park(3.0f);
+    crowd->AddUnits(5);
+    player->OnReachedFinish.Invoke();
+    Seconds(1.7);
+    ASSERT_NE(Current<Gameplay::GameOverState>(), nullptr);
+    EXPECT_EQ(Gameplay::GameData::CurrentLevel->Value(), -largest - 1);
 }
 
 TEST_F(GameControllerTest, ARestartReportsALeaveAndRebuildsTheSameLevel) {

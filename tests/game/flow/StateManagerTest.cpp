@@ -16,7 +16,7 @@ using Journal = std::vector<std::string>;
 
 class Logged : public State {
 public:
-    Logged(StateManager& m, Journal& journal, std::string name) : State(m), journal(journal), name(std::move(name)) {}
+    Logged(StateManager& m, Journal& log, std::string stateName) : State(m), journal(log), name(std::move(stateName)) {}
     void OnStateEnter() override { journal.push_back("enter " + name); }
     void Tick() override { journal.push_back("tick " + name); }
     void OnStateExit() override { journal.push_back("exit " + name); }

@@ -14,18 +14,17 @@ namespace {
 using Kestrun::Scripts::Systems::Gameplay::GameSettings;
 using Kestrun::Scripts::Systems::LevelGeneration::LevelGenerationSettings;
 
-TEST(LevelGenerationSettings, ShippedGameSettingsReferToTheInitialValues) {
+// Designers tune the values; what must hold is that the shipped record loads without a complaint
+// (the roads it draws are checked against their recorded output elsewhere).
+TEST(LevelGenerationSettings, ShippedGameSettingsLoadCleanly) {
     // The shipped settings name the authored templates, so those must exist first.
     Kestrun::Content::Program::RegisterContent();
     engine::Resources::ClearCache();
     engine::LogCapture log;
     const auto& generation = engine::Resources::Load<GameSettings>("Game Settings")->LevelGenerationSettings();
     EXPECT_TRUE(log.Messages().empty());
-    EXPECT_EQ(generation.TilesAhead(), 2);
-    EXPECT_EQ(generation.MaxTiles(), 5);
-    EXPECT_EQ(generation.TileLength(), 40.0f);
-    EXPECT_EQ(generation.EnemyEncounters(), glm::ivec2(1, 4));
-    EXPECT_EQ(generation.EnemyLoss(), 0.2f);
+    EXPECT_GE(generation.MaxTiles(), 1);
+    EXPECT_GT(generation.TileLength(), 0.0f);
     engine::Resources::ClearCache();
 }
 

@@ -52,7 +52,7 @@ TEST_F(ButtonTest, PressShrinksWithOvershootAndReleaseSpringsBackAndClicks) {
     EventSystem::Press(1, kInside);
     Seconds(0.1);
     // OutBack with overshoot 3 passes the pressed scale on the way.
-    const float expected = 1.0f + (Button::PressedScale - 1.0f) * EvaluateEase(Ease::OutBack, 0.1f / 0.3f, 3.0f);
+    const float expected = 1.0f + (0.9f - 1.0f) * EvaluateEase(Ease::OutBack, 0.1f / 0.3f, 3.0f);
     EXPECT_NEAR(ScaleOf(button), expected, 0.02f);
     Seconds(0.3);
     EXPECT_FLOAT_EQ(ScaleOf(button), 0.9f);

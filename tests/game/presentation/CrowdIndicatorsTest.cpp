@@ -2,11 +2,14 @@
 // under it and the ground circle.
 #include <gtest/gtest.h>
 
+#include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/WorldText.h"
 #include "game/crowds/Unit.h"
 #include "game/presentation/AdditionDisplay.h"
+#include "game/presentation/AlignmentView.h"
 #include "game/presentation/CrowdCircle.h"
 #include "game/presentation/UICrowdCountDisplay.h"
 #include "support/CrowdScene.h"
@@ -73,6 +76,19 @@ TEST_F(CrowdIndicatorsTest, AnAdditionShowsPlusTheUnitsAddedThenRisesAndFades) {
     EXPECT_NEAR(Scale(addition), 1.0f, 1e-4f);
     EXPECT_NEAR(addition->GetTransform().LocalPosition().y, 10.0f, 1e-3f);
     EXPECT_NEAR(addition->text->color.a, 0.0f, 1e-4f);
+}
+
+TEST_F(CrowdIndicatorsTest, ThePopUpHoldsItsColourForHalfASecondThenRisesAndFades) {
+    crowd->AddUnits(3);
+    crowd->AddUnits(6);
+    Seconds(0.45);
+    EXPECT_NEAR(Scale(addition), 1.0f, 0.02f) << "popped in over 0.3 s";
+    EXPECT_EQ(addition->text->color.a, defaultColor.a) << "the fade starts at 0.5 s";
+    EXPECT_NEAR(addition->GetTransform().LocalPosition().y, 0.0f, 1e-4f) << "the rise starts at 0.5 s";
+    Seconds(0.8); // 1.25 s in: half of the 1.5 s rise, linear
+    EXPECT_NEAR(addition->GetTransform().LocalPosition().y, 5.0f, 0.25f);
+    EXPECT_LT(addition->text->color.a, defaultColor.a);
+    EXPECT_GT(addition->text->color.a, 0.0f);
 }
 
 TEST_F(CrowdIndicatorsTest, NoLabelForRemovalsOrAClampedAddition) {
@@ -143,6 +159,22 @@ TEST_F(CrowdIndicatorsTest, TheBurstTakesHalfASecondAfterTheDelay) {
     EXPECT_LT(started, 1.0 + 2.5 / 60.0);
     FramesUntil([this] { return Scale(circle) >= 30.0f - 1e-4f; }, 200);
     EXPECT_NEAR(engine::Time::Now() - wiped - started, 0.5, 2.5 / 60.0);
+}
+
+TEST_F(CrowdIndicatorsTest, TheLabelsTurnTheirFaceToTheCamera) {
+    auto* cameraObject = engine::SceneObject::Create("Main Camera");
+    cameraObject->SetTag("MainCamera");
+    cameraObject->AddComponent<engine::Camera>();
+    cameraObject->GetTransform().SetPosition({0, 20, -15});
+    cameraObject->GetTransform().LookAt({0, 0, 10});
+    crowd->AddUnits(4);
+    crowd->GetTransform().SetRotation(glm::angleAxis(glm::radians(35.0f), glm::vec3(0, 1, 0)));
+    Frames(1);
+    const glm::vec3 look = cameraObject->GetTransform().Forward();
+    for (const engine::Component* label : {static_cast<const engine::Component*>(count), static_cast<const engine::Component*>(addition)}) {
+        EXPECT_NE(label->Owner().GetComponent<AlignmentView>(), nullptr);
+        EXPECT_GT(glm::dot(label->GetTransform().Forward(), look), 0.999f) << label->Owner().Name();
+    }
 }
 
 } // namespace

@@ -37,6 +37,7 @@
 #include "game/presentation/DragInput.h"
 #include "game/presentation/UIGameplayManager.h"
 #include "screens/UIScreen.h"
+#include "support/AnalyticsCalls.h"
 #include "support/HeadlessFixture.h"
 
 namespace {
@@ -136,7 +137,7 @@ protected:
         Park(3.0f);
         crowd->AddUnits(units - crowd->UnitCount());
         player->OnReachedFinish.Invoke();
-        Seconds(Gameplay::GameplayState::WinHandOverDelay + 0.05);
+        Seconds(1.6 + 0.05);
         ASSERT_NE(Current<Gameplay::GameOverState>(), nullptr);
         Seconds(1);
         ASSERT_FALSE(ui->winScreen->IsClosed());
@@ -149,18 +150,8 @@ protected:
         ASSERT_FALSE(ui->loseScreen->IsClosed());
     }
 
-    std::vector<AnalyticsParameters> Sent(const std::string& name) const {
-        std::vector<AnalyticsParameters> out;
-        for (const auto& call : sdk->CallsTo("AppMetrica"))
-            if (call.call == "ReportEvent" && call.name == name) out.push_back(call.parameters);
-        return out;
-    }
-    static AnalyticsValue Param(const AnalyticsParameters& parameters, const std::string& key) {
-        for (const auto& [k, v] : parameters)
-            if (k == key) return v;
-        ADD_FAILURE() << "no parameter " << key;
-        return AnalyticsValue{};
-    }
+    std::vector<AnalyticsParameters> Sent(const std::string& name) const { return testsupport::SentEvents(*sdk, name); }
+    static AnalyticsValue Param(const AnalyticsParameters& p, const std::string& key) { return testsupport::Param(p, key); }
     static float Balance() {
         return Currency::CurrencyManager::CurrencyByType().at(Currency::CurrencyType::Default)->Value();
     }
@@ -301,7 +292,7 @@ TEST_F(UIGameplayManagerTest, RestartAndLostRestartReturnToTheSameLevelBehindThe
             coveredUntilMenu = coveredUntilMenu && ui->transition->IsOn();
             return false;
         });
-        ExpectDelay(frames + 1, UIGameplayManager::RestartDelay, "menu after the click");
+        ExpectDelay(frames + 1, 0.6f, "menu after the click");
         EXPECT_TRUE(coveredUntilMenu) << "the transition stays open until the menu is entered";
         EXPECT_FALSE(ui->transition->IsOn()) << "and closes once it is";
         EXPECT_TRUE(ui->menuScreen->IsOn());
@@ -385,8 +376,8 @@ TEST_F(UIGameplayManagerTest, ContinueFliesTheCoinsAtOnceThenTheTransitionThenTh
             transitionBeforeMenu = transitionAt > 0 && transitionAt < menuAt;
         }
     }
-    ExpectDelay(transitionAt, UIGameplayManager::ContinueTransitionDelay, "transition after the click");
-    ExpectDelay(menuAt, UIGameplayManager::ContinueMenuDelay, "menu after the click");
+    ExpectDelay(transitionAt, 0.7f, "transition after the click");
+    ExpectDelay(menuAt, 1.1f, "menu after the click");
     EXPECT_TRUE(transitionBeforeMenu);
     EXPECT_FALSE(ui->transition->IsOn()) << "closed once the menu is entered";
     EXPECT_EQ(game->ChangeCount(), changes + 1);

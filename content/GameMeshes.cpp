@@ -1,0 +1,172 @@
+#include "content/GameMeshes.h"
+
+#include <memory>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshBuilder.h"
+#include "engine/render/MeshLibrary.h"
+
+namespace Kestrun::Content::GameMeshes {
+namespace {
+using engine::Color;
+using engine::LimbKind;
+using engine::Mesh;
+using engine::MeshBuilder;
+
+constexpr const char* CharacterFarName = "Kestrun/Character Far";
+
+/// The unit as seen from afar: the same figure and limb tags with the hidden and tiny faces cut.
+std::unique_ptr<Mesh> BuildCharacterFar() {
+    MeshBuilder b;
+    b.SetColor({0.78f, 0.78f, 0.8f});
+    for (int side = -1; side <= 1; side += 2) {
+        b.SetLimb(LimbKind::Leg, static_cast<float>(side), 0.6f, 0);
+        b.TaperedBox({0.11f * static_cast<float>(side), 0, 0}, {0.15f, 0, 0.18f}, 0.62f, 1.2f, 1.1f, false, false);
+    }
+    b.ClearLimb();
+    b.SetColor(Color::White());
+    b.TaperedBox({0, 0.55f, 0}, {0.38f, 0, 0.32f}, 0.47f, 1.25f, 1.2f, true, false);
+    b.SetColor({0.92f, 0.92f, 0.94f});
+    for (int side = -1; side <= 1; side += 2) {
+        b.SetLimb(LimbKind::Arm, static_cast<float>(-side), 0.96f, 0);
+        b.TaperedBox({0.31f * static_cast<float>(side), 0.55f, 0}, {0.11f, 0, 0.12f}, 0.44f, 1.25f, 1.2f, false, false);
+    }
+    b.ClearLimb();
+    b.SetColor(Color::White());
+    b.Sphere({0, 1.25f, 0}, 0.23f, 5, 2);
+    return b.Build("Character Far");
+}
+
+std::unique_ptr<Mesh> BuildCharacter() {
+    MeshBuilder b;
+    // Legs: left swings forward when the right one swings back; the joint is the hip.
+    b.SetColor({0.78f, 0.78f, 0.8f});
+    for (int side = -1; side <= 1; side += 2) {
+        b.SetLimb(LimbKind::Leg, static_cast<float>(side), 0.6f, 0);
+        // No soles: from the camera's height they are never seen.
+        b.TaperedBox({0.11f * static_cast<float>(side), 0, 0}, {0.14f, 0, 0.17f}, 0.62f, 1.2f, 1.1f, false, false);
+    }
+    b.ClearLimb();
+    b.SetColor(Color::White());
+    b.Cylinder({0, 0.55f, 0}, 0.2f, 0.25f, 0.47f, 6, false, true);  // the legs hide its underside
+    // Arms swing against the leg of their side.
+    b.SetColor({0.92f, 0.92f, 0.94f});
+    for (int side = -1; side <= 1; side += 2) {
+        b.SetLimb(LimbKind::Arm, static_cast<float>(-side), 0.96f, 0);
+        b.TaperedBox({0.31f * static_cast<float>(side), 0.55f, 0}, {0.1f, 0, 0.11f}, 0.44f, 1.25f, 1.2f);
+    }
+    b.ClearLimb();
+    b.SetColor(Color::White());
+    b.Icosphere({0, 1.25f, 0}, 0.22f);
+    auto mesh = b.Build("Character");
+    // From about 30 units on, a unit is a few dozen pixels tall.
+    mesh->SetLod(engine::MeshLibrary::Find(CharacterFarName), 30.0f);
+    return mesh;
+}
+
+std::unique_ptr<Mesh> BuildGatePanel() {
+    MeshBuilder b;
+    b.RoundedPanel({0, 1.8f, 0}, 6.5f, 3.2f, 0.12f, 0.45f, 4);
+    return b.Build("Gate Panel");
+}
+
+std::unique_ptr<Mesh> BuildChest() {
+    MeshBuilder b;
+    const Color wood(0.55f, 0.3f, 0.14f), dark(0.38f, 0.2f, 0.09f), gold(1.0f, 0.78f, 0.2f);
+    b.SetColor(wood);
+    b.Box({0, 0.4f, 0}, {1.4f, 0.8f, 0.9f});
+    b.SetColor(dark);
+    b.Box({0, 0.04f, 0}, {1.46f, 0.08f, 0.96f});
+    b.SetColor(gold);
+    for (float x : {-0.45f, 0.45f}) b.Box({x, 0.4f, 0}, {0.12f, 0.82f, 0.94f});
+    b.Box({0, 0.62f, 0.46f}, {0.2f, 0.24f, 0.06f});
+    return b.Build("Chest");
+}
+
+std::unique_ptr<Mesh> BuildChestLid() {
+    MeshBuilder b;
+    const Color wood(0.6f, 0.34f, 0.16f), gold(1.0f, 0.78f, 0.2f);
+    b.SetColor(wood);
+    b.TaperedBox({0, 0, 0.45f}, {1.4f, 0, 0.9f}, 0.34f, 1.0f, 0.62f);
+    b.SetColor(gold);
+    for (float x : {-0.45f, 0.45f}) b.TaperedBox({x, -0.01f, 0.45f}, {0.12f, 0, 0.94f}, 0.37f, 1.0f, 0.62f);
+    b.Box({0, 0.02f, 0.92f}, {0.2f, 0.2f, 0.06f});
+    return b.Build("Chest Lid");
+}
+
+std::unique_ptr<Mesh> BuildGiant() {
+    MeshBuilder b;
+    const Color skin = Color::White(), shade(0.8f, 0.8f, 0.82f), belt(0.25f, 0.22f, 0.22f), horn(0.95f, 0.92f, 0.85f);
+    b.SetColor(shade);
+    for (int side = -1; side <= 1; side += 2) {
+        b.SetLimb(LimbKind::Leg, static_cast<float>(side), 1.3f, 0);
+        b.TaperedBox({0.36f * static_cast<float>(side), 0, 0}, {0.42f, 0, 0.5f}, 1.35f, 1.15f, 1.0f);
+    }
+    b.ClearLimb();
+    b.SetColor(belt);
+    b.Cylinder({0, 1.2f, 0}, 0.68f, 0.7f, 0.3f, 8);
+    b.SetColor(skin);
+    b.Cylinder({0, 1.5f, 0}, 0.7f, 0.95f, 1.2f, 8);
+    b.SetColor(shade);
+    for (int side = -1; side <= 1; side += 2) {
+        const float s = static_cast<float>(side);
+        b.SetLimb(LimbKind::Arm, -s, 2.55f, 0);
+        b.TaperedBox({1.05f * s, 1.35f, 0}, {0.36f, 0, 0.4f}, 1.3f, 1.25f, 1.15f);
+        b.Icosphere({1.05f * s, 1.3f, 0}, 0.3f);
+    }
+    b.ClearLimb();
+    b.SetColor(skin);
+    b.Sphere({0, 3.05f, 0.05f}, 0.48f, 8, 5);
+    b.SetColor(horn);
+    for (int side = -1; side <= 1; side += 2) {
+        const std::size_t mark = b.Mark();
+        b.Cylinder({0, 0, 0}, 0.12f, 0, 0.45f, 5, true, false);
+        glm::mat4 m = glm::translate(glm::mat4(1.0f), {0.3f * static_cast<float>(side), 3.35f, 0.05f});
+        m = glm::rotate(m, -0.5f * static_cast<float>(side), {0, 0, 1});
+        b.Transform(mark, m);
+    }
+    return b.Build("Giant");
+}
+
+std::unique_ptr<Mesh> BuildShield() {
+    MeshBuilder b;
+    const Color rim(0.5f, 0.52f, 0.56f), plate(0.72f, 0.74f, 0.78f), boss(1.0f, 0.8f, 0.25f);
+    b.SetColor(rim);
+    b.RoundedPanel({0, 0, 0}, 2.2f, 2.6f, 0.16f, 0.6f, 3);
+    b.SetColor(plate);
+    b.RoundedPanel({0, 0, 0.06f}, 1.9f, 2.3f, 0.12f, 0.48f, 3);
+    b.SetColor(boss);
+    b.Sphere({0, 0, 0.12f}, 0.3f, 8, 4);
+    return b.Build("Shield");
+}
+
+engine::Mesh* Find(const char* name) {
+    Register();
+    return engine::MeshLibrary::Find(name);
+}
+
+} // namespace
+
+void Register() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    engine::MeshLibrary::Register(CharacterFarName, BuildCharacterFar);
+    engine::MeshLibrary::Register(CharacterName, BuildCharacter);
+    engine::MeshLibrary::Register(GatePanelName, BuildGatePanel);
+    engine::MeshLibrary::Register(ChestName, BuildChest);
+    engine::MeshLibrary::Register(ChestLidName, BuildChestLid);
+    engine::MeshLibrary::Register(GiantName, BuildGiant);
+    engine::MeshLibrary::Register(ShieldName, BuildShield);
+}
+
+engine::Mesh* Character() { return Find(CharacterName); }
+engine::Mesh* GatePanel() { return Find(GatePanelName); }
+engine::Mesh* Chest() { return Find(ChestName); }
+engine::Mesh* ChestLid() { return Find(ChestLidName); }
+engine::Mesh* Giant() { return Find(GiantName); }
+engine::Mesh* Shield() { return Find(ShieldName); }
+
+} // namespace Kestrun::Content::GameMeshes

@@ -1,0 +1,24 @@
+#include "content/UnitPoses.h"
+
+namespace Kestrun::Content::UnitPoses {
+
+const engine::FigurePose Run = {
+    .legs = {.amplitude = 0.8f, .withStride = true},
+    .arms = {{.amplitude = 0.8f, .withStride = true}, {.amplitude = -0.8f, .withStride = true}},
+    .bob = 0.07f,
+};
+
+const engine::FigurePose Attack = {
+    .legs = {.amplitude = 0.7f},
+    .arms = {{.rest = -1.35f, .amplitude = 0.5f, .frequency = 2.0f, .shift = 1.5f},
+             {.rest = -1.35f, .amplitude = 0.5f, .frequency = 2.0f, .shift = -1.5f}},
+    .bob = 0.07f,
+};
+
+const engine::FigurePose Dance = {
+    .legs = {.amplitude = 0.25f},
+    .arms = {{.rest = -2.7f, .amplitude = 0.4f}, {.rest = -2.7f, .amplitude = -0.4f}},
+    .bob = 0.07f,
+};
+
+} // namespace Kestrun::Content::UnitPoses
