@@ -2,7 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/SceneObject.h"
-#include "support/HeadlessFixture.h"
+#include "support/EngineOnlyFixture.h"
 
 namespace {
 using engine::SceneObject;
@@ -28,7 +28,7 @@ public:
     int Greet() const override { return 42; }
 };
 
-class ComponentTypeTest : public testsupport::EngineFixture {};
+class ComponentTypeTest : public testsupport::EngineOnlyFixture {};
 
 // Lookups by type answer as dynamic_cast does, also the second time (from the per-class cache)
 // and for interfaces reached through a moved pointer.

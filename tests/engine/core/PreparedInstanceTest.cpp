@@ -4,7 +4,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Template.h"
 #include "support/AllocationCounter.h"
-#include "support/HeadlessFixture.h"
+#include "support/EngineOnlyFixture.h"
 #include "support/TestComponents.h"
 
 namespace {
@@ -12,7 +12,7 @@ using engine::SceneObject;
 using testsupport::HookLog;
 using testsupport::Recorder;
 
-class PreparedInstanceTest : public testsupport::EngineFixture {
+class PreparedInstanceTest : public testsupport::EngineOnlyFixture {
 protected:
     HookLog log;
     engine::Template original{"Piece", [this](engine::Transform* parent) {

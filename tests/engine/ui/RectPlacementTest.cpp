@@ -9,15 +9,15 @@
 #include "engine/ui/RectPlacement.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIGraphic.h"
-#include "support/HeadlessFixture.h"
+#include "support/EngineOnlyFixture.h"
 
 namespace {
 using namespace engine;
 
-class RectPlacementTest : public testsupport::EngineFixture {
+class RectPlacementTest : public testsupport::EngineOnlyFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
+        EngineOnlyFixture::SetUp();
         Screen::SetSize(720, 1280);
     }
     RectTransform* Rect(SceneObject* parent, const char* name, glm::vec2 anchor, glm::vec2 size, glm::vec2 at,
