@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <execinfo.h>
 #include <new>
+#include <string>
 #include <unistd.h>
 
 namespace benchsupport {
@@ -26,6 +27,13 @@ inline void Trace() {
     (void)!::write(2, mark, sizeof mark - 1);
     ::backtrace_symbols_fd(frames, n, 2);
     inside = false;
+}
+
+/// Marks the end of a frame in the trace, so a reader can tell the frames apart.
+inline void TraceMark(const char* text) {
+    static const bool wanted = std::getenv("KESTRUN_TRACE_ALLOCATIONS") != nullptr;
+    if (!wanted) return;
+    (void)!::write(2, text, std::char_traits<char>::length(text));
 }
 
 inline void* Allocate(std::size_t n) {

@@ -97,6 +97,7 @@ void LevelTwoAllocations(benchmark::State& state) {
         Play(*game, [&](long long n, long long made) {
             benchsupport::tracing = n >= kFromFrame;
             if (n <= kFromFrame) return;
+            benchsupport::TraceMark(Over() ? "-- win frame\n" : "-- frame\n");
             if (Over()) {
                 winFrame += made;
                 return;

@@ -61,6 +61,7 @@ TweenCore* CurrentCore() {
 TweenCore::TweenCore() {
     active_.reserve(kChunkSize);
     free_.reserve(kChunkSize);
+    spareItems_.reserve(64);
 }
 
 TweenCore::~TweenCore() = default;
@@ -596,7 +597,7 @@ bool TweenCore::Insert(std::uint32_t q, float at, const Tween& childHandle) {
     child->delayDone = true;
     const float length = static_cast<float>(Total(*child));
     TweenExtra& x = Extra(q);
-    x.items.push_back({ci, start, length, {}});
+    ItemsOf(q).push_back({ci, start, length, {}});
     x.lastInsert = start;
     seq.duration = std::max(seq.duration, start + length);
     // The sequence drives it from now on; outside a pass it leaves the update list at once.
@@ -617,7 +618,7 @@ bool TweenCore::InsertCallback(std::uint32_t q, float at, TweenCallback callback
         return false;
     }
     at = std::max(0.0f, at);
-    Extra(q).items.push_back({0, at, 0.0f, std::move(callback)});
+    ItemsOf(q).push_back({0, at, 0.0f, std::move(callback)});
     seq.duration = std::max(seq.duration, at);
     return true;
 }
@@ -660,9 +661,19 @@ void TweenCore::Free(std::uint32_t i) {
     x.access.reset();
     x.path.clear();
     x.items.clear();
+    if (x.items.capacity() > 0 && spareItems_.size() < spareItems_.capacity()) spareItems_.push_back(std::move(x.items));
     x.lastInsert = 0.0f;
     Slot(i) = TweenSlot{};
     free_.push_back(i);
+}
+
+std::vector<SequenceItem>& TweenCore::ItemsOf(std::uint32_t sequence) {
+    std::vector<SequenceItem>& items = Extra(sequence).items;
+    if (items.capacity() == 0 && !spareItems_.empty()) {
+        items = std::move(spareItems_.back());
+        spareItems_.pop_back();
+    }
+    return items;
 }
 
 void TweenCore::Sweep() {
