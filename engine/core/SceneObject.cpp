@@ -58,7 +58,7 @@ class SubtreeList {
 public:
     SubtreeList() {
         Lists& l = All();
-        if (l.depth == l.lists.size()) l.lists.emplace_back();
+        if (l.depth == l.lists.size()) l.lists.emplace_back().reserve(kRoom);
         list_ = &l.lists[l.depth++];
     }
     ~SubtreeList() {
@@ -70,6 +70,8 @@ public:
     std::vector<Ref<SceneObject>>& Get() { return *list_; }
 
 private:
+    // A road tile's subtree fits, so the first tile passed by does not grow the list.
+    static constexpr std::size_t kRoom = 1024;
     struct Lists {
         std::deque<std::vector<Ref<SceneObject>>> lists; // a deque: growing keeps the others in place
         std::size_t depth = 0;
