@@ -34,6 +34,8 @@ void Program::RegisterContent() {
 void Program::Boot(const std::string& dataDirectory) {
     RegisterContent();
     engine::SaveStore::OpenDefault(dataDirectory.empty() ? engine::SaveStore::DefaultDirectory() : dataDirectory);
+    // The services set their saved defaults as they start: one write for all of them.
+    engine::SaveStore::Batch batch(engine::SaveStore::Default());
     Corvel::Scripts::Core::CorvelCore::Initialize(LaunchInitialisers());
 }
 

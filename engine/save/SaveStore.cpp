@@ -176,8 +176,18 @@ void SaveStore::ReportTypeMismatch(const std::string& key) const {
     Log::Error("Save key \"" + key + "\" was read as another type than it was saved with; using the default");
 }
 
+void SaveStore::EndBatch() {
+    if (--batchDepth_ > 0 || !writePending_) return;
+    writePending_ = false;
+    Write();
+}
+
 void SaveStore::Write() const {
     if (fileProtected_) return;
+    if (batchDepth_ > 0) {
+        writePending_ = true;
+        return;
+    }
     json values = json::object();
     for (auto& [key, value] : values_) {
         std::visit(
@@ -224,6 +234,7 @@ void SaveStore::Delete(const std::string& key) {
 
 void SaveStore::DeleteAll() {
     values_.clear();
+    writePending_ = false;
     if (fileProtected_) return;
     std::error_code ec;
     fs::remove(file_, ec);

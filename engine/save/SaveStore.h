@@ -26,6 +26,19 @@ public:
 
     explicit SaveStore(std::string directory);
 
+    /// While a batch is alive, changes are kept and written once, when the outermost batch ends
+    /// (booting sets a handful of keys, each otherwise its own durable write with two fsyncs).
+    class Batch {
+    public:
+        explicit Batch(SaveStore& store) : store_(store) { ++store_.batchDepth_; }
+        ~Batch() { store_.EndBatch(); }
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        SaveStore& store_;
+    };
+
     void SetBool(const std::string& key, bool value) { Set(key, value); }
     void SetInt(const std::string& key, std::int32_t value) { Set(key, value); }
     void SetFloat(const std::string& key, float value) { Set(key, value); }
@@ -65,6 +78,7 @@ private:
     bool AcceptKey(const std::string& key) const;
     void Load();
     void Write() const;
+    void EndBatch();
 
     std::string directory_;
     std::string file_;
@@ -72,6 +86,8 @@ private:
     mutable std::set<std::string> reportedKeys_;
     // Set when an unreadable file could not be moved aside: it is then never written over.
     bool fileProtected_ = false;
+    int batchDepth_ = 0;
+    mutable bool writePending_ = false;
 };
 
 } // namespace engine

@@ -118,6 +118,40 @@ TEST(SaveStore, DeleteAndDeleteAllPersist) {
     EXPECT_EQ(s.GetInt("b", -1), -1);
 }
 
+// A batch keeps the file as it was until the outermost batch ends, then writes everything once.
+TEST(SaveStore, ABatchWritesOnceWhenItEnds) {
+    TempDir dir;
+    SaveStore s(dir.Str());
+    s.SetInt("before", 1);
+    const std::string beforeBatch = ReadFile(s.FilePath());
+    {
+        SaveStore::Batch outer(s);
+        s.SetInt("a", 2);
+        {
+            SaveStore::Batch inner(s);
+            s.SetDouble("b", 0.5);
+            s.Delete("before");
+        }
+        EXPECT_EQ(ReadFile(s.FilePath()), beforeBatch) << "written before the outermost batch ended";
+        EXPECT_EQ(s.GetInt("a", 0), 2); // reads see the changes at once
+    }
+    SaveStore reopened(dir.Str());
+    EXPECT_FALSE(reopened.Has("before"));
+    EXPECT_EQ(reopened.GetInt("a", 0), 2);
+    EXPECT_EQ(reopened.GetDouble("b", 0), 0.5);
+
+    // Emptied inside a batch: the file stays gone.
+    {
+        SaveStore::Batch batch(reopened);
+        reopened.SetInt("c", 3);
+        reopened.DeleteAll();
+    }
+    EXPECT_FALSE(fs::exists(reopened.FilePath()));
+    // A batch without changes writes nothing.
+    { SaveStore::Batch idle(reopened); }
+    EXPECT_FALSE(fs::exists(reopened.FilePath()));
+}
+
 TEST(SaveStore, ReadingAsAnotherTypeGivesTheDefaultAndReportsOnce) {
     TempDir dir;
     SaveStore s(dir.Str());
