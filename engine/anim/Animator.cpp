@@ -24,7 +24,7 @@ Animator::Parameter& Animator::Ensure(int id, ParameterType type) {
     return *p;
 }
 
-void Animator::SetNewFloat(int id, float value) { Ensure(id, ParameterType::Float).floatValue = value; }
+void Animator::SetFloat(int id, float value) { Ensure(id, ParameterType::Float).floatValue = value; }
 
 float Animator::GetFloat(int id) const {
     const Parameter* p = Find(id);

@@ -45,16 +45,7 @@ public:
 
     /// Setting a parameter creates it with that type (or retypes it). Reading one that does not
     /// exist, or exists with another type, gives 0 / false.
-    void SetFloat(int id, float value) {
-        // Crowds set every unit's speed every frame: an existing float is written in place.
-        for (Parameter& p : parameters_)
-            if (p.id == id) {
-                if (p.type != ParameterType::Float) break;
-                p.floatValue = value;
-                return;
-            }
-        SetNewFloat(id, value);
-    }
+    void SetFloat(int id, float value);
     float GetFloat(int id) const;
     void SetBool(int id, bool value);
     bool GetBool(int id) const;
@@ -93,7 +84,6 @@ private:
     Parameter* Find(int id);
     const Parameter* Find(int id) const;
     Parameter& Ensure(int id, ParameterType type);
-    void SetNewFloat(int id, float value);
 
     std::vector<Parameter> parameters_;
     std::vector<AnimationClip> clips_;

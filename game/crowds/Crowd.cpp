@@ -119,9 +119,8 @@ void Crowd::OnFrame() {
     const float dt = engine::Time::DeltaTime();
     glm::vec3 sum(0.0f);
     pointIndexByUnit.ForEach(
-        [&](const UnitMap::Entry& e) { sum += e.unit->Move(targets[static_cast<std::size_t>(e.index)], dt, &turns, &speeds); });
+        [&](const UnitMap::Entry& e) { sum += e.unit->Move(targets[static_cast<std::size_t>(e.index)], dt, &turns); });
     turns.Apply();
-    speeds.Apply();
     crowdCenter = sum / static_cast<float>(pointIndexByUnit.Count());
 }
 

@@ -10,7 +10,6 @@
 #include "engine/core/TurnBatch.h"
 #include "game/crowds/CrowdBase.h"
 #include "game/crowds/UnitMap.h"
-#include "game/crowds/UnitSpeedBatch.h"
 
 namespace engine {
 class ParticleEffect;
@@ -77,7 +76,6 @@ private:
     glm::vec2 noiseOffset{1000.0f, 1000.0f};
     engine::Ref<engine::ParticleEffect> unitDeathFx;
     engine::PreparedInstance preparedDeathFx;
-    UnitSpeedBatch speeds;
     void ReserveForUnits();
     std::vector<glm::vec3> points;
     int unitCount = 0;

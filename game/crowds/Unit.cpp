@@ -11,7 +11,6 @@
 #include "engine/core/TurnBatch.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/crowds/CrowdSettings.h"
-#include "game/crowds/UnitSpeedBatch.h"
 
 namespace Kestrun::Scripts::Systems::Crowds {
 
@@ -29,7 +28,7 @@ void Unit::Initialize(engine::Material* material, const CrowdSettings* crowdSett
 
 void Unit::Move(const glm::vec3& target) { Move(target, engine::Time::DeltaTime()); }
 
-glm::vec3 Unit::Move(const glm::vec3& target, float dt, engine::TurnBatch* turns, UnitSpeedBatch* speeds) {
+glm::vec3 Unit::Move(const glm::vec3& target, float dt, engine::TurnBatch* turns) {
     const float speed = settings ? settings->speed : 1.0f;
     const float turnSpeed = settings ? settings->turnSpeed : 1.0f;
     engine::Transform& t = GetTransform();
@@ -51,11 +50,7 @@ glm::vec3 Unit::Move(const glm::vec3& target, float dt, engine::TurnBatch* turns
         else
             t.SetForward(forward);
     }
-    const float divisor = animationMaxSpeed * (isAttackMode ? 0.1f : 1.0f);
-    if (!speeds)
-        AnimateMovement(std::sqrt(moved) / divisor);
-    else if (unitAnimator)
-        speeds->Add(unitAnimator, moved, divisor);
+    AnimateMovement(std::sqrt(moved) / (animationMaxSpeed * (isAttackMode ? 0.1f : 1.0f)));
     return next;
 }
 

@@ -16,7 +16,6 @@ class MeshRenderer;
 namespace Kestrun::Scripts::Systems::Crowds {
 
 class CrowdSettings;
-class UnitSpeedBatch;
 
 /// One little character of a crowd; pooled, placed by its crowd every frame.
 class Unit : public engine::Component, public Corvel::Scripts::Systems::PoolingSystem::IPoolable {
@@ -38,9 +37,7 @@ public:
     /// One frame of `deltaTime` seconds toward a world point; returns the unit's new world
     /// position (a crowd moving all its units reads the frame time once and sums the positions).
     /// With `turns`, the unit's turn is left there to be applied together with its crowd's.
-    /// With `speeds`, its animation speed is left there to be set together with its crowd's.
-    glm::vec3 Move(const glm::vec3& target, float deltaTime, engine::TurnBatch* turns = nullptr,
-                   UnitSpeedBatch* speeds = nullptr);
+    glm::vec3 Move(const glm::vec3& target, float deltaTime, engine::TurnBatch* turns = nullptr);
     void AnimateMovement(float speed);
     void ToggleFightAnimation(bool value);
     void ToggleDance(bool value);
