@@ -1,6 +1,5 @@
 #include "app/PlayCommand.h"
 
-#include <cmath>
 #include <memory>
 #include <optional>
 
@@ -8,25 +7,16 @@
 
 #include "app/Bot.h"
 #include "app/CommandLine.h"
+#include "app/CommandOutput.h"
 #include "app/HeadlessGame.h"
+#include "app/LevelRun.h"
 #include "content/GameScene.h"
 #include "engine/platform/AnalyticsParameters.h"
 #include "engine/save/SaveStore.h"
 #include "framework/services/AnalyticsManager.h"
 #include "framework/services/IAnalyticsEvent.h"
-#include "game/crowds/Crowd.h"
-#include "game/crowds/UserCrowdController.h"
 #include "game/flow/GameController.h"
 #include "game/flow/GameData.h"
-#include "game/flow/GameOverState.h"
-#include "game/flow/GameplayState.h"
-#include "game/flow/MenuState.h"
-#include "engine/platform/Screen.h"
-#include "engine/ui/EventSystem.h"
-#include "engine/ui/RectTransform.h"
-#include "game/presentation/Button.h"
-#include "game/presentation/DragInput.h"
-#include "game/presentation/UIGameplayManager.h"
 
 namespace kestrun_app {
 using namespace Kestrun::Scripts::Systems;
@@ -34,8 +24,6 @@ namespace AnalyticsSystem = Corvel::Scripts::Systems::AnalyticsSystem;
 using json = nlohmann::ordered_json;
 
 namespace {
-constexpr long long kTimeoutFrames = 10LL * 60 * 60; // ten minutes of game time at 60 fps
-
 json Value(const engine::AnalyticsValue& v) {
     return std::visit([](const auto& x) { return json(x); }, v);
 }
@@ -44,36 +32,7 @@ bool Validate(CommandLine& cl, Bot::Mode& mode) {
     if (cl.Has("--bot") && !Bot::ParseMode(cl.Get("--bot"), mode))
         cl.errors.push_back("--bot must be best, left, right or idle");
     if (!cl.Has("--headless")) cl.errors.push_back("play needs --headless (the window is `kestrun` alone)");
-    for (auto& entry : cl.options) {
-        const std::string& name = entry.first;
-        if (name != "--headless" && name != "--level" && name != "--levels" && name != "--bot" && name != "--data-dir" &&
-            name != "--debug")
-            cl.errors.push_back("play does not take " + name);
-    }
     return cl.errors.empty();
-}
-// Until the menu takes a press on the drag surface (the transition has gone).
-void WaitForMenu(HeadlessGame& game) {
-    const auto& scene = Kestrun::Content::GameScene::Current();
-    if (!scene.dragInput) return;
-    const glm::vec2 centre(static_cast<float>(engine::Screen::Width()) * 0.5f,
-                           static_cast<float>(engine::Screen::Height()) * 0.4f);
-    for (int i = 0; i < 600 && engine::EventSystem::Raycast(centre) != &scene.dragInput->Owner(); ++i) game.Frame();
-}
-
-// Presses the win or lose screen's button once it is shown, and runs until the menu is back.
-void ReturnToMenu(HeadlessGame& game, Bot& bot, Gameplay::GameController& controller, bool won) {
-    auto* ui = Kestrun::Content::GameScene::Current().ui;
-    Kestrun::Scripts::UI::Elements::Button* button = nullptr;
-    if (ui) button = won ? ui->continueButton.Get() : ui->lostRestartButton.Get();
-    for (int i = 0; i < 600 && button && !button->Owner().ActiveInHierarchy(); ++i) game.Frame();
-    if (button && button->Owner().ActiveInHierarchy()) {
-        if (auto* rect = button->Owner().GetComponent<engine::RectTransform>()) bot.TapOn(*rect);
-    } else {
-        controller.SetState<Gameplay::MenuState>();
-    }
-    for (int i = 0; i < 600 && !dynamic_cast<Gameplay::MenuState*>(controller.CurrentState().get()); ++i) game.Frame();
-    game.Frame();
 }
 } // namespace
 
@@ -111,41 +70,19 @@ int RunPlayCommand(CommandLine& cl, std::ostream& out, std::ostream& err) {
         }
         events = json::array();
         const int levelNumber = Gameplay::GameData::CurrentLevel->Value();
-        WaitForMenu(game);
-        bot.Tap();
-        long long frames = 0;
-        std::string result = "timeout";
-        int survivors = 0, coins = 0;
-        bool started = false;
-        for (; frames < kTimeoutFrames; ++frames) {
-            bot.Steer();
-            game.Frame();
-            auto state = controller->CurrentState();
-            if (dynamic_cast<Gameplay::GameplayState*>(state.get())) started = true;
-            if (auto* over = dynamic_cast<Gameplay::GameOverState*>(state.get())) {
-                result = over->PlayerWon ? "win" : "lose";
-                survivors = over->PlayerWon ? over->Reward.CoinCount / 10 : 0;
-                coins = over->Reward.CoinCount;
-                ++frames;
-                break;
-            }
-            if (started && dynamic_cast<Gameplay::MenuState*>(state.get())) {
-                result = "leave";
-                ++frames;
-                break;
-            }
-        }
-        bot.Release();
+        const LevelOutcome outcome = PlayLevel(game, bot, *controller);
+        const std::string& result = outcome.result;
         json line;
         line["level"] = levelNumber;
         line["result"] = result;
-        line["survivors"] = survivors;
-        line["coins"] = coins;
-        line["seconds"] = std::round(static_cast<double>(frames) * HeadlessGame::FrameTime * 100.0) / 100.0;
-        line["frames"] = frames;
+        line["survivors"] = outcome.survivors;
+        line["coins"] = outcome.coins;
+        line["seconds"] = outcome.Seconds();
+        line["frames"] = outcome.frames;
         line["events"] = events;
         out << line.dump() << "\n";
-        out.flush();
+        // A reader that cannot get the lines must not see success; the store keeps the progress.
+        if (!FlushOutput(out, err)) return 1;
         if (result == "timeout") break;
         // As a player would: continue (collecting the coins) or restart, then wait for the menu.
         if (result != "leave") ReturnToMenu(game, bot, *controller, result == "win");

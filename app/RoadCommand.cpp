@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <optional>
 
+#include "app/CommandLine.h"
+#include "app/CommandOutput.h"
+#include "content/Program.h"
 #include "engine/resources/Resources.h"
 #include "game/flow/GameSettings.h"
 #include "game/level/EnemyTile.h"
@@ -15,17 +18,6 @@ namespace {
 using namespace Kestrun::Scripts::Systems;
 using LevelGeneration::Road;
 using LevelGeneration::TileType;
-
-constexpr const char* kUsage = "usage: kestrun road --level N | kestrun road --from A --to B";
-
-std::optional<std::int32_t> ParseLevel(const std::string& text) {
-    std::int32_t value = 0;
-    const char* first = text.data();
-    const char* last = first + text.size();
-    auto [end, ec] = std::from_chars(first, last, value);
-    if (ec != std::errc() || end != last) return std::nullopt;
-    return value;
-}
 
 void WriteNumber(std::ostream& out, float value) {
     if (!std::isfinite(value)) {
@@ -62,27 +54,20 @@ void WriteRoad(std::ostream& out, std::int32_t level, const Road& road, float ti
 }
 } // namespace
 
-int RunRoadCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    std::size_t i = !args.empty() && args[0] == "road" ? 1 : 0;
-    std::optional<std::int32_t> level, from, to;
-    for (; i < args.size(); i += 2) {
-        if (i + 1 >= args.size()) break;
-        std::optional<std::int32_t>* slot = args[i] == "--level" ? &level
-                                            : args[i] == "--from" ? &from
-                                            : args[i] == "--to"   ? &to
-                                                                  : nullptr;
-        if (!slot || slot->has_value()) break;
-        *slot = ParseLevel(args[i + 1]);
-        if (!slot->has_value()) break;
-    }
-    const bool consumedAll = i >= args.size();
+namespace kestrun_app {
+
+int RunRoadCommand(CommandLine& cl, std::ostream& out, std::ostream& err) {
+    const std::optional<std::int32_t> level = cl.Int("--level"), from = cl.Int("--from"), to = cl.Int("--to");
     const bool single = level && !from && !to;
     const bool range = !level && from && to && *from <= *to;
-    if (!consumedAll || !(single || range)) {
-        err << kUsage << '\n';
+    if (!cl.errors.empty() || !(single || range)) {
+        err << "kestrun: " << (cl.errors.empty() ? "road needs --level N, or --from A --to B with A <= B" : cl.errors.front())
+            << " -- " << Usage("road") << '\n';
         return 2;
     }
 
+    // The settings name templates; with them registered they read as the game reads them, silently.
+    Kestrun::Content::Program::RegisterContent();
     const auto settings = engine::Resources::Load<Gameplay::GameSettings>("Game Settings");
     const auto& generation = settings->LevelGenerationSettings();
     const std::int64_t first = single ? *level : *from;
@@ -92,7 +77,16 @@ int RunRoadCommand(const std::vector<std::string>& args, std::ostream& out, std:
         const auto levelIndex = static_cast<std::int32_t>(n);
         WriteRoad(out, levelIndex, LevelGeneration::LevelGenerator::GenerateRoad(levelIndex, generation),
                   generation.TileLength());
+        if (!out) break; // the output is gone: drawing on would only hide that
     }
-    out.flush();
-    return 0;
+    return FlushOutput(out, err) ? 0 : 1;
+}
+
+} // namespace kestrun_app
+
+int RunRoadCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::vector<std::string> words = args;
+    if (words.empty() || words[0] != "road") words.insert(words.begin(), "road");
+    auto cl = kestrun_app::CommandLine::Parse(words);
+    return kestrun_app::RunRoadCommand(cl, out, err);
 }

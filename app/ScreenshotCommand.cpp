@@ -5,11 +5,13 @@
 
 #include "app/Bot.h"
 #include "app/CommandLine.h"
+#include "app/CommandOutput.h"
 #include "app/HeadlessGame.h"
 #include "app/OffscreenView.h"
 #include "content/GameScene.h"
 #include "engine/render/Image.h"
 #include "game/flow/GameController.h"
+#include "game/flow/GameData.h"
 #include "game/flow/GameOverState.h"
 #include "game/flow/GameplayState.h"
 
@@ -39,8 +41,12 @@ int RunScreenshotCommand(CommandLine& cl, std::ostream& out, std::ostream& err) 
         err << "kestrun: could not render offscreen: " << error << "\n";
         return 1;
     }
-    const int levelNumber = level.value_or(1);
-    HeadlessGame game(cl.Get("--data-dir"), &levelNumber);
+    // Without --data-dir the run plays on a scratch store; with it, the saved level is shot unless
+    // --level asks for another, so the player's progress is never set back.
+    const std::string dataDir = cl.Get("--data-dir");
+    const int askedLevel = level.value_or(1);
+    HeadlessGame game(dataDir, level || dataDir.empty() ? &askedLevel : nullptr);
+    const int levelNumber = Kestrun::Scripts::Systems::Gameplay::GameData::CurrentLevel->Value();
     Bot bot(mode);
     game.Frame();
     const std::string screen = cl.Get("--screen", "gameplay");
@@ -67,13 +73,17 @@ int RunScreenshotCommand(CommandLine& cl, std::ostream& out, std::ostream& err) 
     bot.Release();
 
     const engine::Image image = view->Render();
-    if (image.Empty() || !image.WritePng(outFile)) {
-        err << "kestrun: could not write " << outFile << "\n";
+    if (image.Empty()) {
+        err << "kestrun: could not write " << outFile << ": nothing was rendered\n";
+        return 1;
+    }
+    if (!image.WritePng(outFile, &error)) {
+        err << "kestrun: could not write " << error << "\n";
         return 1;
     }
     out << "kestrun: wrote " << outFile << " (" << w << "x" << h << ", level " << levelNumber << ", "
         << static_cast<double>(frames) * HeadlessGame::FrameTime << " s)\n";
-    return 0;
+    return FlushOutput(out, err) ? 0 : 1;
 }
 
 } // namespace kestrun_app

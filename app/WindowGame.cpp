@@ -9,11 +9,14 @@
 #include <ctime>
 #include <unistd.h>
 #include <filesystem>
+#include <thread>
 
 #include <SDL.h>
 
 #include "app/CommandLine.h"
+#include "app/FramePacer.h"
 #include "content/GameScene.h"
+#include "content/GameSounds.h"
 #include "content/Program.h"
 #include "game/presentation/Button.h"
 #include "game/presentation/UIGameplayManager.h"
@@ -118,9 +121,6 @@ int RunWindowGame(CommandLine& cl, std::ostream& out, std::ostream& err) {
         engine::Screen::SetSize(d.x, d.y);
     };
     resize();
-    // Without a sound card, go straight to the silent driver instead of letting ALSA complain.
-    if (!std::filesystem::exists("/dev/snd")) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
-    if (auto audio = engine::SdlAudioDevice::Open()) engine::Audio::SetDevice(std::move(audio));
     engine::PlatformDevice::Install<engine::DesktopPlatformDevice>();
     Kestrun::Content::Program::Boot(cl.Get("--data-dir"));
     Kestrun::Content::Program::EnterGameScene();
@@ -134,7 +134,8 @@ int RunWindowGame(CommandLine& cl, std::ostream& out, std::ostream& err) {
     Pointer pointer;
     bool mouseDown = false;
     bool running = true;
-    auto last = std::chrono::steady_clock::now();
+    FramePacer pacer({[] { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); },
+                      [](double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); }});
     while (running) {
         const glm::ivec2 size = window->Size();
         const glm::ivec2 drawable = window->DrawableSize();
@@ -143,6 +144,13 @@ int RunWindowGame(CommandLine& cl, std::ostream& out, std::ostream& err) {
         pointer.height = drawable.y;
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
+            // F1 opens or closes the developer console (present only with the log on), even while
+            // the console has the keyboard.
+            if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F1 && !e.key.repeat) {
+                if (auto* console = engine::DebugConsoleOverlay::Instance())
+                    console->IsOpen() ? console->Close() : console->Open();
+                continue;
+            }
             if (engine::DebugOverlaysUi::ProcessEvent(e)) continue;
             input.Feed(e);
             switch (e.type) {
@@ -151,8 +159,11 @@ int RunWindowGame(CommandLine& cl, std::ostream& out, std::ostream& err) {
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) resize();
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine.SendApplicationFocus(true);
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine.SendApplicationFocus(false);
-                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) engine.SendApplicationPause(true);
-                if (e.window.event == SDL_WINDOWEVENT_RESTORED) engine.SendApplicationPause(false);
+                // The web sends hidden and shown where a desktop sends minimised and restored.
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN)
+                    pacer.SetHidden(engine, true);
+                if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN)
+                    pacer.SetHidden(engine, false);
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
@@ -181,10 +192,6 @@ int RunWindowGame(CommandLine& cl, std::ostream& out, std::ostream& err) {
             }
             case SDL_KEYDOWN:
                 if (e.key.keysym.sym == SDLK_ESCAPE) running = false;
-                // F1 opens or closes the developer console (present only with the log on).
-                if (e.key.keysym.sym == SDLK_F1)
-                    if (auto* console = engine::DebugConsoleOverlay::Instance())
-                        console->IsOpen() ? console->Close() : console->Open();
                 // F2 steps the frame-rate counter through its modes.
                 if (e.key.keysym.sym == SDLK_F2)
                     if (auto* counter = engine::FrameRateCounter::Instance()) {
@@ -203,10 +210,11 @@ int RunWindowGame(CommandLine& cl, std::ostream& out, std::ostream& err) {
         if (quitRequested || engine::PlatformDevice::Current().QuitRequested()) running = false;
         if (!running) break;
 
-        const auto now = std::chrono::steady_clock::now();
-        const float dt = std::chrono::duration<float>(now - last).count();
-        last = now;
-        engine.Step(dt);
+        if (!pacer.RunFrame(engine, engine::PlatformDevice::Current().TargetFrameRate())) {
+            // Hidden: nothing runs or is drawn until the window comes back.
+            SDL_WaitEventTimeout(nullptr, 250);
+            continue;
+        }
 
         renderer->RenderScene(drawable.x, drawable.y);
         batch.Clear();
@@ -217,6 +225,15 @@ int RunWindowGame(CommandLine& cl, std::ostream& out, std::ostream& err) {
         if (engine.FrameCount() == 1)
             engine::Log::Info("first frame presented " +
                               std::to_string(static_cast<int>(ProcessUptimeSeconds() * 1000.0)) + " ms after start");
+        // Sound waits until the first frame is on screen: then the mixer opens, and the sounds
+        // load one a frame (the music loops take some milliseconds each to make).
+        if (engine.FrameCount() == 1) {
+            // Without a sound card, go straight to the silent driver instead of letting ALSA complain.
+            if (!std::filesystem::exists("/dev/snd")) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+            if (auto audio = engine::SdlAudioDevice::Open()) engine::Audio::SetDevice(std::move(audio));
+        } else if (!Kestrun::Content::GameSounds::Ready()) {
+            Kestrun::Content::GameSounds::PrepareNext();
+        }
         if (cl.Has("--first-frame")) {
             out << "kestrun: first frame presented " << static_cast<int>(ProcessUptimeSeconds() * 1000.0)
                 << " ms after the process started\n";

@@ -1,13 +1,17 @@
 #include "content/Build.h"
 #include "content/CrowdAssembly.h"
+#include "content/GameAudio.h"
+#include "game/crowds/Crowd.h"
 #include "content/GameScene.h"
 #include "content/Palette.h"
 #include "content/Program.h"
+#include "content/RoadLayout.h"
 #include "content/GameScreens.h"
 #include "content/Templates.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Template.h"
+#include "engine/debug/DebugConsole.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DirectionalLight.h"
 #include "engine/render/Meshes.h"
@@ -17,12 +21,15 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIGraphic.h"
+#include "framework/services/CurrencyManager.h"
 #include "game/crowds/UserCrowdController.h"
 #include "game/flow/GameController.h"
 #include "game/flow/GameData.h"
+#include "game/flow/MenuState.h"
 #include "game/level/CameraColorSetter.h"
 #include "game/level/LevelGenerator.h"
 #include "game/presentation/CameraFollow.h"
+#include "game/presentation/CrowdCircle.h"
 #include "game/presentation/DragInput.h"
 #include "game/presentation/UIGameplayManager.h"
 #include "game/presentation/ScreenShakeBehaviour.h"
@@ -34,11 +41,19 @@ using engine::SceneObject;
 namespace {
 GameScene current;
 
+// The camera rides high behind the crowd, looking down the road: the crowd sits low on a tall
+// screen with little road behind it, a crowd of 50 at either edge of its band stays whole, the
+// next gates show well below the top bar seconds ahead, and the road runs on into the distance.
+constexpr float kCameraHeight = 41.0f;
+constexpr float kCameraDistance = 21.0f;
+constexpr float kCameraPitch = 43.0f;
+constexpr float kCameraFieldOfView = 55.0f;
+
 void Scenery() {
     SceneObject* scenery = Build::Object("Scenery", nullptr);
     // Road behind the start, so the camera never looks into nothing.
-    Build::Model("Run-up", &scenery->GetTransform(), engine::Meshes::Box(), {0, -0.5f, -30.0f}, {17.0f, 1.0f, 60.0f},
-                 Palette::Road);
+    Build::Model("Run-up", &scenery->GetTransform(), engine::Meshes::Box(), {0, -0.5f, -RoadLayout::RunUp * 0.5f},
+                 {RoadLayout::Width, 1.0f, RoadLayout::RunUp}, Palette::Road);
 }
 
 SceneObject* CanvasRoot() {
@@ -79,14 +94,19 @@ void RegisterGameScene() {
         controller->crowd = crowd;
         controller->input = drag;
 
-        SceneObject* rig = Build::Object("Camera Rig", nullptr, {0, 19.0f, -17.0f});
+        auto* audio = Build::Object("Game Audio", nullptr)->AddComponent<GameAudio>();
+        audio->gameController = game;
+        audio->playerCrowd = crowd;
+        audio->canvas = current.canvas;
+
+        SceneObject* rig = Build::Object("Camera Rig", nullptr, {0, kCameraHeight, -kCameraDistance});
         auto* follow = rig->AddComponent<Gameplay::CameraFollow>();
         follow->target = player;
         SceneObject* cameraObject = Build::Object("Main Camera", &rig->GetTransform());
         cameraObject->SetTag("MainCamera");
-        cameraObject->GetTransform().SetLocalRotation(Build::Euler(45, 0, 0));
+        cameraObject->GetTransform().SetLocalRotation(Build::Euler(kCameraPitch, 0, 0));
         auto* camera = cameraObject->AddComponent<engine::Camera>();
-        camera->fieldOfView = 55;
+        camera->fieldOfView = kCameraFieldOfView;
         cameraObject->AddComponent<ScreenShake::ScreenShakeBehaviour>();
         cameraObject->AddComponent<LevelGeneration::CameraColorSetter>()->camera = camera;
 
@@ -99,6 +119,25 @@ void RegisterGameScene() {
             {TileType::Wall, engine::Template::Find(Templates::WallTile)},
             {TileType::Crowd, engine::Template::Find(Templates::CrowdTile)},
         };
+
+        // Every level empties the player's crowd and starts it again with one unit; the emptying
+        // bursts its ground circle for good, so the circle is re-armed on each visit to the menu.
+        auto* circle = player->GetComponentInChildren<Scripts::UI::CrowdCircle>();
+        game->OnStateChanged.Add([circle](const std::shared_ptr<StateMachine::State>& state) {
+            if (dynamic_cast<const Gameplay::MenuState*>(state.get())) circle->Rearm();
+        });
+
+        // What the console's "Level" and "Money Amount" would be taken to act on, as it is now.
+        engine::DebugConsole::AddReadout("Current level", [] {
+            return Gameplay::GameData::CurrentLevel ? std::to_string(Gameplay::GameData::CurrentLevel->Value()) : "-";
+        });
+        engine::DebugConsole::AddReadout("Coins (counter)", [] {
+            namespace Currency = Corvel::Scripts::Systems::GameCurrencySystem;
+            const auto& currencies = Currency::CurrencyManager::CurrencyByType();
+            const auto coins = currencies.find(Currency::CurrencyType::Default);
+            return coins != currencies.end() && coins->second ? std::to_string(static_cast<long long>(coins->second->Value()))
+                                                              : std::string("-");
+        });
 
         game->userCrowdController = controller;
         game->levelGenerator = generator;

@@ -9,6 +9,7 @@
 #include "game/presentation/Button.h"
 #include "game/presentation/DragInput.h"
 #include "game/presentation/LevelDisplay.h"
+#include "game/presentation/SoundToggle.h"
 #include "game/presentation/Toggle.h"
 #include "game/presentation/UIGameplayManager.h"
 #include "game/presentation/VibrationToggle.h"
@@ -50,6 +51,23 @@ Elements::Button* PillButton(const std::string& name, engine::Transform* parent,
     return rect->Owner().AddComponent<Elements::Button>();
 }
 
+// A round on/off switch with its caption under it.
+Elements::Toggle* Switch(const std::string& name, const std::string& caption, engine::Transform* parent,
+                         glm::vec2 anchor) {
+    RectTransform* rect = Element(name, parent, anchor, {150, 150});
+    Image(rect, kPanel, engine::UIImage::Shape::Circle);
+    auto* toggle = rect->Owner().AddComponent<Elements::Toggle>();
+    RectTransform* on = Stretched("On", &rect->GetTransform());
+    Text(on, "ON", 44, kGreen);
+    RectTransform* off = Stretched("Off", &rect->GetTransform());
+    Text(off, "OFF", 44, Color(0.8f, 0.8f, 0.85f, 1));
+    toggle->on = &on->Owner();
+    toggle->off = &off->Owner();
+    RectTransform* label = Element(name + " Label", &rect->GetTransform(), {0.5f, -0.25f}, {300, 60});
+    Text(label, caption, 36, kWhite);
+    return toggle;
+}
+
 // A level label: "Level N", kept up to date with the current level.
 void LevelLabel(engine::Transform* parent, glm::vec2 anchor, float size) {
     RectTransform* rect = Element("Level", parent, anchor, {700, size * 1.3f});
@@ -72,7 +90,7 @@ Scripts::UI::Gameplay::UIGameplayManager* BuildGameScreens(SceneObject& canvasRo
     flow->gameController = game;
     flow->startButton = dragSurface;
 
-    // Menu: level, haptics switch, the hint.
+    // Menu: level, haptics and sound switches, the hint.
     UIScreen* menu = Screen("Menu Screen", canvas);
     {
         engine::Transform* t = &menu->GetTransform();
@@ -81,20 +99,12 @@ Scripts::UI::Gameplay::UIGameplayManager* BuildGameScreens(SceneObject& canvasRo
         Entrance(title->Owner(), Anim::Scale, glm::vec3(0.6f), 0.4f, 0.0f, engine::Ease::OutBack);
         LevelLabel(t, {0.5f, 0.72f}, 70);
 
-        RectTransform* haptics = Element("Haptics", t, {0.12f, 0.93f}, {150, 150});
-        Image(haptics, kPanel, engine::UIImage::Shape::Circle);
-        auto* toggle = haptics->Owner().AddComponent<Elements::Toggle>();
-        RectTransform* on = Stretched("On", &haptics->GetTransform());
-        Text(on, "ON", 44, kGreen);
-        RectTransform* off = Stretched("Off", &haptics->GetTransform());
-        Text(off, "OFF", 44, Color(0.8f, 0.8f, 0.85f, 1));
-        toggle->on = &on->Owner();
-        toggle->off = &off->Owner();
-        RectTransform* hapticsLabel = Element("Haptics Label", &haptics->GetTransform(), {0.5f, -0.25f}, {300, 60});
-        Text(hapticsLabel, "haptics", 36, kWhite);
-        haptics->Owner().AddComponent<Scripts::UI::VibrationToggle>()->toggle = toggle;
+        Elements::Toggle* haptics = Switch("Haptics", "haptics", t, {0.12f, 0.93f});
+        haptics->Owner().AddComponent<Scripts::UI::VibrationToggle>()->toggle = haptics;
+        Elements::Toggle* sound = Switch("Sound", "sound", t, {0.31f, 0.93f});
+        sound->Owner().AddComponent<Scripts::UI::SoundToggle>()->toggle = sound;
 
-        RectTransform* hint = Element("Hint", t, {0.5f, 0.22f}, {1000, 120});
+        RectTransform* hint = Element("Hint", t, {0.5f, 0.36f}, {1000, 120});
         Text(hint, "tap and drag to start", 72, kWhite);
         Entrance(hint->Owner(), Anim::LocalMove, glm::vec3(0, -200, 0), 0.45f, 0.1f, engine::Ease::OutCubic);
         auto* pulse = hint->Owner().AddComponent<engine::TweenAnimation>();

@@ -3,9 +3,11 @@
 #include "content/Build.h"
 #include "content/ChestOpener.h"
 #include "content/CrowdAssembly.h"
+#include "content/GameAudio.h"
 #include "content/GameMeshes.h"
 #include "content/GateLook.h"
 #include "content/Palette.h"
+#include "content/RoadLayout.h"
 #include "content/Templates.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/ParticleEffect.h"
@@ -13,15 +15,16 @@
 #include "engine/core/Template.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/RigidBody.h"
-#include "engine/physics/SphereCollider.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Meshes.h"
 #include "engine/render/WorldText.h"
 #include "engine/resources/Resources.h"
 #include "game/crowds/Giant.h"
+#include "game/flow/GameData.h"
 #include "game/crowds/Shattered.h"
 #include "game/crowds/Shield.h"
 #include "game/level/Chest.h"
+#include "game/level/LevelGenerationSettings.h"
 #include "game/level/TileHolder.h"
 #include "game/level/TileHolderCrowd.h"
 #include "game/level/TileHolderFinish.h"
@@ -36,40 +39,63 @@ using engine::SceneObject;
 using engine::Transform;
 
 namespace {
-constexpr float kTileLength = 40.0f;
-constexpr float kRoadWidth = 17.0f;
+constexpr float kRoadWidth = RoadLayout::Width;
+// One gate of a pair covers half the road, less a post's width, so together they leave no
+// gap a crowd could slip through (the smallest crowd's volume is wider than the seam).
+constexpr float kGateWidth = kRoadWidth * 0.5f - 0.9f;
+constexpr float kGateX = kGateWidth * 0.5f + 0.1f;
+
+// Where things stand along a tile, as fractions of its length.
+constexpr float kMiddle = 0.5f;
+constexpr float kGiantAt = 0.4f;
+constexpr float kFinishLineAt = 0.7f;
+constexpr float kChestAt = 0.85f;
+
+float TileLength() { return Scripts::Systems::Gameplay::GameData::GameSettings().LevelGenerationSettings().TileLength(); }
 
 // The road under a tile: a solid slab (debris lands on it) with low kerbs along both sides.
 void Road(Transform* tile) {
-    auto* slab = Build::Model("Road", tile, engine::Meshes::Box(), {0, -0.5f, kTileLength * 0.5f},
-                              {kRoadWidth, 1.0f, kTileLength}, Palette::Road);
+    const float length = TileLength();
+    auto* slab = Build::Model("Road", tile, engine::Meshes::Box(), {0, -0.5f, length * 0.5f},
+                              {kRoadWidth, 1.0f, length}, Palette::Road);
     slab->Owner().AddComponent<engine::BoxCollider>();
     for (float side : {-1.0f, 1.0f})
         Build::Model(side < 0 ? "Left Kerb" : "Right Kerb", tile, engine::Meshes::Box(),
-                     {side * (kRoadWidth * 0.5f + 0.35f), 0.1f, kTileLength * 0.5f}, {0.7f, 0.5f, kTileLength},
+                     {side * (kRoadWidth * 0.5f + 0.35f), 0.1f, length * 0.5f}, {0.7f, 0.5f, length},
                      Palette::RoadEdge);
+}
+
+// A trigger across the whole road on `object`, between `fromZ` and `toZ` in the object's own
+// space: whatever stands in the middle of the road is met wherever the crowd runs in its band.
+void Barrier(SceneObject& object, float fromZ, float toZ) {
+    auto* barrier = object.AddComponent<engine::BoxCollider>();
+    barrier->SetIsTrigger(true);
+    barrier->SetCenter({0, 1.5f, (fromZ + toZ) * 0.5f});
+    barrier->SetSize({kRoadWidth, 3.0f, toZ - fromZ});
 }
 
 SceneObject* Tile(const std::string& name, Transform* parent) { return Build::Object(name, parent); }
 
 WallHolder* Gate(const std::string& name, Transform* tile, float x) {
-    SceneObject* gate = Build::Object(name, tile, {x, 0, kTileLength * 0.5f});
+    SceneObject* gate = Build::Object(name, tile, {x, 0, TileLength() * kMiddle});
     auto* holder = gate->AddComponent<WallHolder>();
     auto* trigger = gate->AddComponent<engine::BoxCollider>();
     trigger->SetIsTrigger(true);
     trigger->SetCenter({0, 1.6f, 0});
-    trigger->SetSize({7.6f, 3.2f, 0.6f});
-    auto* panel = Build::Model("Panel", &gate->GetTransform(), GameMeshes::GatePanel(), {0, 0, 0}, {1.1f, 1, 1},
-                               Palette::Addition);
+    trigger->SetSize({kGateWidth, 3.2f, 0.6f});
+    // The panel mesh is 6.5 wide; it fills the gate between its posts.
+    auto* panel = Build::Model("Panel", &gate->GetTransform(), GameMeshes::GatePanel(), {0, 0, 0},
+                               {(kGateWidth - 0.45f) / 6.5f, 1, 1}, Palette::Addition);
     panel->transparent = true;
     for (float side : {-1.0f, 1.0f})
-        Build::Model("Post", &gate->GetTransform(), engine::Meshes::Box(), {side * 3.75f, 1.8f, 0}, {0.35f, 3.6f, 0.35f},
-                     Palette::GatePost);
+        Build::Model("Post", &gate->GetTransform(), engine::Meshes::Box(), {side * (kGateWidth * 0.5f - 0.05f), 1.8f, 0},
+                     {0.35f, 3.6f, 0.35f}, Palette::GatePost);
     holder->text = Build::Label("Label", &gate->GetTransform(), {0, 1.9f, -0.2f}, 2.2f, Palette::Label);
     holder->text->faceCamera = false;
     auto* look = gate->AddComponent<GateLook>();
     look->gate = holder;
     look->panel = panel;
+    GameAudio::WireGate(*holder);
     return holder;
 }
 
@@ -105,8 +131,8 @@ void RegisterTileTemplates() {
         SceneObject* tile = Tile("Wall Tile", parent);
         auto* holder = tile->AddComponent<TileHolderWall>();
         Road(&tile->GetTransform());
-        WallHolder* left = Gate("Left Gate", &tile->GetTransform(), -3.9f);
-        WallHolder* right = Gate("Right Gate", &tile->GetTransform(), 3.9f);
+        WallHolder* left = Gate("Left Gate", &tile->GetTransform(), -kGateX);
+        WallHolder* right = Gate("Right Gate", &tile->GetTransform(), kGateX);
         holder->wallHolders = {left, right};
         // The crowd takes one gate of the pair.
         left->onActivated.Add([right] { right->Deactivate(); });
@@ -118,9 +144,12 @@ void RegisterTileTemplates() {
         SceneObject* tile = Tile("Crowd Tile", parent);
         auto* holder = tile->AddComponent<TileHolderCrowd>();
         Road(&tile->GetTransform());
-        SceneObject* enemy = Build::Object("Enemy Crowd", &tile->GetTransform(), {0, 0, kTileLength * 0.5f});
+        SceneObject* enemy = Build::Object("Enemy Crowd", &tile->GetTransform(), {0, 0, TileLength() * kMiddle});
         holder->crowd = AssembleCrowd(*enemy, engine::Resources::Load<CrowdColorsSettings>("Crowds/Enemy Colors"),
                                       {0, 0}, "Enemy");
+        // A crowd running in the middle meets the enemy's own volume first (it reaches at least a
+        // unit ahead); one holding an edge meets this barrier half a unit short of the enemy.
+        Barrier(*enemy, -0.5f, 0.5f);
         return tile;
     });
 
@@ -138,7 +167,8 @@ void RegisterTileTemplates() {
         Road(t);
 
         // The giant faces the oncoming crowd.
-        SceneObject* g = Build::Object("Giant", t, {0, 0, 16.0f});
+        const float length = TileLength();
+        SceneObject* g = Build::Object("Giant", t, {0, 0, length * kGiantAt});
         g->GetTransform().SetLocalRotation(Build::Euler(0, 180, 0));
         g->SetTag("Enemy");
         auto* giant = g->AddComponent<Giant>();
@@ -147,10 +177,11 @@ void RegisterTileTemplates() {
         auto* body = g->AddComponent<engine::RigidBody>();
         body->SetIsKinematic(true);
         body->SetUseGravity(false);
-        auto* volume = g->AddComponent<engine::SphereCollider>();
-        volume->SetIsTrigger(true);
-        volume->SetRadius(2.8f);
-        volume->SetCenter({0, 1.5f, 0});
+        // The giant's one trigger spans the road, so no crowd reaches the finish without meeting
+        // it. Its front (the giant faces the crowd, so that is its +z) is about where a ball of
+        // 2.8 round the giant's chest met a crowd in the middle of the road. A beaten giant's
+        // crowd stands inside it already, so running on starts nothing.
+        Barrier(*g, -1.45f, 2.55f);
         auto* model = Build::Model("Model", &g->GetTransform(), GameMeshes::Giant(), {0, 0, 0}, {2, 2, 2},
                                    giant->colorSettings->color, giant->colorSettings->material);
         model->Owner().AddComponent<engine::Animator>();
@@ -175,7 +206,7 @@ void RegisterTileTemplates() {
         power->back = power->text;
 
         // The finish line: a chequered strip with its trigger.
-        SceneObject* line = Build::Object("Finish Line", t, {0, 0, 28.0f});
+        SceneObject* line = Build::Object("Finish Line", t, {0, 0, length * kFinishLineAt});
         line->SetTag("Finish");
         auto* finish = line->AddComponent<engine::BoxCollider>();
         finish->SetIsTrigger(true);
@@ -189,7 +220,7 @@ void RegisterTileTemplates() {
                              {kRoadWidth / 12.0f, 0.04f, 1.4f},
                              (i + row) % 2 ? Palette::FinishDark : Palette::FinishLight);
 
-        SceneObject* chestObject = Build::Object("Chest", t, {0, 0, 34.0f});
+        SceneObject* chestObject = Build::Object("Chest", t, {0, 0, length * kChestAt});
         chestObject->GetTransform().SetLocalScale(1.8f);
         chestObject->GetTransform().SetLocalRotation(Build::Euler(0, 180, 0));
         auto* chest = chestObject->AddComponent<Chest>();
@@ -206,6 +237,7 @@ void RegisterTileTemplates() {
 
         holder->giant = giant;
         holder->chest = chest;
+        GameAudio::WireFinish(*giant, *chest);
         return tile;
     });
 }

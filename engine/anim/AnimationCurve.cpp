@@ -61,6 +61,11 @@ float AnimationCurve::Evaluate(float time) const {
     return h00 * k0.value + h10 * dt * k0.outTangent + h01 * k1.value + h11 * dt * k1.inTangent;
 }
 
+namespace {
+// Curves are authored in small numbers; the range only keeps out the absurd.
+constexpr AssetReader::Range kKeyRange{-1e6, 1e6};
+} // namespace
+
 void ReadCurve(AssetReader& reader, std::string_view field, AnimationCurve& out) {
     if (!reader.Has(field)) return;
     std::vector<Keyframe> keys;
@@ -74,10 +79,12 @@ void ReadCurve(AssetReader& reader, std::string_view field, AnimationCurve& out)
             }
         }
         Keyframe k;
-        key.Read("time", k.time);
-        key.Read("value", k.value);
-        key.Read("inTangent", k.inTangent);
-        key.Read("outTangent", k.outTangent);
+        if (!key.Read("time", k.time, kKeyRange) || !key.Read("value", k.value, kKeyRange)) {
+            complete = false;
+            return;
+        }
+        key.Read("inTangent", k.inTangent, kKeyRange);
+        key.Read("outTangent", k.outTangent, kKeyRange);
         keys.push_back(k);
     });
     if (complete && !keys.empty()) out = AnimationCurve(std::move(keys));

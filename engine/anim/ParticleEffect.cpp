@@ -76,6 +76,7 @@ void ParticleEffect::Play(bool withChildren) {
         e.Emit(e.definition_.count);
         if (e.particles_.empty()) e.playing_ = false;
     });
+    OnPlay.Invoke();
 }
 
 void ParticleEffect::Stop(bool withChildren) {

@@ -5,6 +5,7 @@
 #include "engine/anim/Particle.h"
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 
 namespace engine {
 
@@ -37,6 +38,9 @@ public:
     /// Sets the start colour of this effect and of every ParticleEffect below it, active or not.
     /// Live particles keep their colour.
     void SetStartColor(const Color& color);
+
+    /// Raised once by every Play (not for the children it plays), so a sound can follow the burst.
+    Event<> OnPlay;
 
     void Play(bool withChildren = true);
     /// Emits `count` more particles now, without changing whether the effect plays.

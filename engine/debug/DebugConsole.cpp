@@ -10,6 +10,7 @@ namespace {
 struct Registry {
     std::vector<DebugConsole::Action> actions;
     std::vector<std::unique_ptr<ConsoleVariable>> variables;
+    std::vector<DebugConsole::Readout> readouts;
 };
 Registry& Used() { return StaticState<Registry>::Get(); }
 } // namespace
@@ -56,5 +57,18 @@ ConsoleVariable* DebugConsole::FindVariable(const std::string& name) {
 }
 
 const std::vector<std::unique_ptr<ConsoleVariable>>& DebugConsole::Variables() { return Used().variables; }
+
+void DebugConsole::AddReadout(const std::string& name, std::function<std::string()> value) {
+    auto& readouts = Used().readouts;
+    for (auto& r : readouts) {
+        if (r.name == name) {
+            r.value = std::move(value);
+            return;
+        }
+    }
+    readouts.push_back({name, std::move(value)});
+}
+
+const std::vector<DebugConsole::Readout>& DebugConsole::Readouts() { return Used().readouts; }
 
 } // namespace engine

@@ -17,6 +17,11 @@ public:
         std::string name;
         std::function<void()> run;
     };
+    /// A read-only line of the console: a name and the value it has at the moment of drawing.
+    struct Readout {
+        std::string name;
+        std::function<std::string()> value;
+    };
 
     /// Registers an action; a second registration of a name replaces the first.
     static void AddAction(const std::string& name, std::function<void()> run);
@@ -30,6 +35,11 @@ public:
     static ConsoleVariable& IntVariable(const std::string& name, std::int32_t defaultValue);
     static ConsoleVariable* FindVariable(const std::string& name);
     static const std::vector<std::unique_ptr<ConsoleVariable>>& Variables();
+
+    /// Registers a readout, so the console shows what its variables act on as it is now; a second
+    /// registration of a name replaces the first.
+    static void AddReadout(const std::string& name, std::function<std::string()> value);
+    static const std::vector<Readout>& Readouts();
 };
 
 } // namespace engine

@@ -61,6 +61,10 @@ void BuildConsole(DebugConsoleOverlay& console) {
                 variable->SetIntValue(value);
             ImGui::PopID();
         }
+        for (const auto& readout : DebugConsole::Readouts()) {
+            const std::string value = readout.value ? readout.value() : std::string();
+            ImGui::Text("%s: %s", readout.name.c_str(), value.c_str());
+        }
         if (ImGui::Button("Clear log")) console.ClearLog();
         ImGui::Separator();
         if (ImGui::BeginChild("Log", ImVec2(0, 0), false, ImGuiWindowFlags_HorizontalScrollbar)) {
@@ -107,6 +111,10 @@ bool DebugOverlaysUi::IsInitialised() { return initialised; }
 bool DebugOverlaysUi::ProcessEvent(const SDL_Event& event) {
     if (!initialised) return false;
     ImGui_ImplSDL2_ProcessEvent(&event);
+    // Only the open console takes input. Once it is closed no ImGui frame runs to clear what the
+    // last one wanted, so its wish to keep the mouse (the pointer was over it) would stand for good.
+    const DebugConsoleOverlay* console = DebugConsoleOverlay::Instance();
+    if (!console || !console->IsOpen()) return false;
     const ImGuiIO& io = ImGui::GetIO();
     switch (event.type) {
     case SDL_KEYDOWN:

@@ -13,7 +13,7 @@
 namespace engine {
 namespace {
 constexpr int kTotalChannels = SdlAudioDevice::kVoiceChannels + SdlAudioDevice::kOneShotChannels;
-constexpr std::size_t kCacheLimit = 64;
+constexpr std::size_t kCacheLimit = 96;
 constexpr float kMinPitch = 0.1f;
 constexpr float kMaxPitch = 4.0f;
 
@@ -97,6 +97,12 @@ void SdlAudioDevice::Release(Converted& entry) {
     entry.chunk = nullptr;
 }
 
+bool SdlAudioDevice::Sounding(const Converted& entry) {
+    for (int ch = 0; ch < kTotalChannels; ++ch)
+        if (Mix_GetChunk(ch) == entry.chunk && Mix_Playing(ch)) return true;
+    return false;
+}
+
 void SdlAudioDevice::Evict() {
     for (auto it = cache_.begin(); it != cache_.end();) {
         if (it->clip.expired()) {
@@ -106,9 +112,13 @@ void SdlAudioDevice::Evict() {
             ++it;
         }
     }
-    while (cache_.size() >= kCacheLimit) {
-        Release(cache_.back());
-        cache_.pop_back();
+    // Least recently converted first, but never one that is sounding: a music loop converted once
+    // and then left alone would be cut off by effects played at many pitches.
+    for (auto it = cache_.end(); cache_.size() >= kCacheLimit && it != cache_.begin();) {
+        --it;
+        if (Sounding(*it)) continue;
+        Release(*it);
+        it = cache_.erase(it);
     }
 }
 
@@ -168,21 +178,29 @@ void SdlAudioDevice::Play(Voice voice, const std::shared_ptr<const AudioClip>& c
     if (Mix_PlayChannel(voice, chunk, loop ? -1 : 0) < 0) return;
     if (Mix_Paused(voice)) Mix_Resume(voice);
     slot->started = true;
+    slot->paused = false;
 }
 
 void SdlAudioDevice::Stop(Voice voice) {
     if (auto* slot = Find(voice)) {
         Mix_HaltChannel(voice);
         slot->started = false;
+        slot->paused = false;
     }
 }
 
 void SdlAudioDevice::Pause(Voice voice) {
-    if (Find(voice) && Mix_Playing(voice)) Mix_Pause(voice);
+    auto* slot = Find(voice);
+    if (!slot || !Mix_Playing(voice)) return;
+    Mix_Pause(voice);
+    slot->paused = true;
 }
 
 void SdlAudioDevice::Resume(Voice voice) {
-    if (Find(voice) && Mix_Paused(voice)) Mix_Resume(voice);
+    auto* slot = Find(voice);
+    if (!slot || !slot->paused) return;
+    Mix_Resume(voice);
+    slot->paused = false;
 }
 
 void SdlAudioDevice::SetVolume(Voice voice, float volume) {
@@ -198,7 +216,7 @@ void SdlAudioDevice::SetPitch(Voice voice, float pitch) {
 
 bool SdlAudioDevice::IsPlaying(Voice voice) const {
     const auto* slot = Find(voice);
-    return slot && slot->started && Mix_Playing(voice) && !Mix_Paused(voice);
+    return slot && slot->started && !slot->paused && Mix_Playing(voice);
 }
 
 void SdlAudioDevice::PlayOneShot(Voice voice, const std::shared_ptr<const AudioClip>& clip, float volumeScale) {

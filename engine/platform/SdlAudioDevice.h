@@ -47,6 +47,9 @@ private:
         float volume = 1;
         float pitch = 1;
         bool started = false;
+        // Kept here: the mixer marks a pause with the tick count, so a pause in the first
+        // millisecond after the audio starts does not register there.
+        bool paused = false;
     };
     struct Converted {
         std::weak_ptr<const AudioClip> clip;
@@ -60,6 +63,7 @@ private:
     Mix_Chunk* ChunkFor(const std::shared_ptr<const AudioClip>& clip, float pitch);
     void Release(Converted& entry);
     void Evict();
+    static bool Sounding(const Converted& entry);
 
     std::string driver_;
     int frequency_ = 0;

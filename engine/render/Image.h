@@ -18,8 +18,11 @@ struct Image {
         return pixels.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
     }
     Color At(int x, int y) const;
-    /// Writes a PNG; false when the file cannot be written.
-    bool WritePng(const std::string& path) const;
+    /// The picture as PNG bytes; empty when it is empty.
+    std::string EncodePng() const;
+    /// Writes a PNG atomically (old file or whole new one); false, with the reason in `error`
+    /// when given, when the file cannot be written.
+    bool WritePng(const std::string& path, std::string* error = nullptr) const;
 };
 
 } // namespace engine

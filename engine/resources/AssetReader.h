@@ -26,22 +26,34 @@ public:
     const std::string& File() const { return file_; }
     bool Has(std::string_view field) const;
 
-    void Read(std::string_view field, bool& out);
-    void Read(std::string_view field, int& out);
-    void Read(std::string_view field, float& out);
-    void Read(std::string_view field, double& out);
-    void Read(std::string_view field, std::string& out);
-    void Read(std::string_view field, glm::vec2& out);
-    void Read(std::string_view field, glm::ivec2& out);
-    void Read(std::string_view field, glm::vec3& out);
+    /// The smallest and the largest value a numeric field may hold, both included. Every numeric
+    /// field states its range where the record reads it; a value outside is reported with file
+    /// and field and the target keeps its value, so no setting can ask for a negative count or a
+    /// billion objects.
+    struct Range {
+        double min;
+        double max;
+    };
+
+    /// Each returns true when the field was there and taken; false when it is absent or was
+    /// reported (the target is then unchanged).
+    bool Read(std::string_view field, bool& out);
+    bool Read(std::string_view field, int& out, Range range);
+    bool Read(std::string_view field, float& out, Range range);
+    bool Read(std::string_view field, double& out, Range range);
+    bool Read(std::string_view field, std::string& out);
+    /// Vectors: every component within the range.
+    bool Read(std::string_view field, glm::vec2& out, Range range);
+    bool Read(std::string_view field, glm::ivec2& out, Range range);
+    bool Read(std::string_view field, glm::vec3& out, Range range);
     /// A colour is [r, g, b] or [r, g, b, a] in 0..1, or "#RRGGBB" / "#RRGGBBAA".
-    void Read(std::string_view field, Color& out);
-    void Read(std::string_view field, std::vector<float>& out);
-    void Read(std::string_view field, std::vector<std::string>& out);
+    bool Read(std::string_view field, Color& out);
+    bool Read(std::string_view field, std::vector<float>& out, Range range);
+    bool Read(std::string_view field, std::vector<std::string>& out);
     /// A template named by its resource path.
-    void Read(std::string_view field, const Template*& out);
+    bool Read(std::string_view field, const Template*& out);
     /// A shared material named by its resource path.
-    void Read(std::string_view field, Material*& out);
+    bool Read(std::string_view field, Material*& out);
 
     /// Calls `each` with a reader for every element of an array of objects.
     void ReadArray(std::string_view field, const std::function<void(AssetReader&)>& each);
@@ -57,6 +69,8 @@ public:
 
 private:
     const void* Field(std::string_view field) const;
+    // The value of a numeric JSON field within the range, or false after reporting it.
+    bool InRange(std::string_view field, const void* value, Range range, bool whole, double& out) const;
     std::string file_;
     std::string path_;
     const void* json_;

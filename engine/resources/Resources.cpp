@@ -1,6 +1,8 @@
 #include "engine/resources/Resources.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -121,7 +123,11 @@ void Resources::Fill(const std::string& path, SettingsAsset& asset) {
     }
     std::stringstream text;
     text << in.rdbuf();
-    json doc = json::parse(text.str(), nullptr, false);
+    ReadText(file, text.str(), asset);
+}
+
+void Resources::ReadText(const std::string& file, const std::string& text, SettingsAsset& asset) {
+    json doc = json::parse(text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
         Log::Error(file + ": not a valid JSON object; using defaults");
         return;
@@ -146,44 +152,6 @@ void AssetReader::Report(std::string_view field, std::string_view problem) const
     Log::Error(file_ + ": field '" + full + "' " + std::string(problem) + "; keeping the default");
 }
 
-void AssetReader::Read(std::string_view field, bool& out) {
-    const void* p = Field(field);
-    if (!p) return;
-    if (!J(p).is_boolean()) return Report(field, "should be true or false");
-    out = J(p).get<bool>();
-}
-
-void AssetReader::Read(std::string_view field, int& out) {
-    const void* p = Field(field);
-    if (!p) return;
-    const json& v = J(p);
-    if (!v.is_number_integer()) return Report(field, "should be a whole number");
-    const auto wide = v.get<long long>();
-    if (wide < INT32_MIN || wide > INT32_MAX) return Report(field, "is out of the 32-bit range");
-    out = static_cast<int>(wide);
-}
-
-void AssetReader::Read(std::string_view field, float& out) {
-    const void* p = Field(field);
-    if (!p) return;
-    if (!J(p).is_number()) return Report(field, "should be a number");
-    out = J(p).get<float>();
-}
-
-void AssetReader::Read(std::string_view field, double& out) {
-    const void* p = Field(field);
-    if (!p) return;
-    if (!J(p).is_number()) return Report(field, "should be a number");
-    out = J(p).get<double>();
-}
-
-void AssetReader::Read(std::string_view field, std::string& out) {
-    const void* p = Field(field);
-    if (!p) return;
-    if (!J(p).is_string()) return Report(field, "should be a text");
-    out = J(p).get<std::string>();
-}
-
 namespace {
 bool Numbers(const json& v, std::size_t minCount, std::size_t maxCount) {
     if (!v.is_array() || v.size() < minCount || v.size() > maxCount) return false;
@@ -191,80 +159,206 @@ bool Numbers(const json& v, std::size_t minCount, std::size_t maxCount) {
         if (!e.is_number()) return false;
     return true;
 }
+
+// A bound as a person would write it: 100, 0.25, 1e+38.
+std::string Bound(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", v);
+    return text;
+}
 } // namespace
 
-void AssetReader::Read(std::string_view field, glm::vec2& out) {
-    const void* p = Field(field);
-    if (!p) return;
-    if (!Numbers(J(p), 2, 2)) return Report(field, "should be an array of 2 numbers");
-    out = {J(p)[0].get<float>(), J(p)[1].get<float>()};
+bool AssetReader::InRange(std::string_view field, const void* value, Range range, bool whole, double& out) const {
+    const json& v = J(value);
+    if (whole && !v.is_number_integer()) {
+        Report(field, "should be a whole number");
+        return false;
+    }
+    if (!v.is_number()) {
+        Report(field, "should be a number");
+        return false;
+    }
+    // Unsigned first: read as signed, the largest 64-bit number would pass as -1.
+    out = v.is_number_unsigned()  ? static_cast<double>(v.get<std::uint64_t>())
+          : v.is_number_integer() ? static_cast<double>(v.get<std::int64_t>())
+                                  : v.get<double>();
+    if (out >= range.min && out <= range.max) return true;
+    Report(field, "is " + v.dump() + ", outside " + Bound(range.min) + " to " + Bound(range.max));
+    return false;
 }
 
-void AssetReader::Read(std::string_view field, glm::ivec2& out) {
+bool AssetReader::Read(std::string_view field, bool& out) {
     const void* p = Field(field);
-    if (!p) return;
+    if (!p) return false;
+    if (!J(p).is_boolean()) {
+        Report(field, "should be true or false");
+        return false;
+    }
+    out = J(p).get<bool>();
+    return true;
+}
+
+bool AssetReader::Read(std::string_view field, int& out, Range range) {
+    const void* p = Field(field);
+    double v = 0;
+    if (!p || !InRange(field, p, {std::max(range.min, double(INT32_MIN)), std::min(range.max, double(INT32_MAX))}, true, v))
+        return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+bool AssetReader::Read(std::string_view field, float& out, Range range) {
+    const void* p = Field(field);
+    double v = 0;
+    if (!p || !InRange(field, p, range, false, v)) return false;
+    out = static_cast<float>(v);
+    return true;
+}
+
+bool AssetReader::Read(std::string_view field, double& out, Range range) {
+    const void* p = Field(field);
+    double v = 0;
+    if (!p || !InRange(field, p, range, false, v)) return false;
+    out = v;
+    return true;
+}
+
+bool AssetReader::Read(std::string_view field, std::string& out) {
+    const void* p = Field(field);
+    if (!p) return false;
+    if (!J(p).is_string()) {
+        Report(field, "should be a text");
+        return false;
+    }
+    out = J(p).get<std::string>();
+    return true;
+}
+
+bool AssetReader::Read(std::string_view field, glm::vec2& out, Range range) {
+    const void* p = Field(field);
+    if (!p) return false;
+    if (!Numbers(J(p), 2, 2)) {
+        Report(field, "should be an array of 2 numbers");
+        return false;
+    }
+    double x = 0, y = 0;
+    if (!InRange(field, &J(p)[0], range, false, x) || !InRange(field, &J(p)[1], range, false, y)) return false;
+    out = {static_cast<float>(x), static_cast<float>(y)};
+    return true;
+}
+
+bool AssetReader::Read(std::string_view field, glm::ivec2& out, Range range) {
+    const void* p = Field(field);
+    if (!p) return false;
     const json& v = J(p);
-    if (!v.is_array() || v.size() != 2 || !v[0].is_number_integer() || !v[1].is_number_integer())
-        return Report(field, "should be an array of 2 whole numbers");
-    out = {v[0].get<int>(), v[1].get<int>()};
+    if (!v.is_array() || v.size() != 2 || !v[0].is_number_integer() || !v[1].is_number_integer()) {
+        Report(field, "should be an array of 2 whole numbers");
+        return false;
+    }
+    const Range r{std::max(range.min, double(INT32_MIN)), std::min(range.max, double(INT32_MAX))};
+    double x = 0, y = 0;
+    if (!InRange(field, &v[0], r, true, x) || !InRange(field, &v[1], r, true, y)) return false;
+    out = {static_cast<int>(x), static_cast<int>(y)};
+    return true;
 }
 
-void AssetReader::Read(std::string_view field, glm::vec3& out) {
+bool AssetReader::Read(std::string_view field, glm::vec3& out, Range range) {
     const void* p = Field(field);
-    if (!p) return;
-    if (!Numbers(J(p), 3, 3)) return Report(field, "should be an array of 3 numbers");
-    out = {J(p)[0].get<float>(), J(p)[1].get<float>(), J(p)[2].get<float>()};
+    if (!p) return false;
+    if (!Numbers(J(p), 3, 3)) {
+        Report(field, "should be an array of 3 numbers");
+        return false;
+    }
+    double c[3] = {};
+    for (int i = 0; i < 3; ++i)
+        if (!InRange(field, &J(p)[static_cast<std::size_t>(i)], range, false, c[i])) return false;
+    out = {static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2])};
+    return true;
 }
 
-void AssetReader::Read(std::string_view field, Color& out) {
+bool AssetReader::Read(std::string_view field, Color& out) {
     const void* p = Field(field);
-    if (!p) return;
+    if (!p) return false;
     const json& v = J(p);
     if (v.is_string()) {
         const std::string s = v.get<std::string>();
         const bool okLength = s.size() == 7 || s.size() == 9;
-        if (!okLength || s[0] != '#' || s.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos)
-            return Report(field, "should be a colour like \"#RRGGBB\" or \"#RRGGBBAA\"");
+        if (!okLength || s[0] != '#' || s.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos) {
+            Report(field, "should be a colour like \"#RRGGBB\" or \"#RRGGBBAA\"");
+            return false;
+        }
         auto byte = [&](std::size_t i) { return static_cast<float>(std::stoi(s.substr(i, 2), nullptr, 16)) / 255.0f; };
         out = Color(byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : 1.0f);
-        return;
+        return true;
     }
-    if (!Numbers(v, 3, 4)) return Report(field, "should be a colour: [r, g, b, a] or \"#RRGGBBAA\"");
-    out = Color(v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v.size() == 4 ? v[3].get<float>() : 1.0f);
+    if (!Numbers(v, 3, 4)) {
+        Report(field, "should be a colour: [r, g, b, a] or \"#RRGGBBAA\"");
+        return false;
+    }
+    double c[4] = {0, 0, 0, 1};
+    for (std::size_t i = 0; i < v.size(); ++i)
+        if (!InRange(field, &v[i], {0, 1}, false, c[i])) return false;
+    out = Color(static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2]), static_cast<float>(c[3]));
+    return true;
 }
 
-void AssetReader::Read(std::string_view field, std::vector<float>& out) {
+bool AssetReader::Read(std::string_view field, std::vector<float>& out, Range range) {
     const void* p = Field(field);
-    if (!p) return;
-    if (!Numbers(J(p), 0, SIZE_MAX)) return Report(field, "should be an array of numbers");
-    out = J(p).get<std::vector<float>>();
+    if (!p) return false;
+    if (!Numbers(J(p), 0, SIZE_MAX)) {
+        Report(field, "should be an array of numbers");
+        return false;
+    }
+    std::vector<float> values;
+    for (const auto& e : J(p)) {
+        double v = 0;
+        if (!InRange(field, &e, range, false, v)) return false;
+        values.push_back(static_cast<float>(v));
+    }
+    out = std::move(values);
+    return true;
 }
 
-void AssetReader::Read(std::string_view field, std::vector<std::string>& out) {
+bool AssetReader::Read(std::string_view field, std::vector<std::string>& out) {
     const void* p = Field(field);
-    if (!p) return;
+    if (!p) return false;
     const json& v = J(p);
-    if (!v.is_array()) return Report(field, "should be an array of texts");
-    for (auto& e : v)
-        if (!e.is_string()) return Report(field, "should be an array of texts");
+    bool texts = v.is_array();
+    for (std::size_t i = 0; texts && i < v.size(); ++i) texts = v[i].is_string();
+    if (!texts) {
+        Report(field, "should be an array of texts");
+        return false;
+    }
     out = v.get<std::vector<std::string>>();
+    return true;
 }
 
-void AssetReader::Read(std::string_view field, const Template*& out) {
+bool AssetReader::Read(std::string_view field, const Template*& out) {
     const void* p = Field(field);
-    if (!p) return;
-    if (!J(p).is_string()) return Report(field, "should be a template path");
+    if (!p) return false;
+    if (!J(p).is_string()) {
+        Report(field, "should be a template path");
+        return false;
+    }
     const std::string path = J(p).get<std::string>();
     const Template* t = Template::Find(path);
-    if (!t) return Report(field, "names the template \"" + path + "\", which does not exist");
+    if (!t) {
+        Report(field, "names the template \"" + path + "\", which does not exist");
+        return false;
+    }
     out = t;
+    return true;
 }
 
-void AssetReader::Read(std::string_view field, Material*& out) {
+bool AssetReader::Read(std::string_view field, Material*& out) {
     const void* p = Field(field);
-    if (!p) return;
-    if (!J(p).is_string()) return Report(field, "should be a material path");
+    if (!p) return false;
+    if (!J(p).is_string()) {
+        Report(field, "should be a material path");
+        return false;
+    }
     out = Material::Get(J(p).get<std::string>());
+    return true;
 }
 
 void AssetReader::ReadArray(std::string_view field, const std::function<void(AssetReader&)>& each) {

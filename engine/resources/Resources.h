@@ -51,6 +51,9 @@ public:
     /// The "$type" field of the asset at a path, or empty when it has none or cannot be read.
     static std::string TypeOf(const std::string& path);
 
+    /// Fills a record from the text of an asset, as loading does; `file` names it in reports.
+    static void ReadText(const std::string& file, const std::string& text, SettingsAsset& asset);
+
     /// True when a settings asset exists at the path.
     static bool Exists(const std::string& path);
     /// Forgets loaded assets (tests that write their own).

@@ -189,7 +189,9 @@ void SaveStore::Write() const {
         return;
     }
     json values = json::object();
-    for (auto& [key, value] : values_) {
+    for (auto& entry : values_) {
+        // A named reference, not a structured binding: clang 14 cannot capture those in a lambda.
+        const std::string& key = entry.first;
         std::visit(
             [&](auto v) {
                 using T = decltype(v);
@@ -202,7 +204,7 @@ void SaveStore::Write() const {
                 else
                     values[key] = json{{tag, v}};
             },
-            value);
+            entry.second);
     }
     const std::string data = json{{"format", kFormat}, {"values", values}}.dump(1) + "\n";
 

@@ -9,7 +9,7 @@ void PoolSettings::Read(engine::AssetReader& reader) {
         reader.Report("original", "is missing");
     else
         reader.Read("original", original);
-    reader.Read("amount", amount);
+    reader.Read("amount", amount, {0, 10000});
 }
 
 } // namespace Corvel::Scripts::Systems::PoolingSystem

@@ -11,7 +11,7 @@ std::string ArithmeticProgression::ProgressString() const { return Utilities::Nu
 
 void ArithmeticProgression::Read(engine::AssetReader& reader) {
     SimpleProgression::Read(reader);
-    reader.Read("difference", difference);
+    reader.Read("difference", difference, {-1e30, 1e30});
 }
 
 } // namespace Corvel::Scripts::Systems::UpgradesSystem

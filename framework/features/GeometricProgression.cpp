@@ -18,7 +18,7 @@ std::string GeometricProgression::ProgressString() const {
 
 void GeometricProgression::Read(engine::AssetReader& reader) {
     SimpleProgression::Read(reader);
-    reader.Read("ratio", ratio);
+    reader.Read("ratio", ratio, {0, 1000});
 }
 
 } // namespace Corvel::Scripts::Systems::UpgradesSystem

@@ -5,8 +5,9 @@
 namespace Corvel::Scripts::Systems::OfflineSystem {
 
 void OfflineSettings::Read(engine::AssetReader& reader) {
-    reader.Read("minDeltaSeconds", minDeltaSeconds);
-    reader.Read("maxDeltaSeconds", maxDeltaSeconds);
+    // Up to a year.
+    reader.Read("minDeltaSeconds", minDeltaSeconds, {0, 31536000});
+    reader.Read("maxDeltaSeconds", maxDeltaSeconds, {0, 31536000});
 }
 
 } // namespace Corvel::Scripts::Systems::OfflineSystem

@@ -4,6 +4,6 @@
 
 namespace Corvel::Scripts::Systems::UpgradesSystem {
 
-void SimpleProgression::Read(engine::AssetReader& reader) { reader.Read("baseValue", baseValue); }
+void SimpleProgression::Read(engine::AssetReader& reader) { reader.Read("baseValue", baseValue, {-1e30, 1e30}); }
 
 } // namespace Corvel::Scripts::Systems::UpgradesSystem

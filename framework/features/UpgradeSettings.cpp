@@ -58,7 +58,7 @@ std::string UpgradeSettings::PriceText() const {
 void UpgradeSettings::Read(engine::AssetReader& reader) {
     reader.Read("upgradeSaveKey", upgradeSaveKey);
     reader.Read("upgradeName", upgradeName);
-    reader.Read("maxLevel", maxLevel);
+    reader.Read("maxLevel", maxLevel, {0, 10000});
     std::vector<std::string> valuePaths;
     reader.Read("valueProgressions", valuePaths);
     valueProgressions.clear();

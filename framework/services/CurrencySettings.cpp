@@ -55,9 +55,9 @@ void CurrencySettings::Read(engine::AssetReader& reader) {
         else if (!name.empty())
             reader.Report("currencyType", "names no currency type (\"" + name + "\")");
     }
-    reader.Read("h", h);
+    reader.Read("h", h, {1, 1e9});
     reader.Read("elementTemplate", elementTemplate);
-    reader.Read("maxCurrencyElements", maxCurrencyElements);
+    reader.Read("maxCurrencyElements", maxCurrencyElements, {0, 1000});
 }
 
 } // namespace Corvel::Scripts::Systems::GameCurrencySystem

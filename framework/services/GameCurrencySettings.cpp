@@ -1,7 +1,6 @@
 #include "framework/services/GameCurrencySettings.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "engine/resources/AssetReader.h"
 
@@ -13,12 +12,12 @@ void GameCurrencySettings::Read(engine::AssetReader& reader) {
     reader.ReadArray("currencyDisplaySettings", [&](engine::AssetReader& row) {
         CurrencyDisplaySettings entry;
         row.Read("suffix", entry.suffix);
-        row.Read("amount", entry.amount);
-        // A row of 0 or less would divide by zero or catch negative numbers.
-        if (!(entry.amount > 0) || !std::isfinite(entry.amount)) {
-            row.Report("amount", "should be a positive number (row left out)");
+        // A row of 0 or less would divide by zero or catch negative numbers; a bad row is left out.
+        if (!row.Has("amount")) {
+            row.Report("amount", "is missing (row left out)");
             return;
         }
+        if (!row.Read("amount", entry.amount, {1, 1e38})) return;
         rows.push_back(std::move(entry));
     });
     std::stable_sort(rows.begin(), rows.end(), [](const CurrencyDisplaySettings& a, const CurrencyDisplaySettings& b) {

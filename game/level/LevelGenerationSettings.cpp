@@ -1,30 +1,19 @@
 #include "game/level/LevelGenerationSettings.h"
 
-#include <cmath>
-
 #include "engine/resources/AssetReader.h"
 
 namespace Kestrun::Scripts::Systems::LevelGeneration {
 
 void LevelGenerationSettings::Read(engine::AssetReader& reader) {
-    reader.Read("tilesAhead", tilesAhead);
-    reader.Read("maxTiles", maxTiles);
-    reader.Read("tileLength", tileLength);
-    reader.Read("enemyEncounters", enemyEncounters);
-    reader.Read("enemyLoss", enemyLoss);
+    reader.Read("tilesAhead", tilesAhead, {0, 20});
+    reader.Read("maxTiles", maxTiles, {1, 100});
+    reader.Read("tileLength", tileLength, {0.1, 1000});
+    reader.Read("enemyEncounters", enemyEncounters, {0, 50});
+    // A loss of 1 or more would draw enemy crowds of negative size.
+    reader.Read("enemyLoss", enemyLoss, {0, 0.99});
     if (enemyEncounters.x > enemyEncounters.y) {
         reader.Report("enemyEncounters", "needs x <= y");
         enemyEncounters = {1, 4};
-    }
-    // A tile length that is not positive would lay every tile at one spot; an enemy loss of 1
-    // or more can draw enemy crowds of negative size.
-    if (!(tileLength > 0) || !std::isfinite(tileLength)) {
-        reader.Report("tileLength", "needs a positive length");
-        tileLength = 40;
-    }
-    if (!(enemyLoss >= 0 && enemyLoss < 1)) {
-        reader.Report("enemyLoss", "needs a fraction from 0 up to, but not including, 1");
-        enemyLoss = 0.2f;
     }
 }
 

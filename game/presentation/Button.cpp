@@ -25,6 +25,7 @@ void Button::OnPointerDown(const engine::PointerEventData&) { ScaleTo(PressedSca
 
 void Button::OnPointerUp(const engine::PointerEventData&) {
     ScaleTo(NormalScale);
+    pointerClicked.Invoke();
     OnClick();
 }
 

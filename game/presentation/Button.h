@@ -3,13 +3,14 @@
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/ClickEventSource.h"
 #include "engine/ui/PointerEvents.h"
 
 namespace Kestrun::Scripts::UI::Elements {
 
 /// A push button: shrinks while pressed, springs back on release, and counts every release as a
 /// click, also when the finger is lifted outside it.
-class Button : public engine::Component, public engine::PointerHandler {
+class Button : public engine::Component, public engine::PointerHandler, public engine::ClickEventSource {
 public:
     static constexpr float PressedScale = 0.9f;
     static constexpr float NormalScale = 1.0f;
@@ -29,6 +30,9 @@ public:
 
     void OnPointerDown(const engine::PointerEventData& data) override;
     void OnPointerUp(const engine::PointerEventData& data) override;
+    /// Raised on every click by a pointer, before OnClicked, for behaviours on the button's
+    /// object such as its click sound; the flow clearing OnClicked leaves it be.
+    engine::Event<>& OnClickEvent() override { return pointerClicked; }
 
     /// The running scale tween.
     const engine::Tween& ScaleTween() const { return tween; }
@@ -39,6 +43,7 @@ protected:
 private:
     void ScaleTo(float scale);
     engine::Tween tween;
+    engine::Event<> pointerClicked;
 };
 
 } // namespace Kestrun::Scripts::UI::Elements

@@ -34,6 +34,14 @@ void CrowdCircle::HandleCrowdVolumeUpdate(int value, int) {
     }
 }
 
+void CrowdCircle::Rearm() {
+    SetEnabled(false);
+    maxValue = 0;
+    if (renderer && crowd) renderer->SetColor(BaseColor, crowd->colorSettings->uiColor);
+    SetEnabled(true);
+    if (crowd && crowd->UnitCount() > 0) HandleCrowdVolumeUpdate(crowd->UnitCount(), 0);
+}
+
 engine::Routine CrowdCircle::Burst() {
     co_await engine::WaitSeconds{delay};
     const float startScale = GetTransform().LocalScale().x;

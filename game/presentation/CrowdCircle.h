@@ -24,6 +24,10 @@ public:
     engine::MeshRenderer* renderer = nullptr;
 
     void HandleCrowdVolumeUpdate(int value, int delta);
+    /// Brings the circle back for a new life of its crowd (a crowd emptied and refilled, as the
+    /// player's is for every level): disabled, which stops a running burst, reset to a fresh
+    /// circle of the crowd's colour and size, and enabled again, so it listens once more.
+    void Rearm();
     int MaxValue() const { return maxValue; }
 
 protected:

@@ -97,7 +97,7 @@ TEST_F(RoadCommandVerb, BadArgumentsPrintUsageAndReturnTwo) {
         for (const auto& a : args) joined += a + " ";
         EXPECT_EQ(run.code, 2) << joined;
         EXPECT_EQ(run.out, "") << joined;
-        EXPECT_EQ(run.err.rfind("usage:", 0), 0u) << joined;
+        EXPECT_NE(run.err.find("usage: kestrun road"), std::string::npos) << joined;
         EXPECT_EQ(Lines(run.err).size(), 1u) << joined;
     }
 }

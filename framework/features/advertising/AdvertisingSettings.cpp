@@ -6,9 +6,10 @@ namespace Corvel::Scripts::Systems::AdvertisingSystem {
 
 void AdvertisingSettings::Read(engine::AssetReader& reader) {
     reader.Read("appId", appId);
-    reader.Read("firstInterstitialShowDelay", firstInterstitialShowDelay);
-    reader.Read("interstitialShowCooldown", interstitialShowCooldown);
-    reader.Read("adLoadDelay", adLoadDelay);
+    // Seconds: up to a day, an hour for a load.
+    reader.Read("firstInterstitialShowDelay", firstInterstitialShowDelay, {0, 86400});
+    reader.Read("interstitialShowCooldown", interstitialShowCooldown, {0, 86400});
+    reader.Read("adLoadDelay", adLoadDelay, {0, 3600});
     reader.ReadAsset("adUnitsSettings", adUnitsSettings);
 }
 

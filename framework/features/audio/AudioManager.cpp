@@ -3,15 +3,12 @@
 #include "engine/core/Statics.h"
 #include "framework/core/CorvelCore.h"
 #include "framework/features/audio/AudioManagerBehaviour.h"
-#include "framework/features/audio/DefaultSounds.h"
 
 namespace Corvel::Scripts::Systems::AudioSystem {
 
 void AudioManager::Initialize() {
     engine::Statics::Register(&AudioManager::Reset);
-    // The framework's own sounds are on disk from the first launch on, for scenes to use and for
-    // anyone to replace.
-    DefaultSounds::EnsureWritten(DefaultSounds::Folder());
+    // No sound is made or read here: that waits until the program has shown its first frame.
     audioManagerBehaviour = Core::CorvelCore::InitializeManagerBehaviour<AudioManagerBehaviour>();
 }
 

@@ -1,97 +1,146 @@
 #include "framework/features/audio/DefaultSounds.h"
 
+#include <array>
 #include <filesystem>
-#include <map>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/SoundBank.h"
 #include "engine/audio/SoundSynth.h"
-#include "engine/core/Log.h"
-#include "engine/core/Statics.h"
+#include "engine/core/StaticState.h"
 #include "engine/save/SaveStore.h"
 
 namespace Corvel::Scripts::Systems::AudioSystem {
 namespace {
 using engine::SoundSynth;
-namespace fs = std::filesystem;
+using Env = SoundSynth::Envelope;
+constexpr int kRate = DefaultSounds::SampleRate;
 
-std::map<std::string, std::shared_ptr<const engine::AudioClip>>& Loaded() {
-    static std::map<std::string, std::shared_ptr<const engine::AudioClip>> loaded;
-    return loaded;
-}
-void ResetLoaded() { Loaded().clear(); }
-
-// Equal-tempered note frequencies used by the music loops.
-constexpr double C4 = 261.63, E4 = 329.63, G4 = 392.00, A4 = 440.00, C5 = 523.25, E5 = 659.25, G5 = 783.99;
-constexpr double A3 = 220.00, C3 = 130.81, F3 = 174.61, G3 = 196.00, B4 = 493.88, D5 = 587.33;
-
-SoundSynth::Samples Loop(const std::vector<double>& lead, const std::vector<double>& bass) {
-    const int rate = DefaultSounds::SampleRate;
-    auto melody = SoundSynth::Melody(lead, 0.25, rate, 0.35);
-    SoundSynth::Mix(melody, SoundSynth::Melody(bass, 1.0, rate, 0.3));
-    return melody;
+SoundSynth::Samples MakeClick() {
+    SoundSynth::Buffer b;
+    SoundSynth::AddTone(b, kRate, 0, 0.035, 2300, 1700, 0.45, Env{0.001, 0.008, 0, 0.012}, {1.0, 0.3});
+    SoundSynth::AddNoise(b, kRate, 0, 0.02, 0.35, Env{0.0005, 0.004, 0, 0.008}, 9000, 2500, 0xC11Cu);
+    return SoundSynth::Render(std::move(b), kRate, 0.7);
 }
 
-std::string FileOf(const std::string& folder, const std::string& name) { return (fs::path(folder) / (name + ".wav")).string(); }
+SoundSynth::Samples MakePop() {
+    SoundSynth::Buffer b;
+    // A bubble: a quick upward chirp over a soft puff of air.
+    SoundSynth::AddTone(b, kRate, 0, 0.09, 280, 820, 0.6, Env{0.002, 0.03, 0, 0.03}, {1.0, 0.25, 0.08});
+    SoundSynth::AddNoise(b, kRate, 0, 0.04, 0.25, Env{0.001, 0.01, 0, 0.015}, 3500, 400, 0x909u);
+    return SoundSynth::Render(std::move(b), kRate, 0.75);
+}
+
+SoundSynth::Samples MakeCoin() {
+    SoundSynth::Buffer b;
+    const Env bell{0.002, 0.12, 0, 0.04};
+    // B5 then E6, the second left to ring.
+    const double b5 = SoundSynth::NoteHz(83), e6 = SoundSynth::NoteHz(88);
+    SoundSynth::AddTone(b, kRate, 0, 0.09, b5, b5, 0.35, Env{0.002, 0.05, 0.3, 0.02}, {1.0, 0.3, 0.12});
+    SoundSynth::AddTone(b, kRate, 0.075, 0.32, e6, e6, 0.4, bell, {1.0, 0.35, 0.15});
+    return SoundSynth::Render(std::move(b), kRate, 0.7);
+}
+
+// A loop of four bars over a chord each: soft pad, plucked arpeggio, bass, and drums when asked.
+struct Groove {
+    double bpm;
+    std::array<std::array<int, 3>, 4> chords; // MIDI notes, root first
+    bool drums;
+    std::array<int, 8> arpeggio;              // indices into the chord (3 = root an octave up), -1 rest
+};
+
+SoundSynth::Samples MakeLoop(const Groove& g) {
+    const double beat = 60.0 / g.bpm, bar = 4 * beat, eighth = beat / 2;
+    const auto loopFrames = static_cast<std::size_t>(4 * bar * kRate);
+    SoundSynth::Buffer b;
+    const Env pad{0.25, 1.2, 0.55, 0.45};
+    const Env pluck{0.004, 0.18, 0, 0.06};
+    const Env bass{0.008, 0.35, 0.35, 0.08};
+    for (int barIndex = 0; barIndex < 4; ++barIndex) {
+        const auto& chord = g.chords[static_cast<std::size_t>(barIndex)];
+        const double t0 = barIndex * bar;
+        for (int note : chord)
+            SoundSynth::AddTone(b, kRate, t0, bar + 0.35, SoundSynth::NoteHz(note), SoundSynth::NoteHz(note),
+                                g.drums ? 0.05 : 0.085, pad, {1.0, 0.18, 0.07});
+        for (int step = 0; step < 8; ++step) {
+            const int index = g.arpeggio[static_cast<std::size_t>(step)];
+            if (index < 0) continue;
+            const int note = (index == 3 ? chord[0] + 12 : chord[static_cast<std::size_t>(index)]) + 12;
+            const double accent = step % 2 == 0 ? 1.0 : 0.75;
+            SoundSynth::AddTone(b, kRate, t0 + step * eighth, 0.5, SoundSynth::NoteHz(note), SoundSynth::NoteHz(note),
+                                0.11 * accent, pluck, {1.0, 0.5, 0.25, 0.12});
+        }
+        const double root = SoundSynth::NoteHz(chord[0] - 24);
+        if (g.drums) {
+            for (int step = 0; step < 8; ++step)
+                SoundSynth::AddTone(b, kRate, t0 + step * eighth, eighth * 0.9, step % 2 ? root * 2 : root,
+                                    step % 2 ? root * 2 : root, 0.2, bass, {1.0, 0.55, 0.3, 0.15});
+        } else {
+            for (int half = 0; half < 2; ++half)
+                SoundSynth::AddTone(b, kRate, t0 + half * 2 * beat, 2 * beat * 0.9, root, root, 0.22, bass,
+                                    {1.0, 0.45, 0.18});
+        }
+        for (int step = 0; step < 8; ++step) {
+            const double t = t0 + step * eighth;
+            const auto seed = static_cast<std::uint32_t>(0x4A7u + barIndex * 8 + step);
+            // Hats: the off-beats a little louder; the calm loop keeps only those.
+            if (g.drums || step % 2)
+                SoundSynth::AddNoise(b, kRate, t, 0.06, step % 2 ? 0.09 : 0.06, Env{0.001, 0.015, 0, 0.02}, 10000, 6000,
+                                     seed);
+            if (!g.drums || step % 2) continue;
+            // Kick on every beat, a snare on two and four.
+            SoundSynth::AddTone(b, kRate, t, 0.28, 150, 45, 0.55, Env{0.002, 0.09, 0, 0.06}, {1.0});
+            if (step == 2 || step == 6) {
+                SoundSynth::AddNoise(b, kRate, t, 0.2, 0.35, Env{0.001, 0.05, 0, 0.05}, 6500, 900, seed ^ 0x5A5Au);
+                SoundSynth::AddTone(b, kRate, t, 0.1, 220, 180, 0.15, Env{0.001, 0.035, 0, 0.03}, {1.0});
+            }
+        }
+    }
+    return SoundSynth::RenderLoop(std::move(b), loopFrames, 0.9);
+}
+
+SoundSynth::Samples MakeMusicA() {
+    // C, A minor, F, G at an easy pace.
+    return MakeLoop({96, {{{60, 64, 67}, {57, 60, 64}, {53, 57, 60}, {55, 59, 62}}}, false, {0, 1, 2, 1, 3, 2, 1, -1}});
+}
+
+SoundSynth::Samples MakeMusicB() {
+    // A minor, F, C, G with a beat under it.
+    return MakeLoop({124, {{{57, 60, 64}, {53, 57, 60}, {48, 52, 55}, {55, 59, 62}}}, true, {0, 2, 3, 2, 1, 2, 3, 1}});
+}
+
+engine::SoundBank MakeBank() {
+    engine::SoundBank bank(DefaultSounds::SampleRate);
+    bank.Add(DefaultSounds::Click, &MakeClick);
+    bank.Add(DefaultSounds::Pop, &MakePop);
+    bank.Add(DefaultSounds::Coin, &MakeCoin);
+    bank.Add(DefaultSounds::MusicA, &MakeMusicA);
+    bank.Add(DefaultSounds::MusicB, &MakeMusicB);
+    return bank;
+}
+
+struct State {
+    engine::SoundBank bank = MakeBank();
+};
 } // namespace
 
-const std::vector<std::string>& DefaultSounds::Names() {
-    static const std::vector<std::string> names{Click, Pop, Coin, MusicA, MusicB};
-    return names;
+engine::SoundBank& DefaultSounds::Bank() { return engine::StaticState<State>::Get().bank; }
+
+const std::vector<std::string>& DefaultSounds::Names() { return Bank().Names(); }
+
+std::string DefaultSounds::Folder() {
+    // Written sounds are a cache of the synthesis: a new version of the sounds goes to a folder of
+    // its own, so a data folder from an earlier build does not keep playing the old ones.
+    constexpr int kSynthesisVersion = 2;
+    return (std::filesystem::path(engine::SaveStore::DataDirectory()) / ("sounds-" + std::to_string(kSynthesisVersion)))
+        .string();
 }
 
-std::string DefaultSounds::Folder() { return (fs::path(engine::SaveStore::DataDirectory()) / "sounds").string(); }
+std::vector<std::int16_t> DefaultSounds::Generate(const std::string& name) { return Bank().Generate(name); }
 
-std::vector<std::int16_t> DefaultSounds::Generate(const std::string& name) {
-    const int rate = SampleRate;
-    if (name == Click) {
-        auto s = SoundSynth::NoiseBurst(0.03, rate, 0.5, 160.0, 0x5EED1234u);
-        SoundSynth::Mix(s, SoundSynth::Tone(1800, 1200, 0.03, rate, 0.4, 90.0));
-        return s;
-    }
-    if (name == Pop) return SoundSynth::Tone(420, 900, 0.09, rate, 0.7, 25.0);
-    if (name == Coin) {
-        auto s = SoundSynth::Tone(988, 988, 0.07, rate, 0.5, 0.0);
-        auto high = SoundSynth::Tone(1319, 1319, 0.3, rate, 0.5, 9.0);
-        high.insert(high.begin(), s.size(), 0);
-        SoundSynth::Mix(s, high);
-        return s;
-    }
-    if (name == MusicA) return Loop({C4, E4, G4, C5, G4, E4, G4, E5}, {C3, F3});
-    if (name == MusicB) return Loop({A4, C5, E5, C5, B4, D5, G5, D5}, {A3, G3});
-    return {};
-}
-
-bool DefaultSounds::EnsureWritten(const std::string& folder) {
-    bool ok = true;
-    std::error_code ec;
-    for (const auto& name : Names()) {
-        const std::string file = FileOf(folder, name);
-        if (fs::exists(file, ec)) continue;
-        ok = SoundSynth::WriteWav(file, SampleRate, 1, Generate(name)) && ok;
-    }
-    return ok;
-}
+bool DefaultSounds::EnsureWritten(const std::string& folder) { return Bank().EnsureWritten(folder); }
 
 std::shared_ptr<const engine::AudioClip> DefaultSounds::Load(const std::string& name) {
-    engine::Statics::Register(&ResetLoaded);
-    auto& loaded = Loaded();
-    if (auto it = loaded.find(name); it != loaded.end()) return it->second;
-    auto samples = Generate(name);
-    if (samples.empty()) {
-        engine::Log::Error("Sound \"" + name + "\" is not one of the default sounds");
-        return nullptr;
-    }
-    const std::string file = FileOf(Folder(), name);
-    std::error_code ec;
-    std::shared_ptr<const engine::AudioClip> clip;
-    if (fs::exists(file, ec)) clip = engine::AudioClip::LoadWav(file);
-    if (!clip) {
-        // Missing, or damaged by hand: write it anew (and fall back to memory if that fails).
-        if (SoundSynth::WriteWav(file, SampleRate, 1, samples)) clip = engine::AudioClip::LoadWav(file);
-        if (!clip) clip = std::make_shared<engine::AudioClip>(name, SampleRate, 1, std::move(samples));
-    }
-    loaded[name] = clip;
-    return clip;
+    return Bank().Load(Folder(), name);
 }
 
 } // namespace Corvel::Scripts::Systems::AudioSystem

@@ -6,18 +6,20 @@
 
 namespace engine {
 class AudioClip;
-}
+class SoundBank;
+} // namespace engine
 
 namespace Corvel::Scripts::Systems::AudioSystem {
 
-/// The framework's own sounds, synthesised (never recorded or downloaded) and written as WAV files
-/// into the data folder at launch (by the sound service) or when first loaded; a file replaced by
-/// hand is used as it is.
+/// The framework's own sounds, synthesised (never recorded or downloaded) and kept as WAV files
+/// in the data folder, written the first time they are loaded; a file replaced by hand is used as
+/// it is. Nothing is made or written at launch: the program loads them when it is ready to.
 class DefaultSounds {
 public:
     static constexpr const char* Click = "Click";
     static constexpr const char* Pop = "Pop";
     static constexpr const char* Coin = "Coin";
+    /// A calm loop (for a menu) and a driving one (for play).
     static constexpr const char* MusicA = "Music A";
     static constexpr const char* MusicB = "Music B";
     static constexpr int SampleRate = 22050;
@@ -32,6 +34,8 @@ public:
     /// The named sound from Folder(), written first if missing (or unreadable); null for an
     /// unknown name. Loaded once per process.
     static std::shared_ptr<const engine::AudioClip> Load(const std::string& name);
+    /// The bank behind the calls above.
+    static engine::SoundBank& Bank();
 };
 
 } // namespace Corvel::Scripts::Systems::AudioSystem

@@ -5,7 +5,7 @@
 namespace Corvel::Scripts::Systems::CreativeSystem {
 
 void ScreenshotSettings::Read(engine::AssetReader& reader) {
-    reader.Read("resolution", resolution);
+    reader.Read("resolution", resolution, {16, 16384});
     reader.Read("screenshotKey", screenshotKey);
 }
 

@@ -1,5 +1,7 @@
 #include "framework/features/debugging/ConsoleDefaultActionsAndVariables.h"
 
+#include <cstdio>
+
 #include "engine/core/Log.h"
 #include "engine/core/Statics.h"
 #include "engine/debug/ConsoleVariable.h"
@@ -42,6 +44,13 @@ void ConsoleDefaultActionsAndVariables::Initialize() {
     auto& level = Level();
     level.OnChanged.Remove(kLevelWatcher);
     level.OnChanged.Add(kLevelWatcher, &ConsoleDefaultActionsAndVariables::SetLevel);
+    // "Money Amount" adds to this amount, so the console shows it beside the variable.
+    engine::DebugConsole::AddReadout(GameCurrencyReadoutName, [] {
+        if (!currencyAmount) return std::string("not connected");
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", static_cast<double>(currencyAmount()));
+        return std::string(text);
+    });
 }
 
 void ConsoleDefaultActionsAndVariables::ResetGame() {

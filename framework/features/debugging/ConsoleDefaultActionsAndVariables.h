@@ -21,6 +21,8 @@ public:
     static constexpr const char* ResetGameActionName = "Reset Game (Restart Required)";
     static constexpr const char* MoneyAmountName = "Money Amount";
     static constexpr const char* LevelName = "Level";
+    /// The readout of the game currency that "Money Amount" adds to.
+    static constexpr const char* GameCurrencyReadoutName = "Game currency";
 
     static engine::ConsoleVariable& MoneyAmount();
     static engine::ConsoleVariable& Level();

@@ -5,7 +5,8 @@
 namespace Corvel::Scripts::Systems::StoreReviewSystem {
 
 void StoreReviewSettings::Read(engine::AssetReader& reader) {
-    reader.Read("minIntervalInHoursBetweenRequests", minIntervalInHoursBetweenRequests);
+    // Up to ten years.
+    reader.Read("minIntervalInHoursBetweenRequests", minIntervalInHoursBetweenRequests, {0, 87600});
     reader.Read("appStoreLink", appStoreLink);
 }
 

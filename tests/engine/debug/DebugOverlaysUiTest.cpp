@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <SDL.h>
+#include <imgui.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -86,6 +87,35 @@ TEST_F(DebugOverlaysUiTest, DrawsTheShowingOverlaysOverTheFrame) {
     EXPECT_GT(counterPixels, 100);
     console->Open();
     EXPECT_GT(DrawnPixels(), counterPixels * 5);
+}
+
+// The console wants the mouse while the pointer is over it; closed (with F1, pointer still over
+// it) it must give the mouse back to the game at once, although no ImGui frame runs any more to
+// clear what the last one wanted.
+TEST_F(DebugOverlaysUiTest, AClosedConsoleLeavesTheMouseToTheGame) {
+    ASSERT_TRUE(InitUi(false));
+    auto* console = engine::SceneObject::Create("Console")->AddComponent<engine::DebugConsoleOverlay>();
+    Frames(1);
+    console->Open();
+    DrawnPixels();
+    SDL_Event press{};
+    press.type = SDL_MOUSEBUTTONDOWN;
+    press.button.windowID = SDL_GetWindowID(window);
+    press.button.button = SDL_BUTTON_LEFT;
+    press.button.state = SDL_PRESSED;
+    press.button.x = 320; // the middle of the console's window
+    press.button.y = 120;
+    // What the last frame drawn with the pointer over the console leaves behind (this video
+    // driver gives ImGui no pointer of its own).
+    ImGui::GetIO().WantCaptureMouse = true;
+    EXPECT_TRUE(engine::DebugOverlaysUi::ProcessEvent(press)) << "the open console keeps the mouse over it";
+    console->Close();
+    DrawnPixels(); // nothing showing: no ImGui frame runs
+    SDL_Event release = press;
+    release.type = SDL_MOUSEBUTTONUP;
+    release.button.state = SDL_RELEASED;
+    EXPECT_FALSE(engine::DebugOverlaysUi::ProcessEvent(press));
+    EXPECT_FALSE(engine::DebugOverlaysUi::ProcessEvent(release));
 }
 
 TEST_F(DebugOverlaysUiTest, DeclinesAnEmbeddedGlContext) {

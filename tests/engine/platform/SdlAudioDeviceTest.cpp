@@ -41,6 +41,24 @@ TEST(SdlAudioDevice, FallsBackToTheDummyDriverWhenNoDeviceOpens) {
     EXPECT_TRUE(device->IsPlaying(voice));
 }
 
+// Effects played at many pitches fill the converted-clip cache; the music converted once before
+// them must play on, not be thrown out from under its channel.
+TEST(SdlAudioDevice, ASoundingLoopSurvivesACacheFullOfPitchedEffects) {
+    DriverOverride dummy("dummy");
+    auto device = SdlAudioDevice::Open();
+    ASSERT_NE(device, nullptr);
+    auto music = device->CreateVoice();
+    auto effects = device->CreateVoice();
+    auto loop = std::make_shared<engine::AudioClip>("Loop", 22050, 1, engine::SoundSynth::Tone(220, 220, 1.0, 22050, 0.3));
+    device->Play(music, loop, true);
+    auto blip = std::make_shared<engine::AudioClip>("Blip", 22050, 1, engine::SoundSynth::Tone(880, 880, 0.01, 22050, 0.3));
+    for (int i = 0; i < 300; ++i) {
+        device->SetPitch(effects, 0.5f + 0.01f * static_cast<float>(i));
+        device->PlayOneShot(effects, blip, 1.0f);
+    }
+    EXPECT_TRUE(device->IsPlaying(music));
+}
+
 // Reads the disk driver's raw output (signed 16-bit stereo) once it holds `seconds` of sound.
 std::vector<std::int16_t> Recorded(const std::filesystem::path& file, int frequency, double seconds) {
     const auto wanted = static_cast<std::uintmax_t>(frequency * seconds) * 4;

@@ -17,7 +17,7 @@ using engine::Resources;
 
 struct InnerSettings : engine::SettingsAsset {
     float weight = 1;
-    void Read(engine::AssetReader& r) override { r.Read("weight", weight); }
+    void Read(engine::AssetReader& r) override { r.Read("weight", weight, {0, 10}); }
 };
 
 struct ProbeSettings : engine::SettingsAsset {
@@ -33,17 +33,17 @@ struct ProbeSettings : engine::SettingsAsset {
     std::shared_ptr<const InnerSettings> inner = std::make_shared<InnerSettings>();
 
     void Read(engine::AssetReader& r) override {
-        r.Read("count", count);
-        r.Read("speed", speed);
+        r.Read("count", count, {0, 100});
+        r.Read("speed", speed, {0, 10});
         r.Read("enabled", enabled);
         r.Read("label", label);
-        r.Read("offset", offset);
+        r.Read("offset", offset, {-100, 100});
         r.Read("tint", tint);
-        r.Read("steps", steps);
-        r.ReadObject("nested", [this](engine::AssetReader& n) { n.Read("x", innerX); });
+        r.Read("steps", steps, {0, 10});
+        r.ReadObject("nested", [this](engine::AssetReader& n) { n.Read("x", innerX, {0, 100}); });
         r.ReadArray("items", [this](engine::AssetReader& item) {
             int size = -1;
-            item.Read("size", size);
+            item.Read("size", size, {0, 100});
             itemSizes.push_back(size);
         });
         r.ReadAsset("inner", inner);
@@ -153,8 +153,43 @@ INSTANTIATE_TEST_SUITE_P(
                       WrongField{"NestedField", R"("nested": {"x": "far"})", "nested.x"},
                       WrongField{"NestedNotObject", R"("nested": 3)", "nested"},
                       WrongField{"ArrayElement", R"("items": [{"size": 1}, {"size": "big"}])", "items[1].size"},
-                      WrongField{"AssetReferenceNotText", R"("inner": 12)", "inner"}),
+                      WrongField{"AssetReferenceNotText", R"("inner": 12)", "inner"},
+                      WrongField{"IntBelowRange", R"("count": -1)", "count"},
+                      WrongField{"IntAboveRange", R"("count": 101)", "count"},
+                      WrongField{"LargestUnsigned", R"("count": 18446744073709551615)", "count"},
+                      WrongField{"LargestSigned", R"("count": 9223372036854775807)", "count"},
+                      WrongField{"FloatBeyondFloats", R"("nested": {"x": 1e300})", "nested.x"},
+                      WrongField{"VectorComponentOutOfRange", R"("offset": [1, 2, 1000])", "offset"},
+                      WrongField{"ColourComponentOutOfRange", R"("tint": [1, 0, 2])", "tint"},
+                      WrongField{"ListElementOutOfRange", R"("steps": [1, 11])", "steps"},
+                      WrongField{"ArrayElementOutOfRange", R"("items": [{"size": 1}, {"size": 1000000000}])",
+                                 "items[1].size"}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+// A numeric field holds anything from the low end of its range to the high end, both included;
+// outside, the report gives the file, the field, the value and the range.
+TEST(Resources, NumbersOutsideTheirRangeAreReportedWithValueAndRange) {
+    testsupport::AssetDir assets;
+    assets.Write("Probe", R"({"count": 100, "speed": 0, "offset": [-100, 0, 100], "steps": [0, 10]})");
+    {
+        LogCapture capture;
+        auto s = Resources::Load<ProbeSettings>("Probe");
+        EXPECT_TRUE(capture.Messages().empty()) << capture.Messages()[0];
+        EXPECT_EQ(s->count, 100);
+        EXPECT_EQ(s->speed, 0.0f);
+        EXPECT_EQ(s->offset, glm::vec3(-100, 0, 100));
+        EXPECT_EQ(s->steps, (std::vector<float>{0, 10}));
+    }
+    const std::string file = assets.Write("Probe", R"({"count": -1, "speed": 10.5})");
+    Resources::ClearCache();
+    LogCapture capture;
+    auto s = Resources::Load<ProbeSettings>("Probe");
+    EXPECT_EQ(s->count, kDefaults.count);
+    EXPECT_EQ(s->speed, kDefaults.speed);
+    ASSERT_EQ(capture.Messages().size(), 2u);
+    EXPECT_EQ(capture.Messages()[0], file + ": field 'count' is -1, outside 0 to 100; keeping the default");
+    EXPECT_EQ(capture.Messages()[1], file + ": field 'speed' is 10.5, outside 0 to 10; keeping the default");
+}
 
 TEST(Resources, AReferenceToAMissingAssetIsReportedAndKeepsItsDefaults) {
     testsupport::AssetDir assets;

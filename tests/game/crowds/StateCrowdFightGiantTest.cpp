@@ -8,7 +8,7 @@
 #include "engine/anim/ParticleEffect.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
-#include "engine/physics/SphereCollider.h"
+#include "engine/physics/Collider.h"
 #include "engine/render/WorldText.h"
 #include "game/crowds/Giant.h"
 #include "game/crowds/Shield.h"
@@ -27,7 +27,7 @@ using Kestrun::Scripts::Systems::LevelGeneration::TileHolderFinish;
 using Kestrun::Scripts::Systems::ScreenShake::ScreenShakeManager;
 
 /// A finish tile with its giant 16 ahead of the tile, the player's crowd settled 4 short of the
-/// giant; the giant's volume is switched on to start the fight.
+/// giant; the giant's trigger is switched on to start the fight.
 class StateCrowdFightGiantTest : public testsupport::CrowdFixture {
 protected:
     void Stage(int units, int hp) {
@@ -36,7 +36,7 @@ protected:
         tile = MakeFinishTile({0, 0, 0});
         giant = tile->giant;
         giant->Initialize(hp);
-        volume = giant->Owner().GetComponent<engine::SphereCollider>();
+        volume = giant->Owner().GetComponent<engine::Collider>();
         volume->SetEnabled(false);
         player = MakePlayer({0, 0, 12});
         crowd = player->GetCrowd();
@@ -70,7 +70,7 @@ protected:
     engine::SceneObject* camera = nullptr;
     TileHolderFinish* tile = nullptr;
     Giant* giant = nullptr;
-    engine::SphereCollider* volume = nullptr;
+    engine::Collider* volume = nullptr;
     UserCrowdController* player = nullptr;
     Crowd* crowd = nullptr;
     double contact = 0;

@@ -54,6 +54,9 @@ TEST_F(LevelGenerationSettingsAsset, ValuesThatWouldBreakRoadsAreReportedAndKeep
         {R"({"tileLength": -40})", "tileLength"},
         {R"({"enemyLoss": 1})", "enemyLoss"},
         {R"({"enemyLoss": -0.1})", "enemyLoss"},
+        {R"({"maxTiles": 0})", "maxTiles"},
+        {R"({"maxTiles": -3})", "maxTiles"},
+        {R"({"tilesAhead": -1})", "tilesAhead"},
     };
     for (const auto& c : cases) {
         engine::LogCapture log;
@@ -63,12 +66,16 @@ TEST_F(LevelGenerationSettingsAsset, ValuesThatWouldBreakRoadsAreReportedAndKeep
         EXPECT_EQ(settings->EnemyEncounters(), glm::ivec2(1, 4));
         EXPECT_EQ(settings->TileLength(), 40.0f);
         EXPECT_EQ(settings->EnemyLoss(), 0.2f);
+        EXPECT_EQ(settings->MaxTiles(), 5);
+        EXPECT_EQ(settings->TilesAhead(), 2);
     }
     engine::LogCapture log;
-    const auto fine = LoadWith(R"({"tileLength": 12.5, "enemyLoss": 0, "enemyEncounters": [2, 2]})");
+    const auto fine = LoadWith(R"({"tileLength": 12.5, "enemyLoss": 0, "enemyEncounters": [2, 2], "maxTiles": 1, "tilesAhead": 0})");
     EXPECT_TRUE(log.Messages().empty());
     EXPECT_EQ(fine->TileLength(), 12.5f);
     EXPECT_EQ(fine->EnemyEncounters(), glm::ivec2(2, 2));
+    EXPECT_EQ(fine->MaxTiles(), 1);
+    EXPECT_EQ(fine->TilesAhead(), 0);
 }
 
 } // namespace

@@ -66,11 +66,12 @@ TEST_F(AudioManagerTest, BuildsItsChannelsUnderTheHolder) {
     EXPECT_FALSE(Music(0).playOnAwake);
 }
 
-TEST_F(AudioManagerTest, WritesTheDefaultSoundsAtLaunch) {
+// Launch must stay quick: the sounds are made (and written) only when first loaded.
+TEST_F(AudioManagerTest, LaunchMakesNoSoundsAndLoadingWritesThem) {
     Launch();
-    for (const auto& name : DefaultSounds::Names())
-        EXPECT_TRUE(std::filesystem::exists(DefaultSounds::Folder() + "/" + name + ".wav")) << name;
+    EXPECT_FALSE(std::filesystem::exists(DefaultSounds::Folder()));
     auto click = DefaultSounds::Load(DefaultSounds::Click);
+    EXPECT_TRUE(std::filesystem::exists(DefaultSounds::Folder() + "/Click.wav"));
     ASSERT_NE(click, nullptr);
     AudioManager::PlaySfx(click, 1.0f);
     EXPECT_EQ(device->OfKind(RecordingAudioDevice::Kind::OneShot).at(0).clip, "Click");

@@ -41,6 +41,20 @@ protected:
     FakeCurrency currency;
 };
 
+// The variable shows what was typed; the readout beside it shows what it added to, as it is now.
+TEST_F(ConsoleDefaultsTest, TheGameCurrencyReadoutShowsTheAmountOfTheMoment) {
+    const engine::DebugConsole::Readout* readout = nullptr;
+    for (const auto& r : engine::DebugConsole::Readouts())
+        if (r.name == ConsoleDefaultActionsAndVariables::GameCurrencyReadoutName) readout = &r;
+    ASSERT_NE(readout, nullptr);
+    currency.amount = 10;
+    EXPECT_EQ(readout->value(), "10");
+    ConsoleDefaultActionsAndVariables::MoneyAmount().SetIntValue(50);
+    EXPECT_EQ(readout->value(), "60");
+    currency.amount = 12.5f;
+    EXPECT_EQ(readout->value(), "12.5");
+}
+
 TEST_F(ConsoleDefaultsTest, MoneyAmountAddsItsValueOnEveryChange) {
     auto& money = ConsoleDefaultActionsAndVariables::MoneyAmount();
     EXPECT_EQ(money.Name(), "Money Amount");

@@ -1,0 +1,168 @@
+#include "app/Chart.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include <cairo.h>
+
+namespace kestrun_app {
+namespace {
+void SetColor(cairo_t* cr, std::uint32_t rgb, double alpha = 1.0) {
+    cairo_set_source_rgba(cr, ((rgb >> 16) & 0xff) / 255.0, ((rgb >> 8) & 0xff) / 255.0, (rgb & 0xff) / 255.0, alpha);
+}
+
+// A step of 1, 2 or 5 times a power of ten giving about `ticks` divisions.
+double NiceStep(double span, int ticks) {
+    if (!(span > 0)) return 1;
+    const double raw = span / ticks;
+    const double p = std::pow(10.0, std::floor(std::log10(raw)));
+    for (double m : {1.0, 2.0, 5.0, 10.0})
+        if (raw <= m * p) return m * p;
+    return 10 * p;
+}
+
+std::string Format(double v) {
+    char buf[32];
+    if (std::fabs(v - std::round(v)) < 1e-9)
+        std::snprintf(buf, sizeof buf, "%.0f", v);
+    else
+        std::snprintf(buf, sizeof buf, "%.2g", v);
+    return buf;
+}
+
+void Text(cairo_t* cr, double x, double y, const std::string& s, double ax, double ay) {
+    cairo_text_extents_t e;
+    cairo_text_extents(cr, s.c_str(), &e);
+    cairo_move_to(cr, x - e.width * ax - e.x_bearing, y - e.height * ay - e.y_bearing);
+    cairo_show_text(cr, s.c_str());
+}
+} // namespace
+
+std::uint32_t ChartColor(std::size_t index) {
+    static const std::uint32_t colors[] = {0x1f77b4, 0xff7f0e, 0x2ca02c, 0xd62728, 0x9467bd, 0x8c564b, 0xe377c2, 0x7f7f7f};
+    return colors[index % (sizeof colors / sizeof colors[0])];
+}
+
+bool Chart::WritePng(const std::string& path, std::string& error, int width, int height) const {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+
+    const double left = 80, right = 30 + 170, top = 50, bottom = 60;
+    const double pw = width - left - right, ph = height - top - bottom;
+    double xmin = std::numeric_limits<double>::infinity(), xmax = -xmin, ymin = xmin, ymax = -xmin;
+    for (const auto& s : series)
+        for (std::size_t i = 0; i < s.x.size() && i < s.y.size(); ++i) {
+            if (!std::isfinite(s.x[i]) || !std::isfinite(s.y[i])) continue;
+            xmin = std::min(xmin, s.x[i]);
+            xmax = std::max(xmax, s.x[i]);
+            ymin = std::min(ymin, s.y[i]);
+            ymax = std::max(ymax, s.y[i]);
+        }
+    if (!std::isfinite(xmin)) xmin = 0, xmax = 1, ymin = 0, ymax = 1;
+    if (yFromZero) ymin = std::min(ymin, 0.0);
+    if (bars) xmin -= 0.5, xmax += 0.5;
+    if (xmax <= xmin) xmax = xmin + 1;
+    if (ymax <= ymin) ymax = ymin + 1;
+    const double ystep = NiceStep(ymax - ymin, 6);
+    ymax = std::ceil(ymax / ystep) * ystep;
+    const double xstep = NiceStep(xmax - xmin, 10);
+    auto X = [&](double x) { return left + (x - xmin) / (xmax - xmin) * pw; };
+    auto Y = [&](double y) { return top + ph - (y - ymin) / (ymax - ymin) * ph; };
+
+    // Grid and axes.
+    cairo_set_font_size(cr, 13);
+    cairo_set_line_width(cr, 1);
+    for (double y = std::ceil(ymin / ystep) * ystep; y <= ymax + 1e-9; y += ystep) {
+        SetColor(cr, 0xdddddd);
+        cairo_move_to(cr, left, Y(y));
+        cairo_line_to(cr, left + pw, Y(y));
+        cairo_stroke(cr);
+        SetColor(cr, 0x333333);
+        Text(cr, left - 8, Y(y), Format(y), 1.0, 0.5);
+    }
+    for (double x = std::ceil(xmin / xstep) * xstep; x <= xmax + 1e-9; x += xstep) {
+        SetColor(cr, 0x333333);
+        Text(cr, X(x), top + ph + 8, Format(x), 0.5, 0.0);
+    }
+    SetColor(cr, 0x333333);
+    cairo_rectangle(cr, left, top, pw, ph);
+    cairo_stroke(cr);
+    cairo_set_font_size(cr, 18);
+    Text(cr, left + pw / 2, 18, title, 0.5, 0.0);
+    cairo_set_font_size(cr, 14);
+    Text(cr, left + pw / 2, height - 18, xLabel, 0.5, 1.0);
+    cairo_save(cr);
+    cairo_translate(cr, 20, top + ph / 2);
+    cairo_rotate(cr, -M_PI / 2);
+    Text(cr, 0, 0, yLabel, 0.5, 0.5);
+    cairo_restore(cr);
+
+    // The data, clipped to the plot.
+    cairo_save(cr);
+    cairo_rectangle(cr, left, top, pw, ph);
+    cairo_clip(cr);
+    const std::size_t n = std::max<std::size_t>(series.size(), 1);
+    for (std::size_t k = 0; k < series.size(); ++k) {
+        const auto& s = series[k];
+        const std::size_t count = std::min(s.x.size(), s.y.size());
+        if (bars) {
+            const double slot = pw / (xmax - xmin) * 0.8;
+            const double w = slot / static_cast<double>(n);
+            SetColor(cr, s.color, 0.85);
+            for (std::size_t i = 0; i < count; ++i) {
+                const double x0 = X(s.x[i]) - slot / 2 + w * static_cast<double>(k);
+                cairo_rectangle(cr, x0, Y(s.y[i]), std::max(w, 1.0), Y(ymin) - Y(s.y[i]));
+            }
+            cairo_fill(cr);
+            continue;
+        }
+        // A few hundred points read as a line; more read better as a cloud of dots.
+        const bool sparse = count <= 300;
+        if (sparse) {
+            SetColor(cr, s.color, 0.9);
+            cairo_set_line_width(cr, 1.6);
+            for (std::size_t i = 0; i < count; ++i) {
+                if (i == 0)
+                    cairo_move_to(cr, X(s.x[i]), Y(s.y[i]));
+                else
+                    cairo_line_to(cr, X(s.x[i]), Y(s.y[i]));
+            }
+            cairo_stroke(cr);
+        }
+        SetColor(cr, s.color, sparse ? 0.9 : 0.45);
+        const double radius = sparse ? 2.6 : 1.4;
+        for (std::size_t i = 0; i < count; ++i) {
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, X(s.x[i]), Y(s.y[i]), radius, 0, 2 * M_PI);
+        }
+        cairo_fill(cr);
+    }
+    cairo_restore(cr);
+
+    // Legend.
+    cairo_set_font_size(cr, 13);
+    for (std::size_t k = 0; k < series.size(); ++k) {
+        const double y = top + 12 + 22.0 * static_cast<double>(k);
+        SetColor(cr, series[k].color);
+        cairo_rectangle(cr, left + pw + 16, y - 6, 14, 12);
+        cairo_fill(cr);
+        SetColor(cr, 0x222222);
+        Text(cr, left + pw + 36, y, series[k].name, 0.0, 0.5);
+    }
+
+    cairo_destroy(cr);
+    const cairo_status_t status = cairo_surface_write_to_png(surface, path.c_str());
+    cairo_surface_destroy(surface);
+    if (status != CAIRO_STATUS_SUCCESS) {
+        error = "cannot write " + path + ": " + cairo_status_to_string(status);
+        return false;
+    }
+    return true;
+}
+
+} // namespace kestrun_app

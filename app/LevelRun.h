@@ -1,0 +1,39 @@
+#pragma once
+#include <string>
+
+namespace Kestrun::Scripts::Systems::Gameplay {
+class GameController;
+}
+
+namespace kestrun_app {
+
+class Bot;
+class HeadlessGame;
+
+/// How one level played with a bot ended.
+struct LevelOutcome {
+    /// "win", "lose", "leave" or "timeout".
+    std::string result = "timeout";
+    int survivors = 0;
+    int coins = 0;
+    long long frames = 0;
+    /// Game time, rounded to the hundredth as the play verb prints it.
+    double Seconds() const;
+};
+
+/// Ten minutes of game time at 60 frames a second: a level still running then has timed out.
+inline constexpr long long kLevelTimeoutFrames = 10LL * 60 * 60;
+
+/// Until the menu takes a press on the drag surface (the transition has gone).
+void WaitForMenu(HeadlessGame& game);
+/// Plays the level the menu shows, as a player would: a press to start, then the bot steers.
+/// Returns once the game is over (or the level was left, or timed out); the finger is lifted.
+/// With `alignPeriod` > 0 the press waits for a frame whose count since boot leaves `alignPhase`
+/// modulo that period, so a level starts at the same phase of the physics step whatever ran before.
+LevelOutcome PlayLevel(HeadlessGame& game, Bot& bot, Kestrun::Scripts::Systems::Gameplay::GameController& controller,
+                       long long alignPeriod = 0, long long alignPhase = 0);
+/// Presses the win or lose screen's button once it is shown, and runs until the menu is back.
+void ReturnToMenu(HeadlessGame& game, Bot& bot, Kestrun::Scripts::Systems::Gameplay::GameController& controller,
+                  bool won);
+
+} // namespace kestrun_app
