@@ -11,6 +11,7 @@
 #endif
 
 namespace engine::detail {
+#if !defined(KESTRUN_ROUTINE_MEMORY_PLAIN)
 namespace {
 constexpr std::size_t kGranule = 64;
 constexpr std::size_t kClasses = 32; // up to 2 KB; larger frames go straight to the heap
@@ -26,6 +27,7 @@ FreeBlock*& Head(std::size_t sizeClass) {
 
 std::size_t ClassOf(std::size_t size) { return (size + kGranule - 1) / kGranule; }
 } // namespace
+#endif
 
 void* RoutineMemory::Allocate(std::size_t size) {
 #if !defined(KESTRUN_ROUTINE_MEMORY_PLAIN)
@@ -41,7 +43,7 @@ void* RoutineMemory::Allocate(std::size_t size) {
     return ::operator new(size);
 }
 
-void RoutineMemory::Free(void* block, std::size_t size) noexcept {
+void RoutineMemory::Free(void* block, [[maybe_unused]] std::size_t size) noexcept {
     if (!block) return;
 #if !defined(KESTRUN_ROUTINE_MEMORY_PLAIN)
     const std::size_t c = ClassOf(size);
