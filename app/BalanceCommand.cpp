@@ -275,7 +275,15 @@ bool Run(const Options& o, std::vector<json>& lines, std::ostream& err) {
         return false;
     }
 
-    // The road side in this process, with the same settings the workers played with.
+    // The road side in this process, with the same settings the workers played with; the
+    // caller's resources root comes back afterwards.
+    struct RootScope {
+        std::string previous = engine::Resources::Root();
+        ~RootScope() {
+            engine::Resources::SetRoot(previous);
+            engine::Resources::ClearCache();
+        }
+    } rootScope;
     if (!o.assets.empty()) engine::Resources::SetRoot(o.assets);
     Kestrun::Content::Program::RegisterContent();
     engine::Resources::ClearCache();

@@ -6,10 +6,10 @@
 #include <limits>
 
 #include "content/GameScene.h"
+#include "engine/core/Engine.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/WorldText.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "game/crowds/Crowd.h"
 #include "game/crowds/UserCrowdController.h"
@@ -22,6 +22,8 @@ using namespace Kestrun::Scripts::Systems;
 
 namespace {
 constexpr int kFinger = 1;
+
+engine::InputQueue& Input() { return engine::Engine::Current().Input(); }
 
 glm::vec2 ScreenCentre() {
     return {static_cast<float>(engine::Screen::Width()) * 0.5f, static_cast<float>(engine::Screen::Height()) * 0.4f};
@@ -48,8 +50,8 @@ bool Bot::ParseMode(const std::string& text, Mode& out) {
 
 void Bot::Tap() {
     finger_ = ScreenCentre();
-    engine::EventSystem::Press(kFinger, finger_);
-    engine::EventSystem::Release(kFinger, finger_);
+    Input().PointerDown(kFinger, finger_);
+    Input().PointerUp(kFinger, finger_);
     pressed_ = false;
 }
 
@@ -57,13 +59,13 @@ void Bot::TapOn(const engine::RectTransform& element) {
     const engine::Canvas* canvas = element.Owner().GetComponentInParent<engine::Canvas>();
     if (!canvas) return;
     const glm::vec2 at = canvas->CanvasToScreen(element.WorldRect().Center());
-    engine::EventSystem::Press(kFinger, at);
-    engine::EventSystem::Release(kFinger, at);
+    Input().PointerDown(kFinger, at);
+    Input().PointerUp(kFinger, at);
 }
 
 void Bot::Release() {
     if (!pressed_) return;
-    engine::EventSystem::Release(kFinger, finger_);
+    Input().PointerUp(kFinger, finger_);
     pressed_ = false;
 }
 
@@ -121,13 +123,13 @@ void Bot::Steer() {
     }
     if (!pressed_) {
         finger_ = ScreenCentre();
-        engine::EventSystem::Press(kFinger, finger_);
+        Input().PointerDown(kFinger, finger_);
         pressed_ = true;
     }
     // A finger moving a few pixels a frame toward the side it wants, more when far off.
     const float step = std::clamp(error * 1.5f, -6.0f, 6.0f) * static_cast<float>(engine::Screen::Width()) / 540.0f;
     finger_.x += step;
-    engine::EventSystem::Move(kFinger, finger_);
+    Input().PointerMove(kFinger, finger_);
 }
 
 } // namespace kestrun_app

@@ -11,27 +11,43 @@ using Kind = CommandLine::Kind;
 using Option = CommandLine::Option;
 
 const std::vector<std::string> kBots = {"best", "left", "right", "idle"};
+const std::vector<std::string> kPaths = {"best", "greedy", "none"};
 const std::vector<std::string> kScreens = {"menu", "gameplay", "win", "lose"};
 
 // Every verb and what it takes. A new verb or option is a new row here; the parser needs no change.
 const std::vector<CommandLine::Verb>& Table() {
     static const std::vector<CommandLine::Verb> table = {
         {"",
-         "kestrun [--data-dir DIR] [--debug] [--gles] [--first-frame]",
-         "open the window and play from the saved level",
+         "kestrun [--data-dir DIR] [--assets DIR] [--debug] [--gles] [--first-frame] [--record FILE]",
+         "open the window and play from the saved level (--record: write the run's journal to FILE; with --debug, edited settings assets apply live)",
          {{"--data-dir", Kind::Text},
+          {"--assets", Kind::Text},
           {"--debug", Kind::Switch},
           {"--gles", Kind::Switch},
-          {"--first-frame", Kind::Switch}}},
+          {"--first-frame", Kind::Switch},
+          {"--record", Kind::Text}}},
         {"play",
-         "kestrun play --headless [--level N] [--levels K] [--bot best|left|right|idle] [--data-dir DIR] [--debug]",
-         "play without a window; one JSON line per level",
+         "kestrun play --headless [--level N] [--levels K] [--bot best|left|right|idle] [--data-dir DIR] [--debug] "
+         "[--record FILE]",
+         "play without a window; one JSON line per level (--record: write the run's journal to FILE; without "
+         "--headless the window is recorded)",
          {{"--headless", Kind::Switch},
           {"--level", Kind::Integer},
           {"--levels", Kind::Integer},
           {"--bot", Kind::Choice, kBots},
           {"--data-dir", Kind::Text},
-          {"--debug", Kind::Switch}}},
+          {"--debug", Kind::Switch},
+          {"--record", Kind::Text}}},
+        {"replay",
+         "kestrun replay FILE [--headless | --window] [--out FILE.png [--at SECONDS]] [--gles] [--debug]",
+         "play a recorded journal back; the level lines as play printed them, then the final state and its hash",
+         {{"--headless", Kind::Switch},
+          {"--window", Kind::Switch},
+          {"--out", Kind::Text},
+          {"--at", Kind::Number},
+          {"--gles", Kind::Switch},
+          {"--debug", Kind::Switch}},
+         1},
         {"road",
          "kestrun road --level N | kestrun road --from A --to B",
          "print the road of each level as one JSON line",
@@ -48,6 +64,21 @@ const std::vector<CommandLine::Verb>& Table() {
           {"--screen", Kind::Choice, kScreens},
           {"--out", Kind::Text},
           {"--data-dir", Kind::Text},
+          {"--gles", Kind::Switch},
+          {"--debug", Kind::Switch}}},
+        {"preview",
+         "kestrun preview --level N | --from A --to B [--path best|greedy|none] [--width W --height H] "
+         "[--columns C] [--assets DIR] [--gles] [--debug] --out FILE.png",
+         "draw the whole road of a level from above with a way through its gates, or a contact sheet of a range",
+         {{"--level", Kind::Integer},
+          {"--from", Kind::Integer},
+          {"--to", Kind::Integer},
+          {"--path", Kind::Choice, kPaths},
+          {"--width", Kind::Integer},
+          {"--height", Kind::Integer},
+          {"--columns", Kind::Integer},
+          {"--assets", Kind::Text},
+          {"--out", Kind::Text},
           {"--gles", Kind::Switch},
           {"--debug", Kind::Switch}}},
         // Listed for --help and usage; balance reads its own arguments (--compare takes two folders).
@@ -173,7 +204,10 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
     for (; i < args.size(); ++i) {
         const std::string& name = args[i];
         if (name.rfind("--", 0) != 0) {
-            cl.errors.push_back("unexpected argument \"" + name + "\"");
+            if (cl.arguments.size() < verb->arguments)
+                cl.arguments.push_back(name);
+            else
+                cl.errors.push_back("unexpected argument \"" + name + "\"");
             continue;
         }
         const Option* option = FindOption(*verb, name);
@@ -201,7 +235,7 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
 std::string Usage(const std::string& verb) {
     const CommandLine::Verb* row = CommandLine::FindVerb(verb);
     if (!row || row->name.empty() || row->name == "help")
-        return "usage: kestrun [play|road|screenshot] [options]   (kestrun --help lists them)";
+        return "usage: kestrun [play|road|screenshot|preview|balance] [options]   (kestrun --help lists them)";
     return "usage: " + row->usage;
 }
 
@@ -213,7 +247,9 @@ std::string Help() {
     }
     text += "\n"
             "  --data-dir DIR  where the save store and outboxes live (default: $XDG_DATA_HOME/kestrun)\n"
-            "  --debug         turn the engine log and the developer overlays on\n"
+            "  --debug         turn the engine log and the developer overlays on; in the window, watch the\n"
+            "                  settings assets and apply edits live\n"
+            "  --assets DIR    read settings assets from DIR instead of the shipped ones\n"
             "  --gles          run on an OpenGL ES 3 context (the phone stand-in)\n"
             "  Whole numbers are plain decimals with an optional leading '-'; each option is given at most once.\n";
     return text;

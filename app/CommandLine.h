@@ -29,10 +29,14 @@ struct CommandLine {
         std::string usage;
         std::string help;
         std::vector<Option> options;
+        /// How many words that are not options it takes (the journal of `replay`).
+        std::size_t arguments = 0;
     };
 
     std::string verb;
     std::map<std::string, std::string> options;
+    /// Words after the verb that are not options (the journal of `replay`).
+    std::vector<std::string> arguments;
     std::vector<std::string> errors;
 
     bool Has(const std::string& name) const { return options.count(name) != 0; }

@@ -4,6 +4,7 @@
 
 #include "app/Bot.h"
 #include "app/HeadlessGame.h"
+#include "app/QuitSignals.h"
 #include "content/GameScene.h"
 #include "engine/platform/Screen.h"
 #include "engine/ui/EventSystem.h"
@@ -23,6 +24,22 @@ double LevelOutcome::Seconds() const {
     return std::round(static_cast<double>(frames) * HeadlessGame::FrameTime * 100.0) / 100.0;
 }
 
+bool LevelOver(const Gameplay::GameController& controller, bool& started, LevelOutcome& outcome) {
+    auto state = controller.CurrentState();
+    if (dynamic_cast<Gameplay::GameplayState*>(state.get())) started = true;
+    if (auto* over = dynamic_cast<Gameplay::GameOverState*>(state.get())) {
+        outcome.result = over->PlayerWon ? "win" : "lose";
+        outcome.survivors = over->PlayerWon ? over->Reward.CoinCount / 10 : 0;
+        outcome.coins = over->Reward.CoinCount;
+        return true;
+    }
+    if (started && dynamic_cast<Gameplay::MenuState*>(state.get())) {
+        outcome.result = "leave";
+        return true;
+    }
+    return false;
+}
+
 void WaitForMenu(HeadlessGame& game) {
     const auto& scene = Kestrun::Content::GameScene::Current();
     if (!scene.dragInput) return;
@@ -40,19 +57,10 @@ LevelOutcome PlayLevel(HeadlessGame& game, Bot& bot, Gameplay::GameController& c
     bot.Tap();
     bool started = false;
     for (; outcome.frames < kLevelTimeoutFrames; ++outcome.frames) {
+        if (QuitSignals::Requested()) break; // the run is being ended
         bot.Steer();
         game.Frame();
-        auto state = controller.CurrentState();
-        if (dynamic_cast<Gameplay::GameplayState*>(state.get())) started = true;
-        if (auto* over = dynamic_cast<Gameplay::GameOverState*>(state.get())) {
-            outcome.result = over->PlayerWon ? "win" : "lose";
-            outcome.survivors = over->PlayerWon ? over->Reward.CoinCount / 10 : 0;
-            outcome.coins = over->Reward.CoinCount;
-            ++outcome.frames;
-            break;
-        }
-        if (started && dynamic_cast<Gameplay::MenuState*>(state.get())) {
-            outcome.result = "leave";
+        if (LevelOver(controller, started, outcome)) {
             ++outcome.frames;
             break;
         }

@@ -24,6 +24,12 @@ struct LevelOutcome {
 /// Ten minutes of game time at 60 frames a second: a level still running then has timed out.
 inline constexpr long long kLevelTimeoutFrames = 10LL * 60 * 60;
 
+/// Whether the level being played is over, judged from the game's state after a frame: a game
+/// over (won or lost) or a return to the menu once the level had started. Fills in `outcome`'s
+/// result, survivors and coins; `started` remembers that the level got going.
+bool LevelOver(const Kestrun::Scripts::Systems::Gameplay::GameController& controller, bool& started,
+               LevelOutcome& outcome);
+
 /// Until the menu takes a press on the drag surface (the transition has gone).
 void WaitForMenu(HeadlessGame& game);
 /// Plays the level the menu shows, as a player would: a press to start, then the bot steers.

@@ -3,31 +3,23 @@
 #include <memory>
 #include <optional>
 
-#include <nlohmann/json.hpp>
-
 #include "app/Bot.h"
 #include "app/CommandLine.h"
 #include "app/CommandOutput.h"
 #include "app/HeadlessGame.h"
+#include "app/Journal.h"
+#include "app/LevelReport.h"
 #include "app/LevelRun.h"
+#include "app/QuitSignals.h"
 #include "content/GameScene.h"
-#include "engine/platform/AnalyticsParameters.h"
 #include "engine/save/SaveStore.h"
-#include "framework/services/AnalyticsManager.h"
-#include "framework/services/IAnalyticsEvent.h"
 #include "game/flow/GameController.h"
 #include "game/flow/GameData.h"
 
 namespace kestrun_app {
 using namespace Kestrun::Scripts::Systems;
-namespace AnalyticsSystem = Corvel::Scripts::Systems::AnalyticsSystem;
-using json = nlohmann::ordered_json;
 
 namespace {
-json Value(const engine::AnalyticsValue& v) {
-    return std::visit([](const auto& x) { return json(x); }, v);
-}
-
 bool Validate(CommandLine& cl, Bot::Mode& mode) {
     if (cl.Has("--bot") && !Bot::ParseMode(cl.Get("--bot"), mode))
         cl.errors.push_back("--bot must be best, left, right or idle");
@@ -46,18 +38,18 @@ int RunPlayCommand(CommandLine& cl, std::ostream& out, std::ostream& err) {
         return 2;
     }
 
+    // SIGINT, SIGTERM and SIGHUP stop the run after the frame they come in, saved and tidied.
+    QuitSignals::Install();
     // An explicit level without a data folder plays on a scratch save and leaves the player's alone.
     std::string dataDir = cl.Get("--data-dir");
     if (dataDir.empty() && !level) dataDir = engine::SaveStore::DefaultDirectory();
     HeadlessGame game(dataDir, level ? &*level : nullptr);
-
-    json events = json::array();
-    AnalyticsSystem::AnalyticsManager::Subscribe<AnalyticsSystem::IAnalyticsEvent>(
-        [&events](const AnalyticsSystem::IAnalyticsEvent& e) {
-            json parameters = json::object();
-            for (const auto& [key, value] : e.GetEventParameters()) parameters[key] = Value(value);
-            events.push_back(json{{"name", e.GetEventName()}, {"parameters", parameters}});
-        });
+    if (!game.Notice().empty()) err << "kestrun: " << game.Notice() << "\n";
+    // Said on stderr as the store was opened; a command that cannot keep its progress does not play.
+    if (engine::SaveStore::Default().GetStatus() == engine::SaveStore::Status::CannotRead) return 1;
+    std::unique_ptr<JournalRecorder> recorder;
+    if (cl.Has("--record")) recorder = std::make_unique<JournalRecorder>(game.GetEngine(), HeadlessGame::Seed);
+    LevelReport report;
 
     const auto& scene = Kestrun::Content::GameScene::Current();
     Bot bot(mode);
@@ -68,26 +60,26 @@ int RunPlayCommand(CommandLine& cl, std::ostream& out, std::ostream& err) {
             err << "kestrun: the game scene has no game controller\n";
             return 1;
         }
-        events = json::array();
+        report.Clear();
         const int levelNumber = Gameplay::GameData::CurrentLevel->Value();
         const LevelOutcome outcome = PlayLevel(game, bot, *controller);
+        if (QuitSignals::Requested()) break; // the level was cut short: no line for it
         const std::string& result = outcome.result;
-        json line;
-        line["level"] = levelNumber;
-        line["result"] = result;
-        line["survivors"] = outcome.survivors;
-        line["coins"] = outcome.coins;
-        line["seconds"] = outcome.Seconds();
-        line["frames"] = outcome.frames;
-        line["events"] = events;
-        out << line.dump() << "\n";
+        out << report.Line(levelNumber, outcome) << "\n";
         // A reader that cannot get the lines must not see success; the store keeps the progress.
         if (!FlushOutput(out, err)) return 1;
         if (result == "timeout") break;
         // As a player would: continue (collecting the coins) or restart, then wait for the menu.
         if (result != "leave") ReturnToMenu(game, bot, *controller, result == "win");
     }
-    return 0;
+    game.End();
+    if (recorder && !recorder->WriteTo(cl.Get("--record"))) {
+        err << "kestrun: could not write the journal " << cl.Get("--record") << "\n";
+        return 1;
+    }
+    if (QuitSignals::Requested()) return QuitSignals::ExitStatus();
+    // A save that failed was reported when it failed; the status must not say all went well.
+    return game.SavedEverything() ? 0 : 1;
 }
 
 } // namespace kestrun_app

@@ -1,8 +1,6 @@
 #include "app/WindowGame.h"
 
-#include <atomic>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +13,9 @@
 
 #include "app/CommandLine.h"
 #include "app/FramePacer.h"
+#include "app/HeadlessGame.h"
+#include "app/Journal.h"
+#include "app/QuitSignals.h"
 #include "content/GameScene.h"
 #include "content/GameSounds.h"
 #include "content/Program.h"
@@ -22,6 +23,7 @@
 #include "game/presentation/UIGameplayManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/debug/DebugConsoleOverlay.h"
 #include "engine/debug/DebugOverlaysUi.h"
 #include "engine/debug/FrameRateCounter.h"
@@ -36,15 +38,15 @@
 #include "engine/render/UIBatch.h"
 #include "engine/render/UIPainter.h"
 #include "engine/render/Window.h"
+#include "engine/resources/LiveSettings.h"
+#include "engine/resources/Resources.h"
+#include "engine/save/SaveStore.h"
 #include "engine/ui/EventSystem.h"
 #include "game/flow/GameController.h"
+#include "game/flow/GameplayState.h"
 
 namespace kestrun_app {
 namespace {
-std::atomic<bool> quitRequested{false};
-std::atomic<bool> backgroundRequested{false};
-
-void OnSignal(int) { quitRequested = true; }
 
 // Phones give a few seconds to save when the app goes to the background; the notice must be
 // delivered from the event filter, before the OS may stop the process.
@@ -61,11 +63,19 @@ int LifecycleFilter(void*, SDL_Event* e) {
     }
 }
 
-struct Pointer {
-    glm::vec2 scale{1.0f};
-    int height = 960;
-    glm::vec2 Pixels(float x, float y) const { return {x * scale.x, static_cast<float>(height) - y * scale.y}; }
-};
+void UpdateLiveSettings(engine::LiveSettings& live) {
+    const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    for (const auto& outcome : live.Tick(now))
+        engine::DebugOverlaysUi::ShowNotice(outcome.Notice(), outcome.state == engine::LiveSettings::Outcome::State::Refused);
+    if (!live.HasPending()) return;
+    // Road and crowd settings wait until no level is running, so a level keeps the tuning it
+    // started with.
+    auto* controller = Kestrun::Content::GameScene::Current().gameController;
+    const bool playing = controller && dynamic_cast<Kestrun::Scripts::Systems::Gameplay::GameplayState*>(
+                                           controller->CurrentState().get());
+    if (!playing && live.ApplyPending() > 0)
+        engine::DebugOverlaysUi::ShowNotice("Settings applied; the next level uses them", false);
+}
 } // namespace
 
 double ProcessUptimeSeconds() {
@@ -94,8 +104,25 @@ bool HasDisplay() {
 }
 
 int RunWindowGame(CommandLine& cl, std::ostream& out, std::ostream& err) {
+    if (cl.Has("--assets")) {
+        std::error_code ec;
+        const std::string assets = cl.Get("--assets");
+        if (!std::filesystem::is_directory(assets, ec)) {
+            err << "kestrun: --assets " << assets << " is not a folder\n";
+            return 2;
+        }
+        engine::Resources::SetRoot(assets);
+    }
+    // Two windows on one folder would each write over the other's coins.
+    std::string dataDirectory = cl.Get("--data-dir");
+    if (dataDirectory.empty()) dataDirectory = engine::SaveStore::DefaultDirectory();
+    if (engine::SaveStore::FolderInUse(dataDirectory)) {
+        err << "kestrun: " << engine::SaveStore::InUseMessage(dataDirectory) << "; close it first, or play with --data-dir\n";
+        return 1;
+    }
     engine::WindowOptions options;
     options.gles = cl.Has("--gles");
+    options.iconPath = engine::Resources::Root() + "/icon.png";
     std::string error;
     auto window = engine::Window::Create(options, &error);
     if (!window) {
@@ -110,38 +137,43 @@ int RunWindowGame(CommandLine& cl, std::ostream& out, std::ostream& err) {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetEventFilter(&LifecycleFilter, nullptr);
-    std::signal(SIGINT, &OnSignal);
-    std::signal(SIGTERM, &OnSignal);
+    QuitSignals::Install();
 
     engine::EngineOptions engineOptions;
-    engineOptions.simulatedClock = false;
+    // A recorded run goes by the simulated clock, moved by the frame times the journal keeps.
+    const bool recording = cl.Has("--record");
+    engineOptions.simulatedClock = recording;
     engine::Engine engine(engineOptions);
+    if (recording) engine::Random::InitState(HeadlessGame::Seed);
     auto resize = [&] {
         const glm::ivec2 d = window->DrawableSize();
         engine::Screen::SetSize(d.x, d.y);
     };
     resize();
     engine::PlatformDevice::Install<engine::DesktopPlatformDevice>();
-    Kestrun::Content::Program::Boot(cl.Get("--data-dir"));
+    Kestrun::Content::Program::Boot(dataDirectory);
     Kestrun::Content::Program::EnterGameScene();
+    std::unique_ptr<JournalRecorder> recorder;
+    if (recording) recorder = std::make_unique<JournalRecorder>(engine, HeadlessGame::Seed);
     engine::DebugOverlaysUi::Init(static_cast<SDL_Window*>(window->NativeWindow()), window->NativeContext(),
                                   window->IsGles());
-    engine::SdlInputSource input(engine::InputState::Current());
+    engine::SdlInputSource input(engine.Input());
+    // A designer's build: settings edited on disk are read again while the game runs.
+    std::unique_ptr<engine::LiveSettings> liveSettings;
+    if (cl.Has("--debug")) {
+        liveSettings = std::make_unique<engine::LiveSettings>(engine::Resources::Root());
+        out << "kestrun: watching " << engine::Resources::Root() << " for settings edits\n";
+    }
     out << "kestrun: playing in a window (" << window->RendererName() << "); close it to quit\n";
 
     engine::UIBatch batch;
     engine::UIPainter painter;
-    Pointer pointer;
-    bool mouseDown = false;
     bool running = true;
     FramePacer pacer({[] { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); },
                       [](double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); }});
     while (running) {
-        const glm::ivec2 size = window->Size();
         const glm::ivec2 drawable = window->DrawableSize();
-        pointer.scale = {static_cast<float>(drawable.x) / std::max(1, size.x),
-                         static_cast<float>(drawable.y) / std::max(1, size.y)};
-        pointer.height = drawable.y;
+        input.SetSizes(window->Size(), drawable);
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             // F1 opens or closes the developer console (present only with the log on), even while
@@ -157,39 +189,13 @@ int RunWindowGame(CommandLine& cl, std::ostream& out, std::ostream& err) {
             case SDL_QUIT: running = false; break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) resize();
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine.SendApplicationFocus(true);
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine.SendApplicationFocus(false);
-                // The web sends hidden and shown where a desktop sends minimised and restored.
+                // Focus changes arrive through the input queue; the pause cannot wait for a frame,
+                // since none runs while hidden. The web sends hidden and shown where a desktop sends minimised and restored.
                 if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN)
                     pacer.SetHidden(engine, true);
                 if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN)
                     pacer.SetHidden(engine, false);
                 break;
-            case SDL_MOUSEBUTTONDOWN:
-                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-                mouseDown = true;
-                engine::EventSystem::Press(0, pointer.Pixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
-                break;
-            case SDL_MOUSEMOTION:
-                if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-                engine::EventSystem::Move(0, pointer.Pixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
-                break;
-            case SDL_MOUSEBUTTONUP:
-                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown) break;
-                mouseDown = false;
-                engine::EventSystem::Release(0, pointer.Pixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
-                break;
-            case SDL_FINGERDOWN:
-            case SDL_FINGERMOTION:
-            case SDL_FINGERUP: {
-                const glm::vec2 p(e.tfinger.x * static_cast<float>(drawable.x),
-                                  (1.0f - e.tfinger.y) * static_cast<float>(drawable.y));
-                const int id = 1 + static_cast<int>(e.tfinger.fingerId & 0xffff);
-                if (e.type == SDL_FINGERDOWN) engine::EventSystem::Press(id, p);
-                else if (e.type == SDL_FINGERMOTION) engine::EventSystem::Move(id, p);
-                else engine::EventSystem::Release(id, p);
-                break;
-            }
             case SDL_KEYDOWN:
                 if (e.key.keysym.sym == SDLK_ESCAPE) running = false;
                 // F2 steps the frame-rate counter through its modes.
@@ -199,15 +205,11 @@ int RunWindowGame(CommandLine& cl, std::ostream& out, std::ostream& err) {
                         const Mode m = counter->CurrentMode();
                         counter->SetMode(m == Mode::Disabled ? Mode::Normal : m == Mode::Normal ? Mode::Compact : Mode::Disabled);
                     }
-                // R is the restart button of a running level.
-                if (e.key.keysym.sym == SDLK_r)
-                    if (auto* ui = Kestrun::Content::GameScene::Current().ui)
-                        if (auto* restart = ui->restartButton.Get(); restart && restart->IsActiveAndEnabled()) restart->OnClick();
                 break;
             default: break;
             }
         }
-        if (quitRequested || engine::PlatformDevice::Current().QuitRequested()) running = false;
+        if (QuitSignals::Requested() || engine::PlatformDevice::Current().QuitRequested()) running = false;
         if (!running) break;
 
         if (!pacer.RunFrame(engine, engine::PlatformDevice::Current().TargetFrameRate())) {
@@ -215,6 +217,8 @@ int RunWindowGame(CommandLine& cl, std::ostream& out, std::ostream& err) {
             SDL_WaitEventTimeout(nullptr, 250);
             continue;
         }
+
+        if (liveSettings) UpdateLiveSettings(*liveSettings);
 
         renderer->RenderScene(drawable.x, drawable.y);
         batch.Clear();
@@ -242,6 +246,9 @@ int RunWindowGame(CommandLine& cl, std::ostream& out, std::ostream& err) {
     }
     // Everything saved on going to the background is saved before the process ends; a quit asked
     // for by the game reset must not write the deleted balances back.
+    if (recorder && !recorder->WriteTo(cl.Get("--record")))
+        err << "kestrun: could not write the journal " << cl.Get("--record") << "\n";
+    recorder.reset();
     if (!engine::PlatformDevice::Current().QuitRequested()) engine.SendApplicationPause(true);
     engine::DebugOverlaysUi::Shutdown();
     SDL_SetEventFilter(nullptr, nullptr);

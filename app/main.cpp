@@ -1,3 +1,4 @@
+#include <exception>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -6,6 +7,8 @@
 #include "app/CommandLine.h"
 #include "app/CommandOutput.h"
 #include "app/PlayCommand.h"
+#include "app/ReplayCommand.h"
+#include "app/PreviewCommand.h"
 #include "app/RoadCommand.h"
 #include "app/ScreenshotCommand.h"
 #include "app/WindowGame.h"
@@ -23,8 +26,12 @@ int Run(kestrun_app::CommandLine& cl) {
         return 2;
     }
     if (cl.Has("--debug")) engine::Log::SetEnabled(true);
+    // Recording without --headless records the window.
+    if (cl.verb == "play" && cl.Has("--record") && !cl.Has("--headless")) cl.verb.clear();
     if (cl.verb == "play") return kestrun_app::RunPlayCommand(cl, std::cout, std::cerr);
+    if (cl.verb == "replay") return kestrun_app::RunReplayCommand(cl, std::cout, std::cerr);
     if (cl.verb == "road") return kestrun_app::RunRoadCommand(cl, std::cout, std::cerr);
+    if (cl.verb == "preview") return kestrun_app::RunPreviewCommand(cl, std::cout, std::cerr);
     if (cl.verb == "screenshot") return kestrun_app::RunScreenshotCommand(cl, std::cout, std::cerr);
 
     if (kestrun_app::HasDisplay()) return kestrun_app::RunWindowGame(cl, std::cout, std::cerr);
@@ -41,9 +48,8 @@ int Run(kestrun_app::CommandLine& cl) {
     cl.options.insert_or_assign("--headless", std::string(1, '1'));
     return kestrun_app::RunPlayCommand(cl, std::cout, std::cerr);
 }
-} // namespace
 
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     // balance reads its own arguments: --compare takes two folders.
     if (!args.empty() && args[0] == "balance") {
@@ -56,4 +62,14 @@ int main(int argc, char** argv) {
     // Whatever a verb printed last must have reached its reader for the run to count as done.
     if (code == 0 && !kestrun_app::FlushOutput(std::cout, std::cerr)) return 1;
     return code;
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return Main(argc, argv);
+    } catch (const std::exception& e) {
+        std::cerr << "kestrun: " << e.what() << "\n";
+        return 1;
+    }
 }

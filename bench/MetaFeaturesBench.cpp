@@ -35,15 +35,15 @@ void BM_InputManagerFrame(benchmark::State& state) {
     for (int key = 0; key < state.range(0); ++key)
         InputManager::Subscribe(static_cast<KeyEventType>(key % 3), 'a' + key, engine::HandlerKey::NewToken(),
                                 [&calls] { ++calls; });
-    auto& input = engine::InputState::Current();
-    input.FeedFingerDown(0, {100, 100});
-    input.FeedFingerDown(1, {300, 100});
-    input.FeedKeyDown('a');
+    auto& input = engine.Input();
+    input.PointerDown(0, {100, 100});
+    input.PointerDown(1, {300, 100});
+    input.KeyDown('a');
     float y = 100;
     for (auto _ : state) {
         y += 1;
-        input.FeedFingerMove(0, {100, y});
-        input.FeedFingerMove(1, {300, y});
+        input.PointerMove(0, {100, y});
+        input.PointerMove(1, {300, y});
         engine.Step(1.0f / 60.0f);
     }
     benchmark::DoNotOptimize(calls);

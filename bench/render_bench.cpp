@@ -1,4 +1,4 @@
-// Frame time of the renderer at 720x1280 offscreen with 200, 1,000 and 5,000 units, the game's own
+// Frame time of the renderer at 720x1280 offscreen with 200, 1,000 and 5,000 units (1,000 also without their shadows), the game's own
 // frames (level 2 played by the bot), and the time from process start to the first presented frame.
 //   taskset -c 0,1 ./build/release/render_bench
 #include <benchmark/benchmark.h>
@@ -70,7 +70,7 @@ void RenderCrowd(benchmark::State& state, bool pipelined) {
         state.SkipWithError("no GL context");
         return;
     }
-    auto demo = testsupport::BuildRenderDemo(units);
+    auto demo = testsupport::BuildRenderDemo(units, 200, state.range(2) != 0);
     float t = 0;
     GLsync previous = nullptr;
     for (auto _ : state) {
@@ -97,6 +97,7 @@ void RenderCrowd(benchmark::State& state, bool pipelined) {
     const auto& stats = gl.renderer->Stats();
     state.counters["draws"] = stats.drawCalls;
     state.counters["instances"] = stats.instances;
+    state.counters["shadows"] = stats.shadows;
     state.counters["triangles"] = static_cast<double>(stats.triangles);
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
@@ -105,15 +106,19 @@ void BM_RenderCrowd(benchmark::State& state) { RenderCrowd(state, false); }
 void BM_RenderCrowdPipelined(benchmark::State& state) { RenderCrowd(state, true); }
 
 BENCHMARK(BM_RenderCrowd)
-    ->ArgsProduct({{0, 200, 1000, 5000}, {0, 1}})
-    ->ArgNames({"units", "gles"})
+    ->ArgsProduct({{0, 200, 1000, 5000}, {0, 1}, {1}})
+    ->Args({1000, 0, 0})
+    ->Args({1000, 1, 0})
+    ->ArgNames({"units", "gles", "shadows"})
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime()
     ->MinTime(2.0);
 BENCHMARK(BM_RenderCrowdPipelined)
-    ->ArgsProduct({{200, 1000, 5000}, {0, 1}})
-    ->ArgNames({"units", "gles"})
+    ->ArgsProduct({{200, 1000, 5000}, {0, 1}, {1}})
+    ->Args({1000, 0, 0})
+    ->Args({1000, 1, 0})
+    ->ArgNames({"units", "gles", "shadows"})
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime()

@@ -41,7 +41,9 @@ Crowd* AssembleCrowd(engine::SceneObject& object, std::shared_ptr<const CrowdCol
     count->text->backgroundPadding = 0.3f;
     count->back = count->text;
 
-    engine::SceneObject* addition = Build::Object("Addition", &label->GetTransform());
+    // The "+N" pops up above the count, clear of it, and rises from there.
+    engine::SceneObject* additionAnchor = Build::Object("Addition Anchor", &label->GetTransform(), {0, 1.9f, 0});
+    engine::SceneObject* addition = Build::Object("Addition", &additionAnchor->GetTransform());
     auto* pop = addition->AddComponent<Scripts::UI::AdditionDisplay>();
     pop->crowd = crowd;
     pop->text = Build::FacingText(*addition);
@@ -55,6 +57,9 @@ Crowd* AssembleCrowd(engine::SceneObject& object, std::shared_ptr<const CrowdCol
     auto* circle = circleModel->Owner().AddComponent<Scripts::UI::CrowdCircle>();
     circle->crowd = crowd;
     circle->renderer = circleModel;
+    // A wiped-out crowd's circle swells and is gone before it spreads over the road.
+    circle->ease = engine::Ease::InOutQuad;
+    circle->fadeEase = engine::Ease::OutExpo;
     return crowd;
 }
 

@@ -17,6 +17,7 @@ void RegisterCrowdTemplates() {
         engine::SceneObject* root = Build::Object("Unit", parent);
         auto* renderer = root->AddComponent<engine::MeshRenderer>();
         renderer->mesh = GameMeshes::Character();
+        renderer->shadowRadius = 0.36f;
         auto* animator = root->AddComponent<engine::Animator>();
         auto* unit = root->AddComponent<Unit>();
         unit->unitRenderer = renderer;
@@ -28,7 +29,12 @@ void RegisterCrowdTemplates() {
         return root;
     });
     engine::Template::Register(Templates::UnitDeathFx, "Unit Death Fx", [](engine::Transform* parent) {
-        return &Build::Burst("Unit Death Fx", parent, 14, 0.22f, engine::Color::White(), 5.0f, 1.5f)->Owner();
+        auto* fx = Build::Burst("Unit Death Fx", parent, 14, 0.22f, engine::Color::White(), 5.0f, 1.5f);
+        // Long enough that a clash over in a few frames still shows who fell.
+        auto d = fx->GetDefinition();
+        d.lifetime = 0.9f;
+        fx->SetDefinition(d);
+        return &fx->Owner();
     });
 }
 

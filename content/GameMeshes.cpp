@@ -1,5 +1,6 @@
 #include "content/GameMeshes.h"
 
+#include <iterator>
 #include <memory>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -82,6 +83,16 @@ std::unique_ptr<Mesh> BuildChest() {
     b.SetColor(gold);
     for (float x : {-0.45f, 0.45f}) b.Box({x, 0.4f, 0}, {0.12f, 0.82f, 0.94f});
     b.Box({0, 0.62f, 0.46f}, {0.2f, 0.24f, 0.06f});
+    // The hoard under the lid, heaped to the middle, shown once the lid swings back.
+    const Color coin(1.0f, 0.84f, 0.25f), shine(1.0f, 0.93f, 0.55f);
+    const glm::vec3 heap[] = {{0, 0.8f, 0}, {-0.34f, 0.8f, 0.05f}, {0.34f, 0.8f, -0.04f}, {0.1f, 0.86f, 0.1f}, {-0.12f, 0.88f, -0.1f}};
+    for (std::size_t i = 0; i < std::size(heap); ++i) {
+        b.SetColor(i % 2 ? shine : coin);
+        const std::size_t mark = b.Mark();
+        b.Icosphere({0, 0, 0}, 1.0f);
+        const float r = i == 0 ? 0.36f : 0.22f;
+        b.Transform(mark, glm::scale(glm::translate(glm::mat4(1.0f), heap[i]), {r, r * 0.45f, r * 0.9f}));
+    }
     return b.Build("Chest");
 }
 
@@ -142,6 +153,15 @@ std::unique_ptr<Mesh> BuildShield() {
     return b.Build("Shield");
 }
 
+std::unique_ptr<Mesh> BuildCoin() {
+    MeshBuilder b;
+    b.SetColor(Color::White());
+    b.Cylinder({0, -0.07f, 0}, 0.5f, 0.5f, 0.14f, 8);
+    b.SetColor({0.8f, 0.8f, 0.8f});
+    b.Cylinder({0, 0.07f, 0}, 0.3f, 0.3f, 0.02f, 8, false, true);
+    return b.Build("Coin");
+}
+
 engine::Mesh* Find(const char* name) {
     Register();
     return engine::MeshLibrary::Find(name);
@@ -160,6 +180,7 @@ void Register() {
     engine::MeshLibrary::Register(ChestLidName, BuildChestLid);
     engine::MeshLibrary::Register(GiantName, BuildGiant);
     engine::MeshLibrary::Register(ShieldName, BuildShield);
+    engine::MeshLibrary::Register(CoinName, BuildCoin);
 }
 
 engine::Mesh* Character() { return Find(CharacterName); }
@@ -168,5 +189,6 @@ engine::Mesh* Chest() { return Find(ChestName); }
 engine::Mesh* ChestLid() { return Find(ChestLidName); }
 engine::Mesh* Giant() { return Find(GiantName); }
 engine::Mesh* Shield() { return Find(ShieldName); }
+engine::Mesh* Coin() { return Find(CoinName); }
 
 } // namespace Kestrun::Content::GameMeshes

@@ -14,6 +14,7 @@ inline constexpr const char* ChestName = "Kestrun/Chest";
 inline constexpr const char* ChestLidName = "Kestrun/Chest Lid";
 inline constexpr const char* GiantName = "Kestrun/Giant";
 inline constexpr const char* ShieldName = "Kestrun/Shield";
+inline constexpr const char* CoinName = "Kestrun/Coin";
 
 /// Registers every mesh below with the library; once per process, later calls do nothing.
 void Register();
@@ -24,8 +25,8 @@ void Register();
 engine::Mesh* Character();
 /// A gate's rounded panel, 6.5 wide and 3.2 tall, bottom at y = 0.2, thin along Z.
 engine::Mesh* GatePanel();
-/// The reward chest's body, 1.4 wide, standing on y = 0, its lock at the front (+Z). Coloured by
-/// its vertices (wood and gold); draw it with a white colour.
+/// The reward chest's body, 1.4 wide, standing on y = 0, its lock at the front (+Z) and its gold
+/// heaped on top under the lid. Coloured by its vertices (wood and gold); draw it with a white colour.
 engine::Mesh* Chest();
 /// The chest's lid with its hinge at the local origin: place it at (0, 0.8, -0.45) on the chest and
 /// turn it about X (negative angles open it).
@@ -35,5 +36,7 @@ engine::Mesh* Giant();
 /// The giant's shield, a rounded plate 2.2 wide and 2.6 tall centred on the origin, facing +Z;
 /// metal coloured by its vertices.
 engine::Mesh* Shield();
+/// A coin 1 across and thin, centred, lying flat; tinted by its draw colour (particles).
+engine::Mesh* Coin();
 
 } // namespace Kestrun::Content::GameMeshes

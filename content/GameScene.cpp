@@ -1,10 +1,12 @@
 #include "content/Build.h"
 #include "content/CrowdAssembly.h"
+#include "content/EndScreenTidy.h"
 #include "content/GameAudio.h"
 #include "game/crowds/Crowd.h"
 #include "content/GameScene.h"
 #include "content/Palette.h"
 #include "content/Program.h"
+#include "content/RoadDressing.h"
 #include "content/RoadLayout.h"
 #include "content/GameScreens.h"
 #include "content/Templates.h"
@@ -29,6 +31,8 @@
 #include "game/level/CameraColorSetter.h"
 #include "game/level/LevelGenerator.h"
 #include "game/presentation/CameraFollow.h"
+#include "game/presentation/CameraRig.h"
+#include "game/presentation/CameraSettings.h"
 #include "game/presentation/CrowdCircle.h"
 #include "game/presentation/DragInput.h"
 #include "game/presentation/UIGameplayManager.h"
@@ -41,19 +45,13 @@ using engine::SceneObject;
 namespace {
 GameScene current;
 
-// The camera rides high behind the crowd, looking down the road: the crowd sits low on a tall
-// screen with little road behind it, a crowd of 50 at either edge of its band stays whole, the
-// next gates show well below the top bar seconds ahead, and the road runs on into the distance.
-constexpr float kCameraHeight = 41.0f;
-constexpr float kCameraDistance = 21.0f;
-constexpr float kCameraPitch = 43.0f;
-constexpr float kCameraFieldOfView = 55.0f;
-
 void Scenery() {
     SceneObject* scenery = Build::Object("Scenery", nullptr);
     // Road behind the start, so the camera never looks into nothing.
     Build::Model("Run-up", &scenery->GetTransform(), engine::Meshes::Box(), {0, -0.5f, -RoadLayout::RunUp * 0.5f},
                  {RoadLayout::Width, 1.0f, RoadLayout::RunUp}, Palette::Road);
+    SceneObject* runUpSides = Build::Object("Run-up Dressing", &scenery->GetTransform(), {0, 0, -RoadLayout::RunUp});
+    RoadDressing::Dress(&runUpSides->GetTransform(), RoadLayout::RunUp, RoadLayout::Width, 0.0f);  // it has no kerbs
 }
 
 SceneObject* CanvasRoot() {
@@ -86,6 +84,7 @@ void RegisterGameScene() {
         auto* game = gameObject->AddComponent<Gameplay::GameController>();
         Scripts::UI::Gameplay::DragInput* drag = nullptr;
         current.ui = BuildGameScreens(*CanvasRoot(), game, drag);
+        gameObject->AddComponent<EndScreenTidy>()->ui = current.ui;
 
         SceneObject* player = Build::Object("Player Crowd", nullptr, {0, 0, 0});
         auto* crowd = AssembleCrowd(*player, engine::Resources::Load<Crowds::CrowdColorsSettings>("Crowds/Player Colors"),
@@ -99,14 +98,20 @@ void RegisterGameScene() {
         audio->playerCrowd = crowd;
         audio->canvas = current.canvas;
 
-        SceneObject* rig = Build::Object("Camera Rig", nullptr, {0, kCameraHeight, -kCameraDistance});
+        const auto cameraSettings = engine::Resources::Load<Gameplay::CameraSettings>("Camera Settings");
+        SceneObject* rig =
+            Build::Object("Camera Rig", nullptr, {0, cameraSettings->height, -cameraSettings->distance});
         auto* follow = rig->AddComponent<Gameplay::CameraFollow>();
         follow->target = player;
         SceneObject* cameraObject = Build::Object("Main Camera", &rig->GetTransform());
         cameraObject->SetTag("MainCamera");
-        cameraObject->GetTransform().SetLocalRotation(Build::Euler(kCameraPitch, 0, 0));
+        cameraObject->GetTransform().SetLocalRotation(Build::Euler(cameraSettings->pitch, 0, 0));
         auto* camera = cameraObject->AddComponent<engine::Camera>();
-        camera->fieldOfView = kCameraFieldOfView;
+        camera->fieldOfView = cameraSettings->fieldOfView;
+        auto* cameraRig = rig->AddComponent<Gameplay::CameraRig>();
+        cameraRig->settings = cameraSettings;
+        cameraRig->follow = follow;
+        cameraRig->camera = camera;
         cameraObject->AddComponent<ScreenShake::ScreenShakeBehaviour>();
         cameraObject->AddComponent<LevelGeneration::CameraColorSetter>()->camera = camera;
 

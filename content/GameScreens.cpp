@@ -7,6 +7,7 @@
 #include "framework/services/CurrencyDisplay.h"
 #include "game/flow/GameController.h"
 #include "game/presentation/Button.h"
+#include "game/presentation/ButtonShortcut.h"
 #include "game/presentation/DragInput.h"
 #include "game/presentation/LevelDisplay.h"
 #include "game/presentation/SoundToggle.h"
@@ -131,6 +132,9 @@ Scripts::UI::Gameplay::UIGameplayManager* BuildGameScreens(SceneObject& canvasRo
         Entrance(bar->Owner(), Anim::LocalMove, glm::vec3(0, 200, 0), 0.35f, 0.0f, engine::Ease::OutCubic);
         LevelLabel(t, {0.5f, 0.885f}, 52);
         flow->restartButton = PillButton("Restart", t, {0.12f, 0.93f}, {150, 150}, "R", kPanel, 0.05f);
+        auto* shortcut = flow->restartButton->Owner().AddComponent<Elements::ButtonShortcut>();
+        shortcut->key = 'r';
+        shortcut->button = flow->restartButton.Get();
     }
 
     // Win: title, the reward label coins fly from, continue.

@@ -6,7 +6,9 @@
 #include "content/GameAudio.h"
 #include "content/GameMeshes.h"
 #include "content/GateLook.h"
+#include "content/GiantRig.h"
 #include "content/Palette.h"
+#include "content/RoadDressing.h"
 #include "content/RoadLayout.h"
 #include "content/Templates.h"
 #include "engine/anim/Animator.h"
@@ -63,6 +65,7 @@ void Road(Transform* tile) {
         Build::Model(side < 0 ? "Left Kerb" : "Right Kerb", tile, engine::Meshes::Box(),
                      {side * (kRoadWidth * 0.5f + 0.35f), 0.1f, length * 0.5f}, {0.7f, 0.5f, length},
                      Palette::RoadEdge);
+    RoadDressing::Dress(tile, length, kRoadWidth, 0.7f);
 }
 
 // A trigger across the whole road on `object`, between `fromZ` and `toZ` in the object's own
@@ -184,7 +187,11 @@ void RegisterTileTemplates() {
         Barrier(*g, -1.45f, 2.55f);
         auto* model = Build::Model("Model", &g->GetTransform(), GameMeshes::Giant(), {0, 0, 0}, {2, 2, 2},
                                    giant->colorSettings->color, giant->colorSettings->material);
+        model->shadowRadius = 0.9f;
         model->Owner().AddComponent<engine::Animator>();
+        auto* rig = model->Owner().AddComponent<GiantRig>();
+        rig->animator = giant->anim;
+        rig->renderer = model;
         SceneObject* shieldObject = Build::Object("Shield", &g->GetTransform(), {0, 2.4f, 1.9f});
         shieldObject->GetTransform().SetLocalScale(1.3f);
         Build::Model("Plate", &shieldObject->GetTransform(), GameMeshes::Shield(), {0, 0, 0}, {1, 1, 1},
@@ -226,13 +233,20 @@ void RegisterTileTemplates() {
         auto* chest = chestObject->AddComponent<Chest>();
         chest->anim = chestObject->AddComponent<engine::Animator>();
         Build::Model("Body", &chestObject->GetTransform(), GameMeshes::Chest(), {0, 0, 0}, {1, 1, 1},
-                     engine::Color::White());
+                     engine::Color::White())
+            ->shadowRadius = 1.0f;
         auto* lid = Build::Model("Lid", &chestObject->GetTransform(), GameMeshes::ChestLid(), {0, 0.8f, -0.45f},
                                  {1, 1, 1}, engine::Color::White());
         auto* opener = chestObject->AddComponent<ChestOpener>();
         opener->lid = &lid->GetTransform();
         auto* coins = Build::Burst("Coins", &chestObject->GetTransform(), 30, 0.3f, Palette::Spark, 7.0f, 1.5f);
         coins->GetTransform().SetLocalPosition({0, 1.2f, 0});
+        coins->mesh = GameMeshes::Coin();
+        auto coinFlight = coins->GetDefinition();
+        coinFlight.lifetime = 1.3f;  // up, over and down onto the road
+        coinFlight.spreadAngle = 50.0f;
+        coins->SetDefinition(coinFlight);
+        coins->GetTransform().SetLocalRotation(Build::Euler(-90, 0, 0));  // thrown upward
         opener->burst = coins;
 
         holder->giant = giant;

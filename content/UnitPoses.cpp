@@ -2,10 +2,12 @@
 
 namespace Kestrun::Content::UnitPoses {
 
+// A sprint: long strides, elbows pumping a little ahead of the body, a bounce and a lean into it.
 const engine::FigurePose Run = {
-    .legs = {.amplitude = 0.8f, .withStride = true},
-    .arms = {{.amplitude = 0.8f, .withStride = true}, {.amplitude = -0.8f, .withStride = true}},
-    .bob = 0.07f,
+    .legs = {.amplitude = 1.0f, .withStride = true},
+    .arms = {{.rest = -0.25f, .amplitude = 1.1f, .withStride = true}, {.rest = -0.25f, .amplitude = -1.1f, .withStride = true}},
+    .bob = 0.12f,
+    .lean = 0.16f,
 };
 
 const engine::FigurePose Attack = {

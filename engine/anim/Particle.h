@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include <glm/vec3.hpp>
 
 #include "engine/core/Color.h"
@@ -13,6 +15,8 @@ struct Particle {
     float size = 0.0f;
     float age = 0.0f;
     float lifetime = 0.0f;
+    /// Counts the effect's particles, so each keeps its own look (its tumble) as others die.
+    std::uint32_t id = 0;
 };
 
 } // namespace engine

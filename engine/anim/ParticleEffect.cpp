@@ -16,7 +16,27 @@ namespace {
 std::uint32_t seedCounter = 0;
 void ResetSeeds() { seedCounter = 0; }
 constexpr float kPi = 3.14159265358979f;
+
+std::vector<ParticleEffect*>& Registry() {
+    static std::vector<ParticleEffect*> all;
+    return all;
+}
 } // namespace
+
+ParticleEffect::ParticleEffect() {
+    registryIndex_ = Registry().size();
+    Registry().push_back(this);
+}
+
+ParticleEffect::~ParticleEffect() {
+    auto& all = Registry();
+    ParticleEffect* last = all.back();
+    all[registryIndex_] = last;
+    last->registryIndex_ = registryIndex_;
+    all.pop_back();
+}
+
+const std::vector<ParticleEffect*>& ParticleEffect::All() { return Registry(); }
 
 std::uint32_t ParticleEffect::NextSeed() {
     Statics::Register(&ResetSeeds);
@@ -113,6 +133,7 @@ void ParticleEffect::Emit(int count) {
         p.color = definition_.startColor;
         p.size = definition_.size;
         p.lifetime = definition_.lifetime;
+        p.id = ++emitted_;
         particles_.push_back(p);
     }
 }

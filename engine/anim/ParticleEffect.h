@@ -9,6 +9,8 @@
 
 namespace engine {
 
+class Mesh;
+
 /// A CPU particle burst. Play emits `count` particles at the emitter's current world position,
 /// flying within `spreadAngle` degrees of its forward axis (180 = every direction) at a speed in
 /// [minSpeed, maxSpeed]; they live in world space, so moving the emitter later leaves them be.
@@ -16,6 +18,17 @@ namespace engine {
 /// act on every ParticleEffect below this one unless told otherwise.
 class ParticleEffect : public Component {
 public:
+    ParticleEffect();
+    ~ParticleEffect() override;
+    ParticleEffect(const ParticleEffect&) = delete;
+    ParticleEffect& operator=(const ParticleEffect&) = delete;
+
+    /// What the renderer draws for each particle, `size` across, in the particle's colour,
+    /// tumbling and shrinking away over the last part of its life; none draws a small cube.
+    Mesh* mesh = nullptr;
+    /// Turns per second of the tumble.
+    float spin = 1.5f;
+
     /// What a burst looks like; out-of-range values are brought into range when set.
     struct Definition {
         int count = 20;
@@ -53,6 +66,9 @@ public:
     bool IsPlaying() const { return playing_; }
 
     const std::vector<Particle>& Particles() const { return particles_; }
+    /// Every live effect, in no set order (the renderer skips the inactive ones).
+    static const std::vector<ParticleEffect*>& All();
+
     /// The effect's own random stream (it never draws from the gameplay source).
     void SetRandomSeed(std::uint32_t seed) { random_ = seed ? seed : 1u; }
 
@@ -69,6 +85,8 @@ private:
     std::vector<Particle> particles_;
     std::uint32_t random_ = NextSeed();
     bool playing_ = false;
+    std::size_t registryIndex_ = 0;
+    std::uint32_t emitted_ = 0;
 
     static std::uint32_t NextSeed();
 };

@@ -5,6 +5,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/SoundSynth.h"
 #include "engine/core/Log.h"
+#include "engine/save/Files.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -27,6 +28,7 @@ std::string SoundBank::FileOf(const std::string& folder, const std::string& name
 bool SoundBank::EnsureWritten(const std::string& folder) const {
     bool ok = true;
     std::error_code ec;
+    Files::RemoveStaleTemporaries(folder); // what a killed run was writing
     for (const auto& name : names_) {
         const std::string file = FileOf(folder, name);
         if (fs::exists(file, ec)) continue;

@@ -2,17 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <atomic>
-#include <cerrno>
-#include <chrono>
-#include <cstring>
 #include <filesystem>
 #include <numbers>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include "engine/core/Log.h"
+#include "engine/save/Files.h"
 
 namespace engine {
 namespace {
@@ -35,22 +29,6 @@ std::size_t FrameCount(double seconds, int rate) {
     return seconds > 0 && rate > 0 ? static_cast<std::size_t>(seconds * rate) : 0;
 }
 
-std::uint64_t NextTemporaryId() {
-    static std::atomic<std::uint64_t> next{0};
-    const auto clock = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-    return (clock << 16) ^ ++next;
-}
-
-bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
 } // namespace
 
 SoundSynth::Samples SoundSynth::Tone(double startHz, double endHz, double seconds, int sampleRate, double amplitude,
@@ -291,31 +269,14 @@ std::vector<std::uint8_t> SoundSynth::EncodeWav(int sampleRate, int channels, co
 }
 
 bool SoundSynth::WriteWav(const std::string& file, int sampleRate, int channels, const Samples& samples) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::path target(file);
-    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
     const std::vector<std::uint8_t> bytes = EncodeWav(sampleRate, channels, samples);
-
-    // A fresh name each time, opened only if it does not exist yet and never through a link, so
-    // two writers (or a planted file) can neither share nor redirect the temporary file.
-    std::string temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
-        temporary = file + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(NextTemporaryId());
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (fd < 0 && errno != EEXIST) break;
-    }
-    if (fd < 0) {
-        Log::Error("Sound \"" + file + "\" couldn't be written: " + std::strerror(errno));
-        return false;
-    }
-    bool ok = WriteAll(fd, bytes.data(), bytes.size());
-    ok = ::close(fd) == 0 && ok;
-    // Without a sync a crash may leave a short file; it then fails to load and is written anew.
-    if (!ok || ::rename(temporary.c_str(), file.c_str()) != 0) {
-        Log::Error("Sound \"" + file + "\" couldn't be written: " + std::strerror(errno));
-        ::unlink(temporary.c_str());
+    std::string error;
+    const std::filesystem::path target(file);
+    // A temporary of its own, never through a planted link, renamed into place. Not synced: a
+    // crash may leave a short file, which then fails to load and is written anew.
+    if ((target.has_parent_path() && !Files::MakeDirectories(target.parent_path().string(), error)) ||
+        !Files::WriteAtomically(file, std::string(bytes.begin(), bytes.end()), error, {}, false)) {
+        Log::Error("Sound \"" + file + "\" couldn't be written: " + error);
         return false;
     }
     return true;

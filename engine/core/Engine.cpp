@@ -9,7 +9,9 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/PhysicsWorld2D.h"
 #include "engine/platform/Clock.h"
+#include "engine/platform/InputState.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/EventSystem.h"
 
@@ -29,6 +31,7 @@ Engine::Engine(EngineOptions options)
       clock_(MakeClock(options)),
       tweens_(std::make_unique<TweenManager>()),
       physics_(std::make_unique<PhysicsWorld>()),
+      physics2D_(std::make_unique<PhysicsWorld2D>()),
       activeScene_(std::make_unique<Scene>("Untitled")),
       persistentScene_(std::make_unique<Scene>("DontDestroyOnLoad")),
       fixedDeltaTime_(options.fixedDeltaTime),
@@ -200,7 +203,7 @@ void Engine::Step(float unscaledDeltaTime) {
     clock_->Advance(unscaledDeltaTime);
 
     OnPlatformEvents.Invoke();
-    EventSystem::ProcessQueued();
+    DeliverInput();
     RunPendingStarts();
 
     while (physicsTime_ + fixedDeltaTime_ <= time_ + 1e-9) {
@@ -211,6 +214,7 @@ void Engine::Step(float unscaledDeltaTime) {
              i = NextInPass(PhysicsPass, i + 1, components_.size()))
             components_[i]->OnPhysicsStep();
         physics_->Step(fixedDeltaTime_);
+        physics2D_->Step(fixedDeltaTime_);
         inPhysics_ = false;
     }
 
@@ -229,6 +233,18 @@ void Engine::Step(float unscaledDeltaTime) {
     Compact();
     inFrame_ = false;
     OnRender.Invoke();
+}
+
+void Engine::DeliverInput() {
+    if (input_.Empty()) return;
+    const std::vector<InputEvent>& events = input_.Take();
+    for (const InputEvent& e : events) input_.OnTaken.Invoke(frame_, e);
+    for (const InputEvent& e : events) {
+        if (e.type == InputEvent::Type::Pause) SendApplicationPause(e.code != 0);
+        if (e.type == InputEvent::Type::Focus) SendApplicationFocus(e.code != 0);
+    }
+    InputState::Current().Deliver(events);
+    EventSystem::Deliver(events);
 }
 
 void Engine::RunFrames(int count, float deltaTime) {
@@ -265,6 +281,7 @@ void Engine::Shutdown() {
     pendingStart_.clear();
     tweens_->Clear();
     physics_->Clear();
+    physics2D_->Clear();
     Compact();
 }
 

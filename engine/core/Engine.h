@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Event.h"
+#include "engine/core/InputQueue.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 
@@ -13,6 +14,7 @@ namespace engine {
 class Clock;
 class Component;
 class PhysicsWorld;
+class PhysicsWorld2D;
 class Scene;
 class SceneObject;
 class TweenManager;
@@ -27,9 +29,9 @@ struct EngineOptions {
     float maximumDeltaTime = 0.3333333f;
 };
 
-/// The runtime: owns every scene object, the routines, tweens, physics and time, and runs the
-/// frame loop in a fixed order: platform events, due physics steps, per-frame hooks, routines,
-/// tweens and delayed calls, after-all hooks, deferred destroys, render.
+/// The runtime: owns every scene object, the input queue, the routines, tweens, physics and time,
+/// and runs the frame loop in a fixed order: the queued input events, due physics steps,
+/// per-frame hooks, routines, tweens and delayed calls, after-all hooks, deferred destroys, render.
 class Engine {
 public:
     explicit Engine(EngineOptions options = {});
@@ -47,7 +49,9 @@ public:
     /// Runs frames of `deltaTime` until at least `seconds` of unscaled time passed.
     void RunSeconds(double seconds, float deltaTime = 1.0f / 60.0f);
 
-    /// Delivers the application pause or focus notice to every active component.
+    /// Delivers the application pause or focus notice to every active component at once. Input
+    /// that can wait for the next frame goes through Input() instead; this is for the moment the
+    /// system may stop the process right after (going to the background on a phone).
     void SendApplicationPause(bool paused);
     void SendApplicationFocus(bool focused);
     /// Destroys every object, persistent ones included (end of the process).
@@ -69,9 +73,13 @@ public:
     void SetClock(std::unique_ptr<Clock> clock);
     TweenManager& Tweens() { return *tweens_; }
     PhysicsWorld& Physics() { return *physics_; }
+    /// The 2D bodies and colliders, which never meet the 3D ones.
+    PhysicsWorld2D& Physics2D() { return *physics2D_; }
+    /// Where the window, the bot, tests and replays push input; taken at the start of each frame.
+    InputQueue& Input() { return input_; }
     RoutineScheduler& Routines() { return routines_; }
 
-    /// Raised at the start of each frame; the platform layer delivers input here.
+    /// Raised at the start of each frame, before the queued input is taken: a last chance to push.
     Event<> OnPlatformEvents;
     /// Raised at the end of each frame in window mode.
     Event<> OnRender;
@@ -105,11 +113,14 @@ private:
     void Compact();
     void LoadPendingScene();
     void EndConstruction();
+    void DeliverInput();
 
     EngineOptions options_;
     std::unique_ptr<Clock> clock_;
     std::unique_ptr<TweenManager> tweens_;
     std::unique_ptr<PhysicsWorld> physics_;
+    std::unique_ptr<PhysicsWorld2D> physics2D_;
+    InputQueue input_;
     RoutineScheduler routines_;
 
     std::vector<std::unique_ptr<SceneObject>> objects_;

@@ -34,6 +34,12 @@ void Log::Write(LogLevel level, std::string_view message) {
     Listeners().Invoke(level, message);
 }
 
+void Log::Report(std::string_view message) {
+    // A capture (a test, a fuzz run) takes the message instead of the user's terminal.
+    if (!enabled && !capture) std::fprintf(stderr, "kestrun: %.*s\n", static_cast<int>(message.size()), message.data());
+    Write(LogLevel::Error, message);
+}
+
 HandlerKey Log::AddListener(std::function<void(LogLevel, std::string_view)> listener) {
     return Listeners().Add(std::move(listener));
 }

@@ -18,6 +18,10 @@ public:
     static void Warning(std::string_view message);
     static void Error(std::string_view message);
     static void Write(LogLevel level, std::string_view message);
+    /// A failure the user must hear of even with the log off (lost progress, a store that cannot
+    /// be written): an error, printed to stderr as "kestrun: ..." when the log is off (and no
+    /// LogCapture is listening).
+    static void Report(std::string_view message);
 
     /// The logger switch: on in debug builds and with --debug.
     static bool IsEnabled();

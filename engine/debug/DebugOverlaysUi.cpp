@@ -28,6 +28,27 @@ ImVec4 ColourOf(LogLevel level) {
     }
 }
 
+// How many frames a notice stays: a few seconds at the usual rates.
+constexpr int kNoticeFrames = 300;
+std::string notice;
+bool noticeIsError = false;
+int noticeFramesLeft = 0;
+
+void BuildNotice() {
+    const auto flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoInputs |
+                       ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav;
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    ImGui::SetNextWindowPos(ImVec2(8, display.y - 8), ImGuiCond_Always, ImVec2(0, 1));
+    ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0), ImVec2(display.x - 16, display.y));
+    ImGui::SetNextWindowBgAlpha(0.7f);
+    if (ImGui::Begin("##Notice", nullptr, flags)) {
+        ImGui::PushTextWrapPos(display.x - 24);
+        ImGui::TextColored(ColourOf(noticeIsError ? LogLevel::Error : LogLevel::Info), "%s", notice.c_str());
+        ImGui::PopTextWrapPos();
+    }
+    ImGui::End();
+}
+
 void BuildCounter(FrameRateCounter& counter) {
     const auto flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoInputs |
                        ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav;
@@ -134,16 +155,32 @@ bool DebugOverlaysUi::ProcessEvent(const SDL_Event& event) {
     }
 }
 
+void DebugOverlaysUi::ShowNotice(const std::string& text, bool isError) {
+    notice = text;
+    noticeIsError = isError;
+    noticeFramesLeft = kNoticeFrames;
+}
+
+const std::string& DebugOverlaysUi::Notice() {
+    static const std::string none;
+    return noticeFramesLeft > 0 ? notice : none;
+}
+
 bool DebugOverlaysUi::HasAnythingToDraw() {
     auto* console = DebugConsoleOverlay::Instance();
     auto* counter = FrameRateCounter::Instance();
-    return (console && console->IsOpen()) || (counter && counter->CurrentMode() != FrameRateCounter::Mode::Disabled);
+    return (console && console->IsOpen()) || (counter && counter->CurrentMode() != FrameRateCounter::Mode::Disabled) ||
+           noticeFramesLeft > 0;
 }
 
 void DebugOverlaysUi::BuildWindows() {
     if (auto* counter = FrameRateCounter::Instance(); counter && counter->CurrentMode() != FrameRateCounter::Mode::Disabled)
         BuildCounter(*counter);
     if (auto* console = DebugConsoleOverlay::Instance(); console && console->IsOpen()) BuildConsole(*console);
+    if (noticeFramesLeft > 0) {
+        BuildNotice();
+        --noticeFramesLeft;
+    }
 }
 
 void DebugOverlaysUi::DrawOverlays() {

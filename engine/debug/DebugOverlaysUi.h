@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 
 struct SDL_Window;
 union SDL_Event;
@@ -22,7 +23,13 @@ public:
     /// One ImGui frame of the live overlays, rendered with the GL backend.
     static void DrawOverlays();
 
-    /// Whether an overlay is showing: the console open or the counter not disabled.
+    /// One line at the foot of the screen for a few seconds (settings reloaded, or why not);
+    /// a newer notice replaces it.
+    static void ShowNotice(const std::string& text, bool isError);
+    /// The notice showing now, or empty.
+    static const std::string& Notice();
+
+    /// Whether an overlay is showing: the console open, the counter not disabled or a notice.
     static bool HasAnythingToDraw();
     /// The overlays' ImGui windows, into the current ImGui frame (no backend needed).
     static void BuildWindows();

@@ -44,6 +44,9 @@ protected:
 
 private:
     friend class PhysicsWorld;
+    friend class ContactSolver;
+    template <class>
+    friend class ContactTracker;
     /// Writes the shape as placed in the world now.
     virtual void BuildShape(WorldShape& out) const = 0;
 

@@ -13,7 +13,7 @@ Collider2D::~Collider2D() {
     if (world_) world_->Unregister(*this, false);
 }
 
-void Collider2D::OnEnabled() { Engine::Current().Physics().World2D().Register(*this); }
+void Collider2D::OnEnabled() { Engine::Current().Physics2D().Register(*this); }
 
 void Collider2D::OnDisabled() {
     if (world_) world_->Unregister(*this, true);

@@ -37,6 +37,8 @@ protected:
 
 private:
     friend class PhysicsWorld2D;
+    template <class>
+    friend class ContactTracker;
     /// Writes the shape as placed in the world now.
     virtual void BuildShape(Shape2D& out) const = 0;
 
@@ -46,6 +48,8 @@ private:
     /// Set while the world holds any reference to this collider.
     PhysicsWorld2D* world_ = nullptr;
     std::uint32_t id_ = 0;
+    /// Pairs it is part of, so leaving stops looking once they are all gone.
+    int contactCount_ = 0;
 };
 
 } // namespace engine

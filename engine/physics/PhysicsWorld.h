@@ -9,14 +9,13 @@
 namespace engine {
 
 class Collider;
-class PhysicsWorld2D;
 class RigidBody;
 
 /// The engine's physics world. Each fixed step it integrates dynamic bodies, applies pending
 /// kinematic moves, finds contacts where the bodies now are (sort-and-sweep broad phase), pushes
 /// dynamic bodies out of solid static and kinematic colliders, and then delivers the trigger and
 /// collision notices in a fixed order. Colliders and bodies register themselves while enabled.
-/// The 2D world is stepped right after the 3D pass.
+/// The 2D world is a separate PhysicsWorld2D; the engine steps both.
 class PhysicsWorld {
 public:
     PhysicsWorld();
@@ -33,9 +32,6 @@ public:
 
     bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                  RaycastHit& hit, int layerMask, QueryTriggers triggers) const;
-
-    /// The 2D bodies and colliders, which never meet the 3D ones.
-    PhysicsWorld2D& World2D();
 
     std::size_t ColliderCount() const;
     std::size_t BodyCount() const;

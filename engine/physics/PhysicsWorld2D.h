@@ -9,7 +9,7 @@ namespace engine {
 class Collider2D;
 class RigidBody2D;
 
-/// The 2D world in the XY plane, stepped by the physics world right after its 3D pass. Each step
+/// The 2D world in the XY plane, stepped by the engine right after the 3D world. Each step
 /// it integrates dynamic 2D bodies, applies pending moves, finds the touching pairs, pushes dynamic
 /// bodies out of solid static and kinematic colliders, and then delivers the 2D trigger and
 /// collision notices. Pairs are tested all against all: the 2D layer is meant for a handful of

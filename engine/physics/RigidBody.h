@@ -65,6 +65,9 @@ protected:
 
 private:
     friend class PhysicsWorld;
+    template <class, class>
+    friend class BodyRegistry;
+    friend class ContactSolver;
 
     glm::vec3 velocity_{0.0f};
     glm::vec3 angularVelocity_{0.0f};

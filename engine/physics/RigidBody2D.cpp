@@ -15,7 +15,7 @@ RigidBody2D::~RigidBody2D() {
     if (world_) world_->Unregister(*this);
 }
 
-void RigidBody2D::OnEnabled() { Engine::Current().Physics().World2D().Register(*this); }
+void RigidBody2D::OnEnabled() { Engine::Current().Physics2D().Register(*this); }
 
 void RigidBody2D::OnDisabled() {
     if (world_) world_->Unregister(*this);

@@ -62,6 +62,8 @@ protected:
 
 private:
     friend class PhysicsWorld2D;
+    template <class, class>
+    friend class BodyRegistry;
 
     glm::vec2 velocity_{0.0f};
     glm::vec2 force_{0.0f};

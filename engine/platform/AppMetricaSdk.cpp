@@ -23,7 +23,11 @@ public:
     void ReportEvent(const std::string& name, const AnalyticsParameters& parameters) override {
         Write({{"sdk", "AppMetrica"}, {"call", "ReportEvent"}, {"name", name}, {"parameters", ToJson(parameters)}});
     }
-    void SendEventsBuffer() override { Write({{"sdk", "AppMetrica"}, {"call", "SendEventsBuffer"}}); }
+    // Sending the buffer is what makes events safe from a crash: here, on disk.
+    void SendEventsBuffer() override {
+        Write({{"sdk", "AppMetrica"}, {"call", "SendEventsBuffer"}});
+        AnalyticsOutbox::Sync();
+    }
 
 private:
     static void Write(const Json& line) { AnalyticsOutbox::Append(line.dump()); }

@@ -35,17 +35,10 @@ long long CurrentFrame() {
     return engine ? engine->FrameCount() : 0;
 }
 
-void InputState::Queue(EventKind kind, int code, glm::vec2 position) {
+void InputState::Deliver(const std::vector<InputEvent>& events) {
     Refresh();
-    queued_.push_back({kind, code, position, CurrentFrame()});
+    for (const InputEvent& e : events) Apply(e);
 }
-
-void InputState::FeedKeyDown(KeyCode key) { Queue(EventKind::KeyDown, key, {}); }
-void InputState::FeedKeyUp(KeyCode key) { Queue(EventKind::KeyUp, key, {}); }
-void InputState::FeedFingerDown(int id, glm::vec2 p) { Queue(EventKind::FingerDown, id, p); }
-void InputState::FeedFingerMove(int id, glm::vec2 p) { Queue(EventKind::FingerMove, id, p); }
-void InputState::FeedFingerUp(int id, glm::vec2 p) { Queue(EventKind::FingerUp, id, p); }
-void InputState::FeedFingerCancel(int id) { Queue(EventKind::FingerCancel, id, {}); }
 
 void InputState::Refresh() {
     Engine* engine = Engine::TryCurrent();
@@ -54,22 +47,12 @@ void InputState::Refresh() {
         // Another engine: its frame numbers start afresh.
         engine_ = engine;
         frame_ = current - 1;
-        for (auto& e : queued_) e.fedInFrame = std::min(e.fedInFrame, frame_);
     }
+    // Two quiet frames leave nothing more to expire.
+    if (current - frame_ > 2) frame_ = current - 2;
     while (frame_ < current) {
-        const long long frame = ++frame_;
+        ++frame_;
         Age();
-        // Events fed before this frame began arrive in it, in the order fed.
-        std::size_t applied = 0;
-        while (applied < queued_.size() && queued_[applied].fedInFrame < frame) Apply(queued_[applied++]);
-        queued_.erase(queued_.begin(), queued_.begin() + static_cast<std::ptrdiff_t>(applied));
-        // Two quiet frames leave nothing more to expire: skip the rest up to the next event.
-        const long long nextEventFrame = queued_.empty() ? current : std::min(queued_.front().fedInFrame + 1, current);
-        if (nextEventFrame - frame_ > 2) {
-            Age();
-            Age();
-            frame_ = nextEventFrame - 1;
-        }
     }
 }
 
@@ -86,15 +69,17 @@ Touch* InputState::FindTouch(int fingerId) {
     return nullptr;
 }
 
-void InputState::Apply(const Event& e) {
-    switch (e.kind) {
-    case EventKind::KeyDown:
+void InputState::Apply(const InputEvent& e) {
+    using Type = InputEvent::Type;
+    if (e.IsPointer() && e.code == InputEvent::MousePointer) return;
+    switch (e.type) {
+    case Type::KeyDown:
         if (held_.insert(e.code).second) down_.insert(e.code);
         break;
-    case EventKind::KeyUp:
+    case Type::KeyUp:
         if (held_.erase(e.code)) up_.insert(e.code);
         break;
-    case EventKind::FingerDown:
+    case Type::PointerDown:
         if (Touch* t = FindTouch(e.code)) {
             // Lifted and put down again within one frame: a new touch.
             t->position = e.position;
@@ -103,22 +88,23 @@ void InputState::Apply(const Event& e) {
             touches_.push_back({e.code, e.position, TouchPhase::Began});
         }
         break;
-    case EventKind::FingerMove:
+    case Type::PointerMove:
         if (Touch* t = FindTouch(e.code)) {
             t->position = e.position;
             // A finger that touched down this frame still reports that it began.
             if (t->phase == TouchPhase::Stationary) t->phase = TouchPhase::Moved;
         }
         break;
-    case EventKind::FingerUp:
+    case Type::PointerUp:
         if (Touch* t = FindTouch(e.code)) {
             t->position = e.position;
             t->phase = TouchPhase::Ended;
         }
         break;
-    case EventKind::FingerCancel:
+    case Type::PointerCancel:
         if (Touch* t = FindTouch(e.code)) t->phase = TouchPhase::Canceled;
         break;
+    default: break;
     }
 }
 

@@ -5,10 +5,9 @@
 
 #include <glm/vec2.hpp>
 
-namespace engine {
+#include "engine/core/InputEvent.h"
 
-/// The platform's key codes (SDL key codes).
-using KeyCode = std::int32_t;
+namespace engine {
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
@@ -19,11 +18,11 @@ struct Touch {
     TouchPhase phase = TouchPhase::Began;
 };
 
-/// Keys and touches as seen by this frame. Platform events (SDL in window mode, tests in headless
-/// runs) are queued with the Feed calls and take effect at the next frame: a key that went down or
-/// up, and a touch that began, moved, ended or was cancelled, show so for exactly one frame. The
-/// state catches up on the frames it was not asked about, so reading it never changes what it says.
-/// Every input reaches the program through here, so it can be recorded and replayed.
+/// Keys and touches as seen by this frame. The frame loop hands it the frame's input events
+/// (from the engine's InputQueue): a key that went down or up, and a touch that began, moved,
+/// ended or was cancelled, show so for exactly that frame. Every pointer but the mouse is a
+/// finger. The state catches up on the frames it was not asked about, so reading it never
+/// changes what it says.
 class InputState {
 public:
     /// The process's input (reset with the statics).
@@ -43,32 +42,18 @@ public:
     glm::ivec2 ScreenSize() const { return screen_; }
     void SetScreenSize(glm::ivec2 size);
 
-    // Platform events, applied at the next frame in the order fed.
-    void FeedKeyDown(KeyCode key);
-    void FeedKeyUp(KeyCode key);
-    void FeedFingerDown(int fingerId, glm::vec2 position);
-    void FeedFingerMove(int fingerId, glm::vec2 position);
-    void FeedFingerUp(int fingerId, glm::vec2 position);
-    void FeedFingerCancel(int fingerId);
+    /// This frame's events, in the order they happened (the frame loop calls this).
+    void Deliver(const std::vector<InputEvent>& events);
 
     /// Moves to the current engine frame if that has not happened yet (the queries do this).
     void Refresh();
 
 private:
-    enum class EventKind { KeyDown, KeyUp, FingerDown, FingerMove, FingerUp, FingerCancel };
-    struct Event {
-        EventKind kind;
-        int code;
-        glm::vec2 position;
-        long long fedInFrame;
-    };
-    void Queue(EventKind kind, int code, glm::vec2 position);
     /// One frame later: last frame's one-frame facts expire.
     void Age();
-    void Apply(const Event& e);
+    void Apply(const InputEvent& e);
     Touch* FindTouch(int fingerId);
 
-    std::vector<Event> queued_;
     std::set<KeyCode> held_, down_, up_;
     std::vector<Touch> touches_;
     glm::ivec2 screen_{1080, 1920};

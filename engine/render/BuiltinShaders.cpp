@@ -150,6 +150,36 @@ void main() {
 }
 )";
 
+// Round ground shadows: a radial falloff and nothing else, as thousands are drawn under a crowd.
+const char* kShadowVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aLocal;
+layout(location = 2) in vec4 aColor;
+
+uniform mat4 uTransform;
+
+out vec2 vLocal;
+flat out vec4 vColor;
+
+void main() {
+    vLocal = aLocal;
+    vColor = aColor;
+    gl_Position = uTransform * vec4(aPosition, 1.0);
+}
+)";
+
+const char* kShadowFragment = R"(
+in vec2 vLocal;
+flat in vec4 vColor;
+
+out vec4 fragColor;
+
+void main() {
+    float d = clamp(1.0 - dot(vLocal, vLocal), 0.0, 1.0);
+    fragColor = vec4(vColor.rgb, vColor.a * d * d);
+}
+)";
+
 } // namespace
 
 const std::vector<ShaderSource>& BuiltinShaders() {
@@ -157,6 +187,7 @@ const std::vector<ShaderSource>& BuiltinShaders() {
         {"scene", kSceneVertex, kScenePixelFogFragment},
         {"scene facet", std::string("#define FACET_FOG\n") + kSceneVertex, kSceneFacetFragment},
         {"shape", kShapeVertex, kShapeFragment},
+        {"shadow", kShadowVertex, kShadowFragment},
     };
     return shaders;
 }

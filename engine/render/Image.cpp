@@ -1,5 +1,6 @@
 #include "engine/render/Image.h"
 
+#include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 
 #include "engine/platform/AtomicFile.h"
@@ -29,6 +30,18 @@ bool Image::WritePng(const std::string& path, std::string* error) const {
         return false;
     }
     return AtomicFile::Write(path, png, error);
+}
+
+Image Image::Read(const std::string& path) {
+    Image image;
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
+    if (!data) return image;
+    image.width = w;
+    image.height = h;
+    image.pixels.assign(data, data + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    stbi_image_free(data);
+    return image;
 }
 
 } // namespace engine

@@ -23,6 +23,8 @@ struct Image {
     /// Writes a PNG atomically (old file or whole new one); false, with the reason in `error`
     /// when given, when the file cannot be written.
     bool WritePng(const std::string& path, std::string* error = nullptr) const;
+    /// Reads a picture file (PNG and the like) as RGBA8; empty when it cannot be read.
+    static Image Read(const std::string& path);
 };
 
 } // namespace engine

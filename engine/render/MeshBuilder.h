@@ -34,7 +34,7 @@ public:
 
     /// Box centred on `center`.
     void Box(const glm::vec3& center, const glm::vec3& size);
-    /// Box whose top face is `topScale` times the bottom one (tapered limbs, chest lids).
+    /// Box whose top face is `topScale` times the bottom one (tapered limbs, lids).
     void TaperedBox(const glm::vec3& bottomCenter, const glm::vec3& bottomSize, float height, float topScaleX,
                     float topScaleZ, bool topCap = true, bool bottomCap = true);
     /// Prism or frustum along +Y from `baseCenter`; `segments` sides; caps optional.

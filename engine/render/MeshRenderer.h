@@ -33,6 +33,9 @@ public:
     bool visible = true;
     /// Blended with what is behind it (by the colour's alpha) and drawn after opaque objects.
     bool transparent = false;
+    /// Radius of the soft round shadow under the object's origin (its feet), in its own units;
+    /// 0 casts none.
+    float shadowRadius = 0;
     Animation animation;
 
     /// Overrides a colour property of the material for this renderer only.

@@ -7,7 +7,7 @@ namespace engine {
 
 class Material;
 
-/// Scene-wide look the game sets and the renderer reads: light, ambient and fog.
+/// Scene-wide look the game sets and the renderer reads: light, ambient, fog and shadows.
 struct RenderSettings {
     /// Direction the light travels when no DirectionalLight is active (normalised when used).
     glm::vec3 lightDirection{-0.35f, -0.85f, 0.4f};
@@ -26,6 +26,16 @@ struct RenderSettings {
     float fogBottom = -12.0f;
     float fogStart = 90.0f;
     float fogEnd = 220.0f;
+    /// Round ground shadows (see MeshRenderer::shadowRadius): their colour at the middle, alpha
+    /// being their strength; how far above the caster's feet they lie (clear of the ground); how
+    /// far they shift the way the light falls, in radii per unit of the light's slope.
+    Color shadowColor{0.1f, 0.1f, 0.2f, 0.4f};
+    float shadowLift = 0.03f;
+    float shadowShift = 0.5f;
+    /// Casters farther from the camera than this cast none (their shadows fade out over the last
+    /// fifth of it); a far shadow is a few pixels under a figure a few pixels tall.
+    float shadowDistance = 35.0f;
+
     /// When set and holding "_VerticalFogColor", that colour is the fog colour.
     Material* environmentMaterial = nullptr;
 

@@ -10,6 +10,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "engine/anim/ParticleEffect.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DirectionalLight.h"
@@ -18,6 +19,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Meshes.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Shader.h"
 #include "engine/render/UIBatch.h"
@@ -161,6 +163,27 @@ struct Frustum {
     }
 };
 
+/// A particle's placement: tumbling about an axis of its own, shrinking away over the last
+/// part of its life.
+glm::mat4 ParticleModel(const Particle& p, float spin) {
+    constexpr float kShrinkFrom = 0.6f;  // of the lifetime
+    const float life = p.lifetime > 0 ? std::clamp(p.age / p.lifetime, 0.0f, 1.0f) : 1.0f;
+    const float size = p.size * std::min(1.0f, (1.0f - life) / (1.0f - kShrinkFrom));
+    std::uint32_t h = p.id * 0x9E3779B9u + 0x7F4A7C15u;
+    auto next = [&h] {
+        h ^= h >> 15;
+        h *= 0x2C1B3C6Du;
+        h ^= h >> 12;
+        return static_cast<float>(h & 0xFFFFu) / 65535.0f;
+    };
+    glm::vec3 axis(next() - 0.5f, next() - 0.5f, next() - 0.5f);
+    axis = glm::length(axis) > 0.01f ? glm::normalize(axis) : glm::vec3(0, 1, 0);
+    const float angle = next() * 6.2831853f + p.age * spin * 6.2831853f;
+    glm::mat4 m = glm::translate(glm::mat4(1.0f), p.position);
+    m = glm::rotate(m, angle, axis);
+    return glm::scale(m, glm::vec3(size));
+}
+
 } // namespace
 
 struct Renderer::Impl {
@@ -172,6 +195,8 @@ struct Renderer::Impl {
     SceneProgram scene[SceneProgramCount];
     std::unique_ptr<ShaderProgram> shape;
     GLint shapeTransform = -1, shapeFont = -1;
+    std::unique_ptr<ShaderProgram> shadowProgram;
+    GLint shadowTransform = -1;
 
     std::unordered_map<std::uint64_t, GpuMesh> meshes;
     GLuint instanceBuffer = 0;
@@ -183,6 +208,14 @@ struct Renderer::Impl {
     std::vector<Group> groups;
     std::vector<std::size_t> drawOrder;
     std::vector<Transparent> transparent;
+    struct Shadow {
+        glm::vec3 position;
+        float radius;
+        float distance;  // from the camera
+    };
+    std::vector<Shadow> shadows;
+    std::vector<UIVertex> shadowVertices;
+    std::vector<std::uint32_t> shadowIndices;
     std::vector<Instance> upload;
     std::vector<Font::Quad> quads;
     RenderStats stats;
@@ -247,6 +280,71 @@ struct Renderer::Impl {
         glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(count));
         stats.drawCalls++;
         stats.triangles += mesh.TriangleCount() * count;
+    }
+
+    void AddOpaque(const Mesh* mesh, const Material* material, int program, float distance2, const Instance& inst) {
+        const GroupKey key{mesh, material, program};
+        auto it = groupIndex.find(key);
+        if (it == groupIndex.end()) {
+            it = groupIndex.emplace(key, groups.size()).first;
+            groups.push_back({mesh, program, {}, {}, 0});
+        }
+        Group& group = groups[it->second];
+        group.order.emplace_back(distance2, static_cast<std::uint32_t>(group.instances.size()));
+        group.instances.push_back(inst);
+    }
+
+    /// Soft round shadows on the ground under what casts one, as world quads for the shape shader.
+    void BuildShadows(const glm::vec3& lightDir) {
+        shadowVertices.clear();
+        shadowIndices.clear();
+        const RenderSettings& settings = RenderSettings::Active();
+        const Color c = settings.shadowColor;
+        std::uint8_t rgba[4] = {
+            static_cast<std::uint8_t>(std::lround(std::clamp(c.r, 0.0f, 1.0f) * 255)),
+            static_cast<std::uint8_t>(std::lround(std::clamp(c.g, 0.0f, 1.0f) * 255)),
+            static_cast<std::uint8_t>(std::lround(std::clamp(c.b, 0.0f, 1.0f) * 255)),
+            static_cast<std::uint8_t>(std::lround(std::clamp(c.a, 0.0f, 1.0f) * 255))};
+        // A polygon around the unit disc (the falloff is zero outside it).
+        constexpr int kSides = 8;
+        glm::vec2 corners[kSides];
+        for (int i = 0; i < kSides; ++i) {
+            const float a = (static_cast<float>(i) + 0.5f) * 6.2831853f / kSides;
+            corners[i] = glm::vec2(std::cos(a), std::sin(a)) / std::cos(3.14159265f / kSides);
+        }
+        // Pushed a little the way the light falls, so what stands on a shadow leaves some in view.
+        const glm::vec3 away = glm::vec3(lightDir.x, 0, lightDir.z) / std::max(-lightDir.y, 0.35f) * settings.shadowShift;
+        // They fade out over the last fifth of their distance instead of vanishing at once.
+        const float fadeFrom = settings.shadowDistance * 0.8f, fadeSpan = std::max(settings.shadowDistance - fadeFrom, 0.001f);
+        for (const Shadow& shadow : shadows) {
+            const auto base = static_cast<std::uint32_t>(shadowVertices.size());
+            const float fade = std::clamp((settings.shadowDistance - shadow.distance) / fadeSpan, 0.0f, 1.0f);
+            rgba[3] = static_cast<std::uint8_t>(std::lround(std::clamp(c.a, 0.0f, 1.0f) * fade * 255));
+            for (const glm::vec2& k : corners) {
+                UIVertex v;
+                v.position = shadow.position + away * shadow.radius +
+                             glm::vec3(k.x * shadow.radius, settings.shadowLift, k.y * shadow.radius);
+                v.local = k;
+                std::copy(rgba, rgba + 4, v.color);
+                shadowVertices.push_back(v);
+            }
+            for (std::uint32_t i = 1; i + 1 < kSides; ++i) shadowIndices.insert(shadowIndices.end(), {base, base + i, base + i + 1});
+        }
+    }
+
+    void DrawShadows(const glm::mat4& viewProj) {
+        shadowProgram->Use();
+        glUniformMatrix4fv(shadowTransform, 1, GL_FALSE, glm::value_ptr(viewProj));
+        glBindVertexArray(shapeVao);
+        glBindBuffer(GL_ARRAY_BUFFER, shapeVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(shadowVertices.size() * sizeof(UIVertex)),
+                     shadowVertices.data(), GL_STREAM_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, shapeIbo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(shadowIndices.size() * sizeof(std::uint32_t)),
+                     shadowIndices.data(), GL_STREAM_DRAW);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(shadowIndices.size()), GL_UNSIGNED_INT, nullptr);
+        stats.drawCalls++;
+        glBindVertexArray(0);
     }
 
     std::uint64_t fontVersion = 0;
@@ -391,8 +489,11 @@ struct Renderer::Impl {
         labelIndices.insert(labelIndices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
     }
 
-    void DrawLabels(const glm::mat4& viewProj) {
-        if (labelIndices.empty()) return;
+    void DrawLabels(const glm::mat4& viewProj) { DrawWorldShapes(labelVertices, labelIndices, viewProj); }
+
+    void DrawWorldShapes(const std::vector<UIVertex>& vertices, const std::vector<std::uint32_t>& indices,
+                         const glm::mat4& viewProj) {
+        if (indices.empty()) return;
         EnsureFont();
         shape->Use();
         glUniformMatrix4fv(shapeTransform, 1, GL_FALSE, glm::value_ptr(viewProj));
@@ -401,12 +502,12 @@ struct Renderer::Impl {
         glBindTexture(GL_TEXTURE_2D, fontTexture);
         glBindVertexArray(shapeVao);
         glBindBuffer(GL_ARRAY_BUFFER, shapeVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(labelVertices.size() * sizeof(UIVertex)),
-                     labelVertices.data(), GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(UIVertex)),
+                     vertices.data(), GL_STREAM_DRAW);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, shapeIbo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(labelIndices.size() * sizeof(std::uint32_t)),
-                     labelIndices.data(), GL_STREAM_DRAW);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(labelIndices.size()), GL_UNSIGNED_INT, nullptr);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+                     indices.data(), GL_STREAM_DRAW);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, nullptr);
         stats.drawCalls++;
         glBindVertexArray(0);
     }
@@ -441,6 +542,9 @@ std::unique_ptr<Renderer> Renderer::Create(bool gles, std::string* error) {
     if (!impl->shape) return nullptr;
     impl->shapeTransform = impl->shape->Uniform("uTransform");
     impl->shapeFont = impl->shape->Uniform("uFont");
+    impl->shadowProgram = ShaderProgram::Compile(find("shadow"), gles, error);
+    if (!impl->shadowProgram) return nullptr;
+    impl->shadowTransform = impl->shadowProgram->Uniform("uTransform");
 
     glGenBuffers(1, &impl->instanceBuffer);
     glGenVertexArrays(1, &impl->shapeVao);
@@ -488,6 +592,7 @@ void Renderer::RenderScene(int width, int height) {
         g.order.clear();
     }
     r.transparent.clear();
+    r.shadows.clear();
     for (MeshRenderer* mr : MeshRenderer::All()) {
         if (!mr->visible || !mr->mesh || !mr->IsActiveAndEnabled()) continue;
         const glm::mat4& model = mr->GetTransform().LocalToWorld();
@@ -511,15 +616,27 @@ void Renderer::RenderScene(int width, int height) {
         const glm::vec3 toEye = center - eye;
         const float distance2 = glm::dot(toEye, toEye);
         while (mesh->Lod() && distance2 > mesh->LodDistance() * mesh->LodDistance() * scale * scale) mesh = mesh->Lod();
-        const GroupKey key{mesh, mr->material, program};
-        auto it = r.groupIndex.find(key);
-        if (it == r.groupIndex.end()) {
-            it = r.groupIndex.emplace(key, r.groups.size()).first;
-            r.groups.push_back({mesh, program, {}, {}, 0});
+        r.AddOpaque(mesh, mr->material, program, distance2, inst);
+        if (mr->shadowRadius > 0 && distance2 < settings.shadowDistance * settings.shadowDistance)
+            r.shadows.push_back({mr->GetTransform().Position(), mr->shadowRadius * scale, std::sqrt(distance2)});
+    }
+    // Particles draw as small lit solids in their own colour.
+    static const MeshRenderer::Animation still;
+    for (ParticleEffect* fx : ParticleEffect::All()) {
+        if (fx->Particles().empty() || !fx->IsActiveAndEnabled()) continue;
+        const Mesh* mesh = fx->mesh ? fx->mesh : Meshes::Box();
+        for (const Particle& p : fx->Particles()) {
+            const float radius = mesh->BoundsRadius() * p.size;
+            if (!frustum.Sees(p.position, radius)) {
+                r.stats.culled++;
+                continue;
+            }
+            const glm::vec3 toEye = p.position - eye;
+            const int program = fogRange.ProgramFor(p.position, radius, p.position.y - radius, p.position.y + radius);
+            r.AddOpaque(mesh, nullptr, program, glm::dot(toEye, toEye),
+                        MakeInstance(ParticleModel(p, fx->spin), p.color.WithAlpha(1.0f), still));
+            r.stats.particles++;
         }
-        Group& group = r.groups[it->second];
-        group.order.emplace_back(distance2, static_cast<std::uint32_t>(group.instances.size()));
-        group.instances.push_back(inst);
     }
     std::sort(r.transparent.begin(), r.transparent.end(),
               [](const Transparent& a, const Transparent& b) { return a.distance > b.distance; });
@@ -587,6 +704,19 @@ void Renderer::RenderScene(int width, int height) {
         r.DrawInstances(*g.mesh, offset, g.instances.size());
         r.stats.instances += static_cast<int>(g.instances.size());
         offset += g.instances.size();
+    }
+    // Shadows lie on the ground behind what stands on them, and never hide each other.
+    r.BuildShadows(lightDir);
+    if (!r.shadowIndices.empty()) {
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+        glDepthMask(GL_FALSE);
+        r.DrawShadows(viewProj);
+        r.stats.shadows = static_cast<int>(r.shadows.size());
+        glDepthMask(GL_TRUE);
+        glEnable(GL_CULL_FACE);
+        bound = -1;
     }
     if (!r.transparent.empty()) {
         glEnable(GL_BLEND);

@@ -16,13 +16,17 @@ struct RenderStats {
     int drawCalls = 0;
     int instances = 0;
     int culled = 0;
+    /// Particles drawn (also counted in `instances`).
+    int particles = 0;
+    int shadows = 0;
     int texts = 0;
     std::size_t triangles = 0;
 };
 
-/// Draws the scene as the main camera sees it: every visible MeshRenderer, grouped by mesh and
-/// material into one instanced draw each, lit by one directional light with a soft ambient and
-/// faded into the vertical fog; then world text; then a UI batch on top. Reads the scene, never
+/// Draws the scene as the main camera sees it: every visible MeshRenderer and every live particle,
+/// grouped by mesh and material into one instanced draw each, lit by one directional light with a
+/// soft ambient and faded into the vertical fog; the round shadows under what casts one; then
+/// world text; then a UI batch on top. Reads the scene, never
 /// writes it. Needs the window's GL context current while it lives.
 class Renderer {
 public:

@@ -6,6 +6,9 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include "engine/core/Log.h"
+#include "engine/render/Image.h"
+
 #if defined(__linux__) && !defined(__ANDROID__)
 #include <dlfcn.h>
 #include <link.h>
@@ -120,6 +123,19 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
     window->context_ = context;
     window->gles_ = options.gles;
     window->offscreen_ = offscreen;
+    if (!options.iconPath.empty()) {
+        Image icon = Image::Read(options.iconPath);
+        SDL_Surface* surface = icon.Empty() ? nullptr
+                                            : SDL_CreateRGBSurfaceWithFormatFrom(icon.pixels.data(), icon.width, icon.height, 32,
+                                                                                 icon.width * 4, SDL_PIXELFORMAT_RGBA32);
+        if (surface) {
+            SDL_SetWindowIcon(sdlWindow, surface);  // SDL keeps its own copy
+            SDL_FreeSurface(surface);
+            window->hasIcon_ = true;
+        } else {
+            Log::Warning("The window icon \"" + options.iconPath + "\" could not be read.");
+        }
+    }
     if (options.gles != !epoxy_is_desktop_gl()) {
         Fail(error, "the context created is not of the kind asked for");
         return nullptr;

@@ -19,6 +19,9 @@ struct WindowOptions {
     bool hidden = false;
     bool resizable = true;
     bool vsync = true;
+    /// A picture file shown as the window's icon where the system shows one; none when empty or
+    /// unreadable (the window opens all the same).
+    std::string iconPath;
 };
 
 /// An SDL window with a current GL context, loaded through epoxy.
@@ -44,6 +47,8 @@ public:
 
     bool IsGles() const { return gles_; }
     bool IsOffscreen() const { return offscreen_; }
+    /// Whether the icon of the options was read and handed to the system.
+    bool HasIcon() const { return hasIcon_; }
     /// GL_RENDERER and GL_VERSION of the context, for logs.
     std::string RendererName() const;
     std::string VersionString() const;
@@ -58,6 +63,7 @@ private:
     void* context_ = nullptr;
     bool gles_ = false;
     bool offscreen_ = false;
+    bool hasIcon_ = false;
 };
 
 } // namespace engine

@@ -9,7 +9,7 @@ namespace engine {
 
 enum class TextAlignment { Left, Center, Right };
 
-/// Text placed in the world (gate labels, counts above crowds). Drawn after the scene's
+/// Text placed in the world (signs, counts floating over objects). Drawn after the scene's
 /// objects, hidden behind what stands in front of it.
 class WorldText : public Component {
 public:

@@ -66,6 +66,8 @@ public:
 
     /// Reports a problem with a field (used by records with their own checks).
     void Report(std::string_view field, std::string_view problem) const;
+    /// Whether the record looked for the field (so a field nobody asks for can be told apart).
+    bool Asked(std::string_view field) const;
 
 private:
     const void* Field(std::string_view field) const;
@@ -74,6 +76,7 @@ private:
     std::string file_;
     std::string path_;
     const void* json_;
+    mutable std::vector<std::string> asked_;
 };
 
 } // namespace engine

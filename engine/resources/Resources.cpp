@@ -39,6 +39,18 @@ std::string FindRoot() {
 }
 
 const json& J(const void* p) { return *static_cast<const json*>(p); }
+
+// While an edited asset is read again its problems are collected here, not logged: the edit is
+// refused as a whole and reported once, with the old values kept.
+thread_local std::vector<std::string>* problemSink = nullptr;
+
+// `what` ends where the usual outcome is said, so a collected problem can say its own.
+void Problem(const std::string& what, const std::string& outcome) {
+    if (problemSink)
+        problemSink->push_back(what);
+    else
+        Log::Error(what + "; " + outcome);
+}
 } // namespace
 
 const std::string& Resources::Root() {
@@ -61,8 +73,8 @@ bool Resources::Exists(const std::string& path) {
     return fs::exists(FilePath(path, ".json"), ec);
 }
 
-std::map<std::pair<std::string, std::type_index>, std::shared_ptr<const void>>& Resources::Cache() {
-    static std::map<std::pair<std::string, std::type_index>, std::shared_ptr<const void>> cache;
+std::map<std::pair<std::string, std::type_index>, Resources::Entry>& Resources::Cache() {
+    static std::map<std::pair<std::string, std::type_index>, Entry> cache;
     return cache;
 }
 
@@ -126,20 +138,58 @@ void Resources::Fill(const std::string& path, SettingsAsset& asset) {
     ReadText(file, text.str(), asset);
 }
 
+bool Resources::FillChecked(SettingsAsset& asset, Reload& reload) {
+    std::ifstream in(reload.file);
+    if (!in) {
+        reload.problems.push_back(reload.file + ": cannot be read");
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    std::vector<std::string>* outer = problemSink;
+    problemSink = &reload.problems;
+    ReadText(reload.file, text.str(), asset);
+    problemSink = outer;
+    return reload.problems.empty();
+}
+
+Resources::Reload Resources::ReadAgain(const std::string& path) {
+    Reload reload;
+    reload.path = path;
+    reload.file = FilePath(path, ".json");
+    // Copied first: reading may load assets the edited one names, which adds to the cache.
+    std::vector<Entry> entries;
+    for (const auto& [key, entry] : Cache())
+        if (key.first == path && entry.readAgain) entries.push_back(entry);
+    for (const Entry& entry : entries) {
+        entry.readAgain(reload);
+        // Reading a fresh record may already have pushed its values out (a colour into a shared
+        // material); the live record puts its own back until the edit is swapped in.
+        entry.record->Apply();
+    }
+    if (reload.Refused()) reload.swaps.clear();
+    return reload;
+}
+
 void Resources::ReadText(const std::string& file, const std::string& text, SettingsAsset& asset) {
     json doc = json::parse(text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
-        Log::Error(file + ": not a valid JSON object; using defaults");
+        Problem(file + ": not a valid JSON object", "using defaults");
         return;
     }
     AssetReader reader(file, "", &doc);
     asset.Read(reader);
+    if (!problemSink) return;
+    for (const auto& [name, value] : doc.items())
+        if (name != "$type" && !reader.Asked(name))
+            problemSink->push_back(file + ": field '" + name + "' is not a setting of this asset");
 }
 
 AssetReader::AssetReader(std::string file, std::string path, const void* document)
     : file_(std::move(file)), path_(std::move(path)), json_(document) {}
 
 const void* AssetReader::Field(std::string_view field) const {
+    asked_.emplace_back(field);
     const json& j = J(json_);
     auto it = j.find(std::string(field));
     return it == j.end() ? nullptr : &*it;
@@ -147,9 +197,13 @@ const void* AssetReader::Field(std::string_view field) const {
 
 bool AssetReader::Has(std::string_view field) const { return Field(field) != nullptr; }
 
+bool AssetReader::Asked(std::string_view field) const {
+    return std::find(asked_.begin(), asked_.end(), field) != asked_.end();
+}
+
 void AssetReader::Report(std::string_view field, std::string_view problem) const {
     std::string full = path_.empty() ? std::string(field) : path_ + "." + std::string(field);
-    Log::Error(file_ + ": field '" + full + "' " + std::string(problem) + "; keeping the default");
+    Problem(file_ + ": field '" + full + "' " + std::string(problem), "keeping the default");
 }
 
 namespace {
@@ -369,7 +423,7 @@ void AssetReader::ReadArray(std::string_view field, const std::function<void(Ass
     for (std::size_t i = 0; i < v.size(); ++i) {
         const std::string inner = (path_.empty() ? "" : path_ + ".") + std::string(field) + "[" + std::to_string(i) + "]";
         if (!v[i].is_object()) {
-            Log::Error(file_ + ": field '" + inner + "' should be an object; skipped");
+            Problem(file_ + ": field '" + inner + "' should be an object", "skipped");
             continue;
         }
         AssetReader element(file_, inner, &v[i]);

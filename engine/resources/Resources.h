@@ -1,7 +1,9 @@
 #pragma once
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <vector>
 
@@ -25,12 +27,44 @@ public:
     static std::shared_ptr<const T> Load(const std::string& path) {
         auto key = std::make_pair(path, std::type_index(typeid(T)));
         auto& cache = Cache();
-        if (auto it = cache.find(key); it != cache.end()) return std::static_pointer_cast<const T>(it->second);
+        if (auto it = cache.find(key); it != cache.end()) return std::static_pointer_cast<const T>(it->second.record);
         auto asset = std::make_shared<T>();
         Fill(path, *asset);
-        cache[key] = asset;
+        Entry entry{asset, {}};
+        // Read again into a fresh record; the shared one takes its values only when asked to.
+        if constexpr (std::is_copy_assignable_v<T>)
+            entry.readAgain = [asset](Reload& reload) {
+                auto fresh = std::make_shared<T>();
+                if (!FillChecked(*fresh, reload)) return;
+                reload.atOnce = reload.atOnce || fresh->AppliesAtOnce();
+                reload.swaps.push_back([asset, fresh] {
+                    *asset = *fresh;
+                    asset->Apply();
+                });
+            };
+        cache[key] = std::move(entry);
         return asset;
     }
+
+    /// An edited asset read again: what was wrong with it, and how to put its values in place.
+    struct Reload {
+        std::string path;
+        std::string file;
+        /// Each "<file>: field '<name>' <problem>"; any problem means the edit is refused.
+        std::vector<std::string> problems;
+        /// Whether the edit shows at once rather than from the next level.
+        bool atOnce = false;
+        /// Copies the fresh values into the shared records (every holder sees them); empty when
+        /// nothing loaded has this path or the edit was refused.
+        std::vector<std::function<void()>> swaps;
+        bool Refused() const { return !problems.empty(); }
+        void Swap() const {
+            for (const auto& swap : swaps) swap();
+        }
+    };
+    /// Reads the asset at a path again into fresh records of every type it was loaded as. The
+    /// shared records are untouched until Swap; a refused edit re-applies the old values.
+    static Reload ReadAgain(const std::string& path);
     /// A new record filled from the asset, not cached or shared: for records that carry run-time
     /// state owned by one service (a currency's balance, an upgrade's level).
     template <class T>
@@ -60,8 +94,16 @@ public:
     static void ClearCache();
 
 private:
+    struct Entry {
+        std::shared_ptr<SettingsAsset> record;
+        std::function<void(Reload&)> readAgain;
+    };
     static void Fill(const std::string& path, SettingsAsset& asset);
-    static std::map<std::pair<std::string, std::type_index>, std::shared_ptr<const void>>& Cache();
+    // Fill, with every problem collected into `reload` instead of logged; false when any.
+    // A field the record does not read counts as a problem too (a misspelt name would quietly
+    // put the default back).
+    static bool FillChecked(SettingsAsset& asset, Reload& reload);
+    static std::map<std::pair<std::string, std::type_index>, Entry>& Cache();
 };
 
 } // namespace engine

@@ -11,6 +11,13 @@ class SettingsAsset {
 public:
     virtual ~SettingsAsset() = default;
     virtual void Read(AssetReader& reader) = 0;
+    /// Pushes the record's values to wherever they are mirrored (a material's colour); called
+    /// after the record was read again while the game runs, and after a refused edit so the old
+    /// values stand again.
+    virtual void Apply() const {}
+    /// Whether an edit shows at once (colours) rather than from the next level, when settings
+    /// are reloaded while the game runs.
+    virtual bool AppliesAtOnce() const { return false; }
 };
 
 } // namespace engine

@@ -1,22 +1,26 @@
 #include "engine/save/SaveStore.h"
 
+#include "engine/core/Log.h"
+#include "engine/save/FileOps.h"
+#include "engine/save/Files.h"
+
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
-#include <limits>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
+#include <limits>
 #include <memory>
-#include <sstream>
-#include <unistd.h>
-
 #include <nlohmann/json.hpp>
-
-#include "engine/core/Log.h"
+#include <optional>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -24,26 +28,10 @@ using nlohmann::json;
 
 namespace {
 constexpr const char* kFormat = "kestrun-save-1";
-constexpr const char* kFileName = "save.json";
 
 std::unique_ptr<SaveStore>& DefaultStore() {
     static std::unique_ptr<SaveStore> store;
     return store;
-}
-
-bool WriteAll(int fd, const std::string& data) {
-    const char* p = data.data();
-    std::size_t left = data.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 bool IsInt32(const json& v) {
@@ -78,6 +66,58 @@ bool ReadReal(const json& v, double& out) {
     return true;
 }
 
+// The values of a store's text, or nothing when the text is not a store of this format.
+std::optional<std::map<std::string, SaveStore::Value>> Parse(const std::string& text) {
+    const json doc = json::parse(text, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
+    const auto format = doc.find("format");
+    const auto values = doc.find("values");
+    if (format == doc.end() || !format->is_string() || format->get_ref<const std::string&>() != kFormat ||
+        values == doc.end() || !values->is_object())
+        return std::nullopt;
+    std::map<std::string, SaveStore::Value> loaded;
+    for (auto& [key, entry] : values->items()) {
+        if (!entry.is_object() || entry.size() != 1) return std::nullopt;
+        auto it = entry.begin();
+        const std::string& type = it.key();
+        const json& v = it.value();
+        double real = 0;
+        if (type == "b" && v.is_boolean())
+            loaded[key] = v.get<bool>();
+        else if (type == "i" && IsInt32(v))
+            loaded[key] = v.get<std::int32_t>();
+        else if (type == "f" && ReadReal(v, real))
+            loaded[key] = static_cast<float>(real);
+        else if (type == "d" && ReadReal(v, real))
+            loaded[key] = real;
+        else
+            return std::nullopt;
+    }
+    return loaded;
+}
+
+std::string Serialise(const std::map<std::string, SaveStore::Value>& map) {
+    json values = json::object();
+    for (auto& entry : map) {
+        // A named reference, not a structured binding: clang 14 cannot capture those in a lambda.
+        const std::string& key = entry.first;
+        std::visit(
+            [&](auto v) {
+                using T = decltype(v);
+                const char* tag = std::is_same_v<T, bool>           ? "b"
+                                  : std::is_same_v<T, std::int32_t> ? "i"
+                                  : std::is_same_v<T, float>        ? "f"
+                                                                    : "d";
+                if constexpr (std::is_floating_point_v<T>)
+                    values[key] = json{{tag, WriteReal(v)}};
+                else
+                    values[key] = json{{tag, v}};
+            },
+            entry.second);
+    }
+    return json{{"format", kFormat}, {"values", values}}.dump(1) + "\n";
+}
+
 std::string Timestamp() {
     std::time_t now = std::time(nullptr);
     std::tm tm{};
@@ -85,6 +125,11 @@ std::string Timestamp() {
     char buf[32];
     std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
     return buf;
+}
+
+bool Exists(const std::string& path) {
+    struct stat st {};
+    return FileOps::Current().StatPath(path, st) == 0;
 }
 } // namespace
 
@@ -94,71 +139,182 @@ SaveStore& SaveStore::Default() {
     return *store;
 }
 
-void SaveStore::OpenDefault(const std::string& directory) { DefaultStore() = std::make_unique<SaveStore>(directory); }
-
-std::string SaveStore::DefaultDirectory() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return (fs::path(xdg) / "kestrun").string();
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return (fs::path(home) / ".local" / "share" / "kestrun").string();
-    return (fs::temp_directory_path() / "kestrun").string();
+void SaveStore::OpenDefault(const std::string& directory) {
+    // The old store lets go of its folder first: it may be the same one.
+    DefaultStore().reset();
+    DefaultStore() = std::make_unique<SaveStore>(directory);
 }
 
-std::string SaveStore::DataDirectory() { return Default().Directory(); }
+bool SaveStore::FolderInUse(const std::string& directory) {
+    FileOps& ops = FileOps::Current();
+    const int fd = ops.Open((fs::path(directory) / LockFileName).string(), O_RDONLY | O_NOFOLLOW, 0);
+    if (fd < 0) return false; // no lock file: nobody has opened a store there
+    // The holder may be this process's own default store, about to be replaced.
+    if (const auto& own = DefaultStore(); own && own->lockFd_ >= 0) {
+        struct stat mine {
+        }, theirs{};
+        if (ops.Stat(own->lockFd_, mine) == 0 && ops.Stat(fd, theirs) == 0 && mine.st_dev == theirs.st_dev &&
+            mine.st_ino == theirs.st_ino) {
+            ops.Close(fd);
+            return false;
+        }
+    }
+    const bool held = ops.Lock(fd) != 0 && errno == EWOULDBLOCK;
+    ops.Close(fd);
+    return held;
+}
+
+std::string SaveStore::InUseMessage(const std::string& directory) {
+    return "data folder " + directory + " is in use by another kestrun";
+}
+
+void SaveStore::CloseDefault() {
+    DefaultStore().reset();
+}
+
+std::string SaveStore::DefaultDirectory() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') return (fs::path(xdg) / "kestrun").string();
+    std::string home;
+    if (const char* h = std::getenv("HOME"); h && *h) home = h;
+    if (home.empty()) {
+        struct passwd entry {};
+        struct passwd* found = nullptr;
+        std::vector<char> buffer(16384);
+        if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir &&
+            *found->pw_dir)
+            home = found->pw_dir;
+    }
+    if (!home.empty()) return (fs::path(home) / ".local" / "share" / "kestrun").string();
+    // No home at all: a folder of this user's own, which Open checks is not somebody else's.
+    return (fs::temp_directory_path() / ("kestrun-" + std::to_string(::getuid()))).string();
+}
+
+std::string SaveStore::DataDirectory() {
+    return Default().Directory();
+}
 
 SaveStore::SaveStore(std::string directory) : directory_(std::move(directory)) {
-    file_ = (fs::path(directory_) / kFileName).string();
-    Load();
+    file_ = (fs::path(directory_) / FileName).string();
+    Open();
+    if (status_ != Status::CannotRead) Load();
+}
+
+SaveStore::~SaveStore() {
+    if (lockFd_ >= 0) FileOps::Current().Close(lockFd_);
+}
+
+void SaveStore::CannotRead(const std::string& problem) {
+    status_ = Status::CannotRead;
+    problem_ = problem;
+    Log::Report(problem + "; playing on without saving, so that nothing is written over it");
+}
+
+void SaveStore::Open() {
+    FileOps& ops = FileOps::Current();
+    std::string error;
+    if (!Files::MakeDirectories(directory_, error)) {
+        CannotRead("data folder " + directory_ + " cannot be used (" + error + ")");
+        return;
+    }
+    struct stat st {};
+    if (ops.StatPath(directory_, st) == 0 && ::geteuid() != 0 && st.st_uid != ::geteuid() && !S_ISLNK(st.st_mode)) {
+        CannotRead("data folder " + directory_ + " belongs to another user");
+        return;
+    }
+    lockFd_ = ops.Open((fs::path(directory_) / LockFileName).string(), O_RDWR | O_CREAT | O_NOFOLLOW, 0600);
+    if (lockFd_ < 0) {
+        // A read-only folder can still be read; its writes will fail and say so.
+        if (errno != EACCES && errno != EROFS && errno != EPERM)
+            CannotRead("data folder " + directory_ + " cannot be locked (" + Files::ErrorText(errno) + ")");
+        return;
+    }
+    if (ops.Lock(lockFd_) != 0) {
+        if (errno == EWOULDBLOCK) {
+            status_ = Status::InUse;
+            problem_ = InUseMessage(directory_);
+        }
+        // Any other failure (a file system without locks): go on unlocked.
+        return;
+    }
+    Files::RemoveStaleTemporaries(directory_);
 }
 
 void SaveStore::Load() {
-    std::error_code ec;
-    if (!fs::exists(file_, ec)) return;
-    std::ifstream in(file_, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    json doc = json::parse(text.str(), nullptr, false);
-    bool ok = !doc.is_discarded() && doc.is_object() && doc.value("format", "") == kFormat &&
-              doc.contains("values") && doc["values"].is_object();
-    std::map<std::string, Value> loaded;
-    if (ok) {
-        for (auto& [key, entry] : doc["values"].items()) {
-            if (!entry.is_object() || entry.size() != 1) {
-                ok = false;
-                break;
-            }
-            auto it = entry.begin();
-            const std::string& type = it.key();
-            const json& v = it.value();
-            double real = 0;
-            if (type == "b" && v.is_boolean())
-                loaded[key] = v.get<bool>();
-            else if (type == "i" && IsInt32(v))
-                loaded[key] = v.get<std::int32_t>();
-            else if (type == "f" && ReadReal(v, real))
-                loaded[key] = static_cast<float>(real);
-            else if (type == "d" && ReadReal(v, real))
-                loaded[key] = real;
-            else {
-                ok = false;
-                break;
-            }
-        }
+    std::string text, error;
+    switch (Files::ReadRegular(file_, MaxFileBytes, text, error)) {
+    case Files::ReadResult::Missing: return;
+    case Files::ReadResult::NotRegular:
+    case Files::ReadResult::Failed:
+        if (status_ == Status::InUse) return;
+        CannotRead("save store " + file_ + " cannot be read (" + error + ")");
+        return;
+    case Files::ReadResult::TooLarge:
+        if (status_ != Status::InUse) SetAside("it is too large to be a save store");
+        return;
+    case Files::ReadResult::Read: break;
     }
-    if (ok) {
-        values_ = std::move(loaded);
+    if (auto loaded = Parse(text)) {
+        values_ = std::move(*loaded);
         return;
     }
+    // The other process owns the file; what it holds is its business.
+    if (status_ != Status::InUse) SetAside("it is not a save store");
+}
+
+void SaveStore::SetAside(const std::string& why) {
+    FileOps& ops = FileOps::Current();
     // Keep the unreadable file for a human to look at; never overwrite it.
-    std::string aside = file_ + ".unreadable-" + Timestamp();
-    for (int n = 1; fs::exists(aside, ec); ++n) aside = file_ + ".unreadable-" + Timestamp() + "-" + std::to_string(n);
-    fs::rename(file_, aside, ec);
-    if (ec) {
-        fileProtected_ = true;
-        Log::Error("Save store " + file_ + " could not be read nor moved aside (" + ec.message() +
-                   "); started from defaults and will not write over it");
+    const std::string base = file_ + UnreadableSuffix + Timestamp();
+    std::string aside = base;
+    for (int n = 1; Exists(aside); ++n)
+        aside = base + "-" + std::to_string(n);
+    if (ops.Rename(file_, aside) != 0) {
+        CannotRead("save store " + file_ + " could not be read (" + why + ") nor moved aside (" +
+                   Files::ErrorText(errno) + ")");
         return;
     }
-    Log::Error("Save store " + file_ + " could not be read; moved it to " + aside + " and started from defaults");
+    Files::SyncDirectory(directory_);
+    PruneUnreadableCopies();
+
+    std::string text, error;
+    std::optional<std::map<std::string, Value>> previous;
+    if (Files::ReadRegular(PreviousPath(), MaxFileBytes, text, error) == Files::ReadResult::Read)
+        previous = Parse(text);
+    if (previous) {
+        values_ = std::move(*previous);
+        Log::Report("save store " + file_ + " could not be read (" + why + "); moved it to " + aside +
+                    " and went back to the previous copy, " + PreviousPath());
+        return;
+    }
+    Log::Report("save store " + file_ + " could not be read (" + why + "); moved it to " + aside +
+                " and started from defaults");
+}
+
+void SaveStore::PruneUnreadableCopies() {
+    FileOps& ops = FileOps::Current();
+    const std::string prefix = std::string(FileName) + UnreadableSuffix;
+    std::vector<std::string> copies;
+    for (const std::string& name : ops.List(directory_))
+        if (name.rfind(prefix, 0) == 0) copies.push_back(name);
+    // The names carry the moment, so they sort oldest first ("-N" follows its second's first).
+    std::sort(copies.begin(), copies.end());
+    const std::size_t keep = static_cast<std::size_t>(KeptUnreadableCopies);
+    for (std::size_t i = 0; i + keep < copies.size(); ++i)
+        ops.Unlink((fs::path(directory_) / copies[i]).string());
+}
+
+bool SaveStore::Same(const Value& a, const Value& b) {
+    if (a.index() != b.index()) return false;
+    return std::visit(
+        [&](auto x) {
+            using T = decltype(x);
+            const T y = std::get<T>(b);
+            if constexpr (std::is_floating_point_v<T>)
+                return std::memcmp(&x, &y, sizeof x) == 0; // -0 and 0 differ, NaN equals itself
+            else
+                return x == y;
+        },
+        a);
 }
 
 bool SaveStore::AcceptKey(const std::string& key) const {
@@ -177,57 +333,33 @@ void SaveStore::ReportTypeMismatch(const std::string& key) const {
 }
 
 void SaveStore::EndBatch() {
-    if (--batchDepth_ > 0 || !writePending_) return;
-    writePending_ = false;
-    Write();
+    if (batchDepth_ > 0) --batchDepth_;
+    if (batchDepth_ == 0 && dirty_) Write();
 }
 
-void SaveStore::Write() const {
-    if (fileProtected_) return;
+void SaveStore::Write() {
     if (batchDepth_ > 0) {
-        writePending_ = true;
+        dirty_ = true;
         return;
     }
-    json values = json::object();
-    for (auto& entry : values_) {
-        // A named reference, not a structured binding: clang 14 cannot capture those in a lambda.
-        const std::string& key = entry.first;
-        std::visit(
-            [&](auto v) {
-                using T = decltype(v);
-                const char* tag = std::is_same_v<T, bool> ? "b"
-                                  : std::is_same_v<T, std::int32_t> ? "i"
-                                  : std::is_same_v<T, float> ? "f"
-                                                             : "d";
-                if constexpr (std::is_floating_point_v<T>)
-                    values[key] = json{{tag, WriteReal(v)}};
-                else
-                    values[key] = json{{tag, v}};
-            },
-            entry.second);
-    }
-    const std::string data = json{{"format", kFormat}, {"values", values}}.dump(1) + "\n";
-
-    std::error_code ec;
-    fs::create_directories(directory_, ec);
-    const std::string temp = file_ + ".tmp-" + std::to_string(::getpid());
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        Log::Error("Save store " + temp + " could not be written: " + std::strerror(errno));
+    dirty_ = false;
+    if (status_ != Status::Ready) {
+        // A store that cannot be read was reported when opened; one in use is the caller's to say.
+        if (!refusalReported_ && status_ == Status::InUse) Log::Report("save store not written: " + problem_);
+        refusalReported_ = true;
+        writeFailed_ = true;
         return;
     }
-    const bool written = WriteAll(fd, data) && ::fsync(fd) == 0;
-    ::close(fd);
-    if (!written || ::rename(temp.c_str(), file_.c_str()) != 0) {
-        Log::Error("Save store " + file_ + " could not be written: " + std::strerror(errno));
-        ::unlink(temp.c_str());
+    std::string error;
+    if (!Files::WriteAtomically(file_, Serialise(values_), error, PreviousPath())) {
+        writeFailed_ = true;
+        problem_ = "save store " + file_ + " could not be written (" + error + ")";
+        if (!failing_) Log::Report(problem_ + "; the game goes on and saves again at the next change");
+        failing_ = true;
         return;
     }
-    int dir = ::open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    failing_ = false;
+    if (!writeFailed_) problem_.clear();
 }
 
 void SaveStore::Delete(const std::string& key) {
@@ -236,10 +368,11 @@ void SaveStore::Delete(const std::string& key) {
 
 void SaveStore::DeleteAll() {
     values_.clear();
-    writePending_ = false;
-    if (fileProtected_) return;
-    std::error_code ec;
-    fs::remove(file_, ec);
+    if (status_ != Status::Ready) return;
+    FileOps& ops = FileOps::Current();
+    ops.Unlink(file_);
+    ops.Unlink(PreviousPath());
+    Files::SyncDirectory(directory_);
 }
 
 } // namespace engine

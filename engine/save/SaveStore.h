@@ -9,35 +9,53 @@ namespace engine {
 
 /// The key-value save store: typed values (bool, 32-bit int, 32-bit float, 64-bit float) under
 /// text keys, in one file in the user's data folder. Every change is written through atomically
-/// (temporary file, flush, rename), so a kill at any moment leaves the old or the new store.
-/// A file that cannot be read is moved aside, reported once, and the store starts empty.
+/// (temporary file, sync, rename), so a kill at any moment leaves the old or the new store, and
+/// the file it replaces is kept as the previous copy.
+///
+/// Opening locks the folder for the life of the store (a second process finds it in use and
+/// writes nothing). A file that is read but cannot be understood is moved aside, reported, and the
+/// previous copy (or the defaults) taken instead; a file that cannot be opened or read at all is
+/// reported and never written over. Failed writes are reported once and the game goes on.
 class SaveStore {
 public:
     using Value = std::variant<bool, std::int32_t, float, double>;
 
+    enum class Status {
+        Ready,      // read, or no file yet
+        InUse,      // another process holds the folder: its values were read, nothing is written
+        CannotRead, // the folder or the file could not be opened or read: nothing is written
+    };
+
+    static constexpr const char* FileName = "save.json";
+    /// The copy of the store before its last write: "save.json.previous".
+    static constexpr const char* PreviousSuffix = ".previous";
+    /// Moved-aside files are "save.json.unreadable-YYYYMMDD-HHMMSS[-N]"; the newest few are kept.
+    static constexpr const char* UnreadableSuffix = ".unreadable-";
+    static constexpr int KeptUnreadableCopies = 3;
+    static constexpr const char* LockFileName = "kestrun.lock";
+    /// A store is a few hundred bytes; anything this large is not one.
+    static constexpr std::size_t MaxFileBytes = 4u << 20;
+
     /// The store every service uses; opened at the default folder on first use.
     static SaveStore& Default();
-    /// Opens the default store in `directory` (--data-dir, tests), replacing any open one.
+    /// Opens the default store in `directory` (--data-dir, tests), closing any open one first.
     static void OpenDefault(const std::string& directory);
-    /// $XDG_DATA_HOME/kestrun, else ~/.local/share/kestrun.
+    /// Whether another process holds the folder's lock, found without opening a store there.
+    static bool FolderInUse(const std::string& directory);
+    /// The message for a folder in use.
+    static std::string InUseMessage(const std::string& directory);
+    /// Closes the default store (its folder is let go); the next use opens the default folder.
+    static void CloseDefault();
+    /// $XDG_DATA_HOME/kestrun, else ~/.local/share/kestrun (HOME, else the user's home from the
+    /// account), else a folder of this user's own in the temporary folder.
     static std::string DefaultDirectory();
     /// The folder of the default store (for other files the program keeps there).
     static std::string DataDirectory();
 
     explicit SaveStore(std::string directory);
-
-    /// While a batch is alive, changes are kept and written once, when the outermost batch ends
-    /// (booting sets a handful of keys, each otherwise its own durable write with two fsyncs).
-    class Batch {
-    public:
-        explicit Batch(SaveStore& store) : store_(store) { ++store_.batchDepth_; }
-        ~Batch() { store_.EndBatch(); }
-        Batch(const Batch&) = delete;
-        Batch& operator=(const Batch&) = delete;
-
-    private:
-        SaveStore& store_;
-    };
+    ~SaveStore();
+    SaveStore(const SaveStore&) = delete;
+    SaveStore& operator=(const SaveStore&) = delete;
 
     void SetBool(const std::string& key, bool value) { Set(key, value); }
     void SetInt(const std::string& key, std::int32_t value) { Set(key, value); }
@@ -51,43 +69,68 @@ public:
 
     bool Has(const std::string& key) const { return values_.count(key) != 0; }
     void Delete(const std::string& key);
-    /// Removes every key and the file itself.
+    /// Removes every key, the file and its previous copy.
     void DeleteAll();
+
+    /// Holds writes until the outermost batch ends, so changes that belong together reach the
+    /// file in one write (see SaveBatch).
+    void BeginBatch() { ++batchDepth_; }
+    void EndBatch();
 
     const std::string& Directory() const { return directory_; }
     const std::string& FilePath() const { return file_; }
+    std::string PreviousPath() const { return file_ + PreviousSuffix; }
     std::size_t Size() const { return values_.size(); }
+    /// Every key and its value, in key order (a journal records them).
+    const std::map<std::string, Value>& Values() const { return values_; }
+
+    Status GetStatus() const { return status_; }
+    /// Why the store is not Ready, or why the last write failed; empty when all is well.
+    const std::string& Problem() const { return problem_; }
+    /// Whether any write failed since the store was opened.
+    bool WriteFailed() const { return writeFailed_; }
+    /// Ready and every write so far made it to the file: what a command's exit status reports.
+    bool Healthy() const { return status_ == Status::Ready && !writeFailed_; }
 
 private:
-    template <class T>
-    void Set(const std::string& key, T value) {
+    template <class T> void Set(const std::string& key, T value) {
         if (!AcceptKey(key)) return;
+        auto it = values_.find(key);
+        // The file already holds it (unless the last write failed and must be made good).
+        if (it != values_.end() && !failing_ && Same(it->second, Value(value))) return;
         values_[key] = value;
         Write();
     }
-    template <class T>
-    T Get(const std::string& key, T fallback) const {
+    template <class T> T Get(const std::string& key, T fallback) const {
         auto it = values_.find(key);
         if (it == values_.end()) return fallback;
         if (const T* v = std::get_if<T>(&it->second)) return *v;
         ReportTypeMismatch(key);
         return fallback;
     }
+    static bool Same(const Value& a, const Value& b);
     void ReportTypeMismatch(const std::string& key) const;
     /// Keys are stored as JSON text, so they must be valid UTF-8; others are refused and reported.
     bool AcceptKey(const std::string& key) const;
+    void Open();
     void Load();
-    void Write() const;
-    void EndBatch();
+    void SetAside(const std::string& why);
+    void PruneUnreadableCopies();
+    void CannotRead(const std::string& problem);
+    void Write();
 
     std::string directory_;
     std::string file_;
     std::map<std::string, Value> values_;
     mutable std::set<std::string> reportedKeys_;
-    // Set when an unreadable file could not be moved aside: it is then never written over.
-    bool fileProtected_ = false;
+    Status status_ = Status::Ready;
+    std::string problem_;
+    int lockFd_ = -1;
     int batchDepth_ = 0;
-    mutable bool writePending_ = false;
+    bool dirty_ = false;
+    bool failing_ = false;
+    bool writeFailed_ = false;
+    bool refusalReported_ = false;
 };
 
 } // namespace engine

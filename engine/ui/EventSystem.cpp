@@ -1,5 +1,6 @@
 #include "engine/ui/EventSystem.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -14,12 +15,6 @@
 
 namespace engine {
 namespace {
-enum class Kind { Press, Move, Release };
-struct Queued {
-    Kind kind;
-    int id;
-    glm::vec2 position;
-};
 struct PointerState {
     int id = 0;
     bool pressed = false;
@@ -29,10 +24,15 @@ struct PointerState {
     Ref<SceneObject> hovered;
 };
 
+struct PendingMove {
+    int id;
+    glm::vec2 position;
+};
+
 struct State {
-    std::vector<Queued> queue;
-    std::vector<Queued> processing;
     std::vector<PointerState> pointers;
+    // This frame's latest position of each pointer that moved, in the order they first moved.
+    std::vector<PendingMove> moves;
 };
 
 State& S() { return StaticState<State>::Get(); }
@@ -118,9 +118,6 @@ void UpdateHover(PointerState& p) {
 }
 } // namespace
 
-void EventSystem::Press(int id, glm::vec2 pos) { S().queue.push_back({Kind::Press, id, pos}); }
-void EventSystem::Move(int id, glm::vec2 pos) { S().queue.push_back({Kind::Move, id, pos}); }
-void EventSystem::Release(int id, glm::vec2 pos) { S().queue.push_back({Kind::Release, id, pos}); }
 
 bool EventSystem::IsPressed(int id) {
     for (auto& p : S().pointers)
@@ -141,52 +138,82 @@ SceneObject* EventSystem::Raycast(glm::vec2 screenPixels) {
     return nullptr;
 }
 
-void EventSystem::ProcessQueued() {
+namespace {
+// The pointer's movement since its last drag, as one drag.
+void FlushMove(std::size_t index) {
     State& s = S();
-    if (s.queue.empty()) return;
-    s.processing.swap(s.queue);
-    for (const Queued& e : s.processing) {
-        PointerState& p = Pointer(e.id);
-        const glm::vec2 delta = e.position - p.position;
-        p.position = e.position;
-        switch (e.kind) {
-        case Kind::Press: {
-            if (p.pressed) break;
-            p.pressed = true;
-            p.pressPosition = e.position;
-            UpdateHover(p);
-            SceneObject* target = HandlerObject(Raycast(e.position));
-            p.pressTarget = Ref<SceneObject>(target);
-            const PointerEventData d = Data(p, {0, 0});
-            Send(target, [&](PointerHandler& h) { h.OnPointerDown(d); });
-            break;
-        }
-        case Kind::Move: {
-            UpdateHover(p);
-            if (p.pressed && (delta.x != 0 || delta.y != 0)) {
-                const PointerEventData d = Data(p, delta);
-                Send(p.pressTarget.Get(), [&](PointerHandler& h) { h.OnDrag(d); });
-            }
-            break;
-        }
-        case Kind::Release: {
-            if (!p.pressed) break;
-            p.pressed = false;
-            const PointerEventData d = Data(p, delta);
-            SceneObject* target = p.pressTarget.Get();
-            p.pressTarget.Reset();
-            Send(target, [&](PointerHandler& h) { h.OnPointerUp(d); });
-            // A finger that lifts leaves whatever it was over.
-            if (e.id != 0) {
-                SceneObject* hovered = p.hovered.Get();
-                p.hovered.Reset();
-                Send(hovered, [&](PointerHandler& h) { h.OnPointerExit(d); });
-            }
-            break;
-        }
-        }
+    const PendingMove m = s.moves[index];
+    s.moves.erase(s.moves.begin() + static_cast<std::ptrdiff_t>(index));
+    PointerState& p = Pointer(m.id);
+    const glm::vec2 delta = m.position - p.position;
+    p.position = m.position;
+    UpdateHover(p);
+    if (p.pressed && (delta.x != 0 || delta.y != 0)) {
+        const PointerEventData d = Data(p, delta);
+        Send(p.pressTarget.Get(), [&](PointerHandler& h) { h.OnDrag(d); });
     }
-    s.processing.clear();
+}
+
+void FlushMoveOf(int id) {
+    auto& moves = S().moves;
+    for (std::size_t i = 0; i < moves.size(); ++i)
+        if (moves[i].id == id) return FlushMove(i);
+}
+
+void Press(const InputEvent& e) {
+    PointerState& p = Pointer(e.code);
+    p.position = e.position;
+    if (p.pressed) return;
+    p.pressed = true;
+    p.pressPosition = e.position;
+    UpdateHover(p);
+    SceneObject* target = HandlerObject(EventSystem::Raycast(e.position));
+    p.pressTarget = Ref<SceneObject>(target);
+    const PointerEventData d = Data(p, {0, 0});
+    Send(target, [&](PointerHandler& h) { h.OnPointerDown(d); });
+}
+
+void Release(const InputEvent& e, bool cancelled) {
+    PointerState& p = Pointer(e.code);
+    const glm::vec2 at = cancelled ? p.position : e.position;
+    const glm::vec2 delta = at - p.position;
+    p.position = at;
+    if (!p.pressed) return;
+    p.pressed = false;
+    const PointerEventData d = Data(p, delta);
+    SceneObject* target = p.pressTarget.Get();
+    p.pressTarget.Reset();
+    Send(target, [&](PointerHandler& h) { h.OnPointerUp(d); });
+    // A finger that lifts leaves whatever it was over.
+    if (e.code != InputEvent::MousePointer) {
+        SceneObject* hovered = p.hovered.Get();
+        p.hovered.Reset();
+        Send(hovered, [&](PointerHandler& h) { h.OnPointerExit(d); });
+    }
+}
+} // namespace
+
+void EventSystem::Deliver(const std::vector<InputEvent>& events) {
+    State& s = S();
+    using Type = InputEvent::Type;
+    for (const InputEvent& e : events) {
+        if (!e.IsPointer()) continue;
+        if (e.type == Type::PointerMove) {
+            auto it = std::find_if(s.moves.begin(), s.moves.end(), [&](const PendingMove& m) { return m.id == e.code; });
+            if (it != s.moves.end())
+                it->position = e.position;
+            else
+                s.moves.push_back({e.code, e.position});
+            continue;
+        }
+        // The movement before a press or a lift arrives before it.
+        FlushMoveOf(e.code);
+        if (e.type == Type::PointerDown)
+            Press(e);
+        else
+            Release(e, e.type == Type::PointerCancel);
+    }
+    while (!s.moves.empty()) FlushMove(0);
 }
 
 void EventSystem::Reset() { StaticState<State>::Reset(); }

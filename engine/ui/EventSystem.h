@@ -1,20 +1,22 @@
 #pragma once
+#include <vector>
+
 #include <glm/vec2.hpp>
+
+#include "engine/core/InputEvent.h"
 
 namespace engine {
 
 class SceneObject;
 
-/// Routes pointers to UI elements. Platform input (mouse as one finger, touches as fingers,
-/// test and bot input) is queued here and delivered at the start of the next frame, so every
-/// input that changes the game passes this one point.
+/// Routes pointers (the mouse and each finger) to UI elements. The frame loop hands it each
+/// frame's input events from the engine's InputQueue. Each pointer gets at most one drag a frame,
+/// carrying the whole of that frame's movement, so steering does not depend on how finely the
+/// platform splits the motion.
 class EventSystem {
 public:
-    static void Press(int pointerId, glm::vec2 screenPixels);
-    static void Move(int pointerId, glm::vec2 screenPixels);
-    static void Release(int pointerId, glm::vec2 screenPixels);
-    /// Delivers the queued events (the engine calls this first thing each frame).
-    static void ProcessQueued();
+    /// Delivers this frame's pointer events (the engine calls this first thing each frame).
+    static void Deliver(const std::vector<InputEvent>& events);
     /// The top-most raycast target under a screen point, or nullptr.
     static SceneObject* Raycast(glm::vec2 screenPixels);
     /// Whether a pointer is currently down.

@@ -23,6 +23,9 @@ glm::vec3 InsideUnitCircle() {
     return {r * std::cos(angle), r * std::sin(angle), 0.0f};
 }
 
+// 2^24: up to here a float holds every whole number.
+constexpr float kExactWholeFloat = 16777216.0f;
+
 // What float shares can leave behind on an amount of this size: each landing rounds to the last
 // place, and an add lands in at most `elements` shares.
 float Dust(float magnitude, int elements) {
@@ -120,8 +123,8 @@ void CurrencyAnimation::HandleCurrencyIncremented(CurrencyIncrement& increment) 
 void CurrencyAnimation::AddRemainingCurrencyAmounts() {
     const auto owed = currencyRemains;
     for (const auto& [currency, amount] : owed) {
-        currency->SetValue(currency->Value() + amount);
         Remains(currency) = 0.0f;
+        currency->Land(amount, currency->Value() + amount);
     }
 }
 
@@ -130,6 +133,14 @@ engine::Routine CurrencyAnimation::SpawnElements(glm::vec3 from, glm::vec3 to, C
     if (n <= 0) co_return; // the whole add waits in the remains for the next wholesale credit
     const float step = Settings().SpawnTime() / static_cast<float>(n);
     const float share = delta / static_cast<float>(n);
+    // A whole-coin add lands in whole coins (80 as 5 × 4 + 20 × 3, not 25 × 3.2), so the balance
+    // stays exact for as long as a float holds every whole number.
+    const bool wholeCoins = std::floor(delta) == delta && std::fabs(delta) <= kExactWholeFloat;
+    auto shareOf = [&](int i) {
+        if (!wholeCoins) return share;
+        const double total = static_cast<double>(delta);
+        return static_cast<float>(std::floor(total * (i + 1) / n) - std::floor(total * i / n));
+    };
     float accumulated = 0.0f;
     int released = 0;
     while (released < n) {
@@ -146,7 +157,7 @@ engine::Routine CurrencyAnimation::SpawnElements(glm::vec3 from, glm::vec3 to, C
                 PlaceAt(*element, from);
                 flying.emplace_back(element);
             }
-            StartRoutine(AnimateElement(engine::Ref<engine::SceneObject>(element), from, to, currency, share));
+            StartRoutine(AnimateElement(engine::Ref<engine::SceneObject>(element), from, to, currency, shareOf(released - 1)));
         }
         co_await engine::NextFrame{};
     }
@@ -185,7 +196,7 @@ engine::Routine CurrencyAnimation::AnimateElement(engine::Ref<engine::SceneObjec
         const float whole = std::round(value);
         if (std::fabs(value - whole) < dust) value = whole;
     }
-    currency->SetValue(value);
+    currency->Land(currencyAmount, value);
 }
 
 } // namespace Corvel::Scripts::Systems::GameCurrencySystem

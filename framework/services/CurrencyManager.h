@@ -11,8 +11,9 @@
 namespace Corvel::Scripts::Systems::GameCurrencySystem {
 
 /// The typed currencies: every CurrencySettings asset of the "Game Currency System" folder, loaded
-/// at launch with its stored balance, and written back when the application goes offline. Only
-/// the first asset of each type counts; a repeated one is reported and never written.
+/// at launch with its stored balance; balances are written as they change and again when the
+/// application goes offline. Only the first asset of each type counts; a repeated one is reported
+/// and never written.
 class CurrencyManager {
 public:
     static Core::LaunchInitialiser LaunchInitialiser() { return {"CurrencyManager", &Initialize, {}}; }

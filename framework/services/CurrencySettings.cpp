@@ -14,7 +14,7 @@ void CurrencySettings::Initialize() {
     value = SaveManager::Load<float>(saveKey, 0.0f);
 }
 
-void CurrencySettings::Save() const { SaveManager::Save<float>(saveKey, value); }
+void CurrencySettings::Save() const { SaveManager::Save<float>(saveKey, value + owed); }
 
 void CurrencySettings::SetValue(float newValue) {
     if (!std::isfinite(newValue)) {
@@ -24,13 +24,26 @@ void CurrencySettings::SetValue(float newValue) {
     const float old = value;
     value = newValue;
     OnValueChange.Invoke(value, value - old);
+    // Balances are written as they change: a kill loses nothing that was credited.
+    Save();
+}
+
+void CurrencySettings::Land(float share, float newValue) {
+    if (!std::isfinite(share)) return;
+    owed -= share;
+    SetValue(newValue);
 }
 
 void CurrencySettings::AddCurrencyAnimated(float amount, const glm::vec3& fromPoint) {
     if (elementTemplate && amount > 0 && !OnValueIncremented.Empty()) {
         CurrencyIncrement increment{fromPoint, this, amount, false};
         OnValueIncremented.Invoke(increment);
-        if (increment.delivered) return;
+        if (increment.delivered) {
+            // On its way: in the stored balance from now on, in the shown value as it lands.
+            owed += amount;
+            Save();
+            return;
+        }
     }
     // Nothing to fly, or nobody to fly it: the amount must still reach the balance.
     SetValue(value + amount);

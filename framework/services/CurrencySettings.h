@@ -28,13 +28,20 @@ public:
 
     /// Builds the save key and loads the stored balance; raises nothing.
     void Initialize();
-    /// Writes the balance.
+    /// Writes the balance: the value and what animated adds still owe it, so a kill while coins
+    /// fly loses none of them.
     void Save() const;
 
     float Value() const { return value; }
-    /// Stores the value and raises OnValueChange(new, new - old), also for a change of 0. A value
-    /// that is not a finite number is refused and reported, so a balance can never turn into NaN.
+    /// Stores the value, raises OnValueChange(new, new - old), also for a change of 0, and writes
+    /// the balance. A value that is not a finite number is refused and reported, so a balance can
+    /// never turn into NaN.
     void SetValue(float newValue);
+    /// A share of a delivered animated add has landed: it is no longer owed, and the value
+    /// becomes `newValue` (the stored balance stays what it was).
+    void Land(float share, float newValue);
+    /// Delivered by animated adds and not yet landed.
+    float Owed() const { return owed; }
 
     /// Adds `amount` with flying elements from `fromPoint` when the currency has an element
     /// template and a display takes the add (OnValueIncremented); otherwise credits it at once.
@@ -59,6 +66,7 @@ public:
 private:
     std::string saveKey;
     float value = 0;
+    float owed = 0;
 };
 
 } // namespace Corvel::Scripts::Systems::GameCurrencySystem

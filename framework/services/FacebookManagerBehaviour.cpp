@@ -1,6 +1,7 @@
 #include "framework/services/FacebookManagerBehaviour.h"
 
 #include "engine/core/Object.h"
+#include "engine/platform/AnalyticsOutbox.h"
 #include "engine/platform/FacebookSdk.h"
 
 namespace Corvel::Scripts::Systems::AnalyticsSystem {
@@ -8,7 +9,11 @@ namespace Corvel::Scripts::Systems::AnalyticsSystem {
 void FacebookManagerBehaviour::OnCreated() { Activate(); }
 
 void FacebookManagerBehaviour::OnApplicationPause(bool paused) {
-    if (!paused) Activate();
+    // The OS may end a background app without notice: what the SDKs would send goes to disk now.
+    if (paused)
+        engine::AnalyticsOutbox::Sync();
+    else
+        Activate();
 }
 
 void FacebookManagerBehaviour::Activate() {

@@ -62,6 +62,7 @@ void GameCurrencyManager::SetCurrencyAmount(float value) {
     state.sessionCurrencyAmount += delta;
     state.currencyAmount = amount;
     state.onGameCurrencyChange.Invoke(state.currencyAmount, delta);
+    SaveCurrencyAmount(); // written as it changes, so a kill loses none of it
 }
 
 float GameCurrencyManager::CurrencyMultiplier() { return S().currencyMultiplier; }

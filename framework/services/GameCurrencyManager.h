@@ -8,8 +8,8 @@
 namespace Corvel::Scripts::Systems::GameCurrencySystem {
 
 /// The single game currency: one amount that never goes below 0, a multiplier on gains, a tally
-/// since the last reset, and the number formatter of every coin text. The amount is written only
-/// when the application goes offline.
+/// since the last reset, and the number formatter of every coin text. The amount is written at
+/// every change and again when the application goes offline.
 class GameCurrencyManager {
 public:
     static Core::LaunchInitialiser LaunchInitialiser() {

@@ -16,6 +16,8 @@ public:
     /// Writes the colour into the material again (what editing the asset does).
     void Refresh() const { Validate(); }
     void Read(engine::AssetReader& reader) override;
+    void Apply() const override { Validate(); }
+    bool AppliesAtOnce() const override { return true; }
 
 protected:
     /// Runs whenever the asset is edited; with no material it does nothing.

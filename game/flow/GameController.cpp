@@ -5,6 +5,7 @@
 #include "game/crowds/UserCrowdController.h"
 #include "game/flow/GameplayState.h"
 #include "game/flow/MenuState.h"
+#include "game/flow/PendingReward.h"
 #include "game/level/LevelGenerator.h"
 
 namespace Kestrun::Scripts::Systems::Gameplay {
@@ -16,6 +17,8 @@ void GameController::InitializeStates() {
 }
 
 void GameController::OnSceneStart() {
+    // A reward won by an earlier run that ended before paying it.
+    PendingReward::PayLeftover();
     if (levelGenerator && userCrowdController) levelGenerator->Initialize(&userCrowdController->GetTransform());
     SetState<MenuState>();
 }

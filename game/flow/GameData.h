@@ -27,6 +27,8 @@ private:
 struct SaveKeys {
     static constexpr const char* CurrentLevel = "crntlvl";
     static constexpr const char* TotalLevelsStarted = "ttllvlsstrtd";
+    /// Coins of a won level not yet paid into the balance (see PendingReward).
+    static constexpr const char* PendingReward = "pndngrwrd";
 };
 
 /// The engine's default tag names.

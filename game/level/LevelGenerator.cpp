@@ -84,10 +84,13 @@ void LevelGenerator::Initialize(engine::Transform* target) { target_ = target ? 
 void LevelGenerator::StartLevelGeneration(std::int32_t levelIndex) {
     // Two layout routines must never share the counters.
     if (roadGeneration_.IsRunning()) StopRoutine(roadGeneration_);
-    road_ = std::make_shared<const Road>(GenerateRoad(levelIndex));
+    // A level is laid out with the settings it started with, so settings edited while it runs
+    // take effect from the next level.
+    settings_ = Settings();
+    road_ = std::make_shared<const Road>(GenerateRoad(levelIndex, settings_));
     PrepareTiles(*road_);
     roadGeneration_ = StartRoutine(RoadGeneration(road_));
-    finishPoint_ = Settings().TileLength() * static_cast<float>(road_->tiles.size());
+    finishPoint_ = settings_.TileLength() * static_cast<float>(road_->tiles.size());
 }
 
 void LevelGenerator::ResetGeneration() {
@@ -128,7 +131,7 @@ void LevelGenerator::DiscardPreparedTiles() {
 
 float LevelGenerator::WantedPoint() const {
     const float position = target_ ? target_->GetTransform().Position().z : 0.0f;
-    const auto& settings = Settings();
+    const auto& settings = settings_;
     return position + settings.TileLength() * static_cast<float>(settings.TilesAhead());
 }
 
@@ -138,39 +141,51 @@ void LevelGenerator::DestroyTile(TileHolder* tile) {
     engine::SceneObject::Destroy(&tile->Owner());
 }
 
+bool LevelGenerator::SpawnNextTile(const Road& road) {
+    const int k = spawnedTileCount_;
+    const Tile& tile = *road.tiles[static_cast<std::size_t>(k)];
+    const engine::Template* tileTemplate = tileTemplates.GetTemplate(tile.type);
+    if (!tileTemplate) return false; // the rest of the road stays unbuilt
+    const glm::vec3 at(0.0f, 0.0f, settings_.TileLength() * static_cast<float>(k));
+    const glm::quat upright(1.0f, 0.0f, 0.0f, 0.0f);
+    // The copy prepared when the level was drawn, or (past the prepared ones) a new one.
+    engine::SceneObject* object = static_cast<std::size_t>(k) < preparedTiles_.size()
+                                      ? preparedTiles_[static_cast<std::size_t>(k)].Take(tileTemplate, at, upright)
+                                      : tileTemplate->Instantiate(at, upright);
+    TileHolder* holder = object ? object->GetComponent<TileHolder>() : nullptr;
+    if (!holder) {
+        engine::Log::Error("Tile template " + tileTemplate->Name() + " has no TileHolder at its root");
+        if (object) engine::SceneObject::Destroy(object);
+        return false;
+    }
+    holder->Initialize(tile);
+    activeTiles_.emplace_back(holder);
+    if (tile.type == TileType::Finish) finishTile_ = dynamic_cast<TileHolderFinish*>(holder);
+    ++spawnedTileCount_;
+    return true;
+}
+
+void LevelGenerator::LayOutWholeRoad() {
+    if (!road_) return;
+    if (roadGeneration_.State()) StopRoutine(roadGeneration_);
+    const int tileCount = static_cast<int>(road_->tiles.size());
+    while (spawnedTileCount_ < tileCount && SpawnNextTile(*road_)) {}
+}
+
 engine::Routine LevelGenerator::RoadGeneration(std::shared_ptr<const Road> road) {
-    lastSpawnPoint_ = -Settings().TileLength();
+    lastSpawnPoint_ = -settings_.TileLength();
     const int tileCount = static_cast<int>(road->tiles.size());
     for (;;) {
         if (spawnedTileCount_ >= tileCount) co_return;
-        const float tileLength = Settings().TileLength();
+        const float tileLength = settings_.TileLength();
         while (lastSpawnPoint_ < WantedPoint()) {
-            const int k = spawnedTileCount_;
-            const Tile& tile = *road->tiles[static_cast<std::size_t>(k)];
-            const engine::Template* tileTemplate = tileTemplates.GetTemplate(tile.type);
-            if (!tileTemplate) co_return; // the rest of the road stays unbuilt
-            const glm::vec3 at(0.0f, 0.0f, tileLength * static_cast<float>(k));
-            const glm::quat upright(1.0f, 0.0f, 0.0f, 0.0f);
-            engine::SceneObject* object = static_cast<std::size_t>(k) < preparedTiles_.size()
-                                              ? preparedTiles_[static_cast<std::size_t>(k)].Take(tileTemplate, at, upright)
-                                              : tileTemplate->Instantiate(at, upright);
-            TileHolder* holder = object ? object->GetComponent<TileHolder>() : nullptr;
-            if (!holder) {
-                engine::Log::Error("Tile template " + tileTemplate->Name() + " has no TileHolder at its root");
-                if (object) engine::SceneObject::Destroy(object);
-                co_return;
-            }
-            holder->Initialize(tile);
-            activeTiles_.emplace_back(holder);
-            if (tile.type == TileType::Finish) finishTile_ = dynamic_cast<TileHolderFinish*>(holder);
-
+            if (!SpawnNextTile(*road)) co_return;
             lastSpawnPoint_ += tileLength;
-            ++spawnedTileCount_;
             // Past the last tile only the counters would move; stopping here also bounds a
             // pass when the target jumps far ahead or the tile length is not positive.
             if (spawnedTileCount_ >= tileCount) break;
         }
-        while (static_cast<long long>(activeTiles_.size()) > Settings().MaxTiles()) {
+        while (static_cast<long long>(activeTiles_.size()) > settings_.MaxTiles()) {
             TileHolder* oldest = activeTiles_.front().Get();
             activeTiles_.pop_front();
             DestroyTile(oldest);

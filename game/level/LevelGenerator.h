@@ -32,6 +32,9 @@ public:
     void StartLevelGeneration(std::int32_t levelIndex);
     /// Stops the layout and removes every tile object, oldest first.
     void ResetGeneration();
+    /// Lays every remaining tile of the current road out at once and stops the paced layout
+    /// (previews of the whole road; the game itself never holds more than `maxTiles`).
+    void LayOutWholeRoad();
 
     /// The finish tile object once laid out; nullptr before that and after a reset.
     TileHolderFinish* FinishTile() const { return finishTile_.Get(); }
@@ -52,6 +55,8 @@ private:
     static const LevelGenerationSettings& Settings();
     engine::Routine RoadGeneration(std::shared_ptr<const Road> road);
     float WantedPoint() const;
+    // Instantiates the road's next tile; false when it cannot be built.
+    bool SpawnNextTile(const Road& road);
     void DestroyTile(TileHolder* tile);
     /// Builds every tile of the road ahead, inactive, when the level is drawn (before play).
     void PrepareTiles(const Road& road);
@@ -70,6 +75,7 @@ private:
     // Kept until the next start, so records outlive the tile objects that still refer to them
     // while their destruction is pending.
     std::shared_ptr<const Road> road_;
+    LevelGenerationSettings settings_;
 };
 
 } // namespace Kestrun::Scripts::Systems::LevelGeneration

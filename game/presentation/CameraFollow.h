@@ -15,6 +15,8 @@ public:
     /// One follow step; `instant` places the rig on its goal at once.
     void UpdatePosition(bool instant);
     glm::vec3 Offset() const { return offset; }
+    /// Where the rig rides relative to the target from now on.
+    void SetOffset(const glm::vec3& value) { offset = value; }
 
     /// The standard critically damped spring step toward `goal` (no overshoot).
     static glm::vec3 SmoothDamp(const glm::vec3& current, const glm::vec3& goal, glm::vec3& velocity, float smoothTime,

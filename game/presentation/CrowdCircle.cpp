@@ -51,9 +51,11 @@ engine::Routine CrowdCircle::Burst() {
     float elapsed = 0;
     while (elapsed < fadeDuration) {
         elapsed += engine::Time::DeltaTime();
-        const float k = engine::EvaluateEase(ease, std::clamp(elapsed / fadeDuration, 0.0f, 1.0f));
+        const float t = std::clamp(elapsed / fadeDuration, 0.0f, 1.0f);
+        const float k = engine::EvaluateEase(ease, t);
+        const float fade = fadeEase ? engine::EvaluateEase(*fadeEase, t) : k;
         GetTransform().SetLocalScale(startScale + (endScale - startScale) * k);
-        if (renderer) renderer->SetColor(BaseColor, engine::Color::Lerp(startColor, endColor, k));
+        if (renderer) renderer->SetColor(BaseColor, engine::Color::Lerp(startColor, endColor, fade));
         co_await engine::NextFrame{};
     }
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include <optional>
+
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
 #include "engine/tween/Ease.h"
@@ -20,6 +22,8 @@ public:
     float fadeDuration = 0.5f;
     float delay = 1;
     engine::Ease ease = engine::Ease::OutQuad;
+    /// The fade of the burst; when unset the colour follows the scale's `ease`.
+    std::optional<engine::Ease> fadeEase;
     Systems::Crowds::Crowd* crowd = nullptr;
     engine::MeshRenderer* renderer = nullptr;
 

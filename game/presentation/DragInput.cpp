@@ -2,6 +2,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/platform/Screen.h"
+#include "engine/ui/EventSystem.h"
 
 namespace Kestrun::Scripts::UI::Gameplay {
 
@@ -12,6 +13,10 @@ glm::vec2 DragInput::GetNormalizedPosition(glm::vec2 point) {
 }
 
 void DragInput::OnPointerDown(const engine::PointerEventData& data) {
+    // A lift the surface missed (it was disabled meanwhile) must not leave it deaf.
+    if (following && engine::EventSystem::IsPressed(pointerId)) return;
+    following = true;
+    pointerId = data.pointerId;
     lastOffset = data.position;
     velocity = {0, 0};
     lastPoint = GetNormalizedPosition(data.position);
@@ -20,6 +25,7 @@ void DragInput::OnPointerDown(const engine::PointerEventData& data) {
 }
 
 void DragInput::OnDrag(const engine::PointerEventData& data) {
+    if (!Follows(data)) return;
     const glm::vec2 p = GetNormalizedPosition(data.position);
     velocity = p - lastPoint;
     lastPoint = p;
@@ -27,7 +33,9 @@ void DragInput::OnDrag(const engine::PointerEventData& data) {
     timeSinceDrag = 0;
 }
 
-void DragInput::OnPointerUp(const engine::PointerEventData&) {
+void DragInput::OnPointerUp(const engine::PointerEventData& data) {
+    if (!Follows(data)) return;
+    following = false;
     velocity = {0, 0};
     StopRoutine(dragCheck);
 }

@@ -9,7 +9,8 @@
 namespace Kestrun::Scripts::UI::Gameplay {
 
 /// The full-screen drag surface: turns finger movement into the crowd's steering signal and
-/// announces every press.
+/// announces every press. It follows the pointer of the first press; other fingers put down
+/// meanwhile neither steer nor announce, until that pointer is lifted.
 class DragInput : public engine::Component, public engine::PointerHandler {
 public:
     DragInput();
@@ -29,6 +30,8 @@ public:
 
 private:
     engine::Routine DragCheck();
+    /// Whether the event comes from the pointer being followed.
+    bool Follows(const engine::PointerEventData& data) const { return following && data.pointerId == pointerId; }
 
     float timeSinceDrag = 0;
     glm::vec2 lastPoint{0.0f};
@@ -36,6 +39,8 @@ private:
     engine::RoutineHandle dragCheck;
     glm::vec2 velocity{0.0f};
     glm::vec2 offset{0.0f};
+    bool following = false;
+    int pointerId = 0;
 };
 
 } // namespace Kestrun::Scripts::UI::Gameplay

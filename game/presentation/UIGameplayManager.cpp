@@ -1,5 +1,6 @@
 #include "game/presentation/UIGameplayManager.h"
 
+#include "engine/save/SaveBatch.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIGraphic.h"
@@ -10,6 +11,7 @@
 #include "game/flow/GameOverState.h"
 #include "game/flow/GameplayState.h"
 #include "game/flow/MenuState.h"
+#include "game/flow/PendingReward.h"
 #include "game/presentation/Button.h"
 #include "game/presentation/DragInput.h"
 #include "screens/UIScreen.h"
@@ -124,8 +126,12 @@ void UIGameplayManager::ContinueAction() {
         text->Owner().SetActive(false);
     }
     const auto& currencies = CurrencyManager::CurrencyByType();
-    if (auto it = currencies.find(CurrencyType::Default); it != currencies.end() && it->second)
+    if (auto it = currencies.find(CurrencyType::Default); it != currencies.end() && it->second) {
+        // The coins enter the stored balance as they leave the reward, in one write.
+        engine::SaveBatch batch;
         it->second->AddCurrencyAnimated(static_cast<float>(pendingReward), from);
+        PendingReward::Take(pendingReward);
+    }
     engine::Ref<UIGameplayManager> self(this);
     engine::Tweens::DelayedCall(ContinueTransitionDelay, [self] {
         if (UIGameplayManager* m = self.Get()) m->Toggle(m->transition, true);

@@ -19,14 +19,17 @@ using namespace Kestrun::Scripts::Systems;
 struct Moment {
     const char* name;
     double seconds;
+    /// Whether the sky shows at the frame's top middle (beyond the road's end); before that the
+    /// roadside reaches the top of the frame.
+    bool skyInView;
 };
 
 bool Near(const engine::Color& a, const engine::Color& b, float tolerance) {
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
 }
 
-// Level 1 at its start, in front of the gates and at the giant: each frame must show a scene,
-// the sky in the fog colour, and the crowd's blue where the crowd stands.
+// Level 1 at its start, in front of the gates and at the giant: each frame must show a scene and
+// the crowd's blue where the crowd stands; the sky beyond the finish is the fog colour.
 TEST(OffscreenView, LevelOneFramesShowSkyAndCrowd) {
     std::string error;
     auto view = kestrun_app::OffscreenView::Create(270, 480, false, &error);
@@ -37,7 +40,7 @@ TEST(OffscreenView, LevelOneFramesShowSkyAndCrowd) {
     game.Frame();
     bot.Tap();
     double elapsed = 0;
-    for (const Moment& m : {Moment{"start", 0.5}, Moment{"gates", 3.5}, Moment{"giant", 9.0}}) {
+    for (const Moment& m : {Moment{"start", 0.5, false}, Moment{"gates", 3.5, false}, Moment{"giant", 9.0, true}}) {
         while (elapsed < m.seconds) {
             bot.Steer();
             game.Frame();
@@ -55,7 +58,9 @@ TEST(OffscreenView, LevelOneFramesShowSkyAndCrowd) {
         EXPECT_GT(colours.size(), 5u) << m.name << ": the frame is nearly blank";
 
         const engine::Color fog = Gameplay::GameData::GameSettings().EnvironmentSettings().FogColor();
-        EXPECT_TRUE(Near(image.At(2, 2), fog, 0.03f)) << m.name << ": the sky is not the fog colour";
+        if (m.skyInView) {
+            EXPECT_TRUE(Near(image.At(image.width / 2, 2), fog, 0.03f)) << m.name << ": the sky is not the fog colour";
+        }
 
         const auto& scene = Kestrun::Content::GameScene::Current();
         const glm::vec3 centre = scene.playerCrowd->GetCrowd()->CrowdCenter() + glm::vec3(0, 0.7f, 0);

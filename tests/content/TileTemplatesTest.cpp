@@ -42,11 +42,11 @@ Outcome HoldEdge(int level, float side) {
     kestrun_app::Bot(kestrun_app::Bot::Mode::Idle).Tap();
     const auto& scene = Kestrun::Content::GameScene::Current();
     glm::vec2 finger(static_cast<float>(engine::Screen::Width()) * 0.5f, static_cast<float>(engine::Screen::Height()) * 0.6f);
-    engine::EventSystem::Press(1, finger);
+    game.GetEngine().Input().PointerDown(1, finger);
     Outcome out;
     for (int frame = 0; frame < 120 * 60; ++frame) {
         finger.x += side * 12.0f;
-        engine::EventSystem::Move(1, finger);
+        game.GetEngine().Input().PointerMove(1, finger);
         game.Frame();
         const float z = scene.playerCrowd->GetTransform().Position().z;
         for (const auto& ref : scene.levelGenerator->ActiveTiles()) {

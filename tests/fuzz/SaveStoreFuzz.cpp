@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "engine/core/Log.h"
 #include "engine/save/SaveStore.h"
 
 namespace {
@@ -25,6 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ofstream(folder / "save.json", std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     {
+        engine::LogCapture quiet; // an unreadable store is said once per input: not to the terminal
         engine::SaveStore store(folder.string());
         // Whatever was read must read back by type without surprises.
         (void)store.Size();

@@ -31,6 +31,8 @@ protected:
     /// Advances frames at 60 per second.
     void Frames(int count) { engine->RunFrames(count, kFrame); }
     void Seconds(double seconds) { engine->RunSeconds(seconds, kFrame); }
+    /// Where the test's pointer, key and lifecycle events go, as the window's would.
+    engine::InputQueue& Input() { return engine->Input(); }
 
     static constexpr float kFrame = 1.0f / 60.0f;
     std::unique_ptr<TempDir> data;

@@ -26,6 +26,8 @@ struct RenderDemo {
     engine::Camera* camera = nullptr;
     std::vector<engine::MeshRenderer*> units;
     std::vector<float> offsets;
+    /// Units cast their round shadows.
+    bool shadows = true;
 };
 
 /// Places `count` units in crowds of at most `perCrowd` along the road, the first at z = 0, the
@@ -47,6 +49,7 @@ inline void AddCrowds(RenderDemo& demo, int count, int perCrowd, engine::Materia
             if (crowd != 0) r->GetTransform().SetLocalRotation(glm::angleAxis(3.14159265f, glm::vec3(0, 1, 0)));
             r->animation.speed = crowd == 0 ? 1.0f : 0.0f;
             r->animation.pose = &Kestrun::Content::UnitPoses::Run;
+            r->shadowRadius = demo.shadows ? 0.36f : 0.0f;  // as the game's units cast
             demo.units.push_back(r);
             demo.offsets.push_back(static_cast<float>((i * 7919) % 1000) / 1000.0f);
         }
@@ -55,11 +58,12 @@ inline void AddCrowds(RenderDemo& demo, int count, int perCrowd, engine::Materia
 }
 
 /// Builds the scene in the active engine; `units` characters in all.
-inline RenderDemo BuildRenderDemo(int units = 40, int perCrowd = 200) {
+inline RenderDemo BuildRenderDemo(int units = 40, int perCrowd = 200, bool shadows = true) {
     using namespace engine;
     namespace GameMeshes = Kestrun::Content::GameMeshes;
     static const int BaseColor = PropertyToId("_BaseColor");
     RenderDemo demo;
+    demo.shadows = shadows;
 
     auto* cam = SceneObject::Create("Main Camera");
     cam->SetTag("MainCamera");

@@ -53,6 +53,22 @@ TEST(SoundSynth, WavWritesAreAtomicAndLeaveNothingBehind) {
     EXPECT_EQ(FilesIn(dir.Path()), (std::vector<std::string>{"Blocked.wav", "Tone.wav"}));
 }
 
+// A link planted at the old fixed temporary name ("NAME.wav.tmp") is left alone, and so is its
+// target.
+TEST(SoundSynth, WritingASoundFollowsNoPlantedLink) {
+    testsupport::TempDir dir, elsewhere;
+    const auto victim = elsewhere.Path() / "victim";
+    std::ofstream(victim) << "precious";
+    const auto target = dir.Path() / "click.wav";
+    std::filesystem::create_symlink(victim, target.string() + ".tmp");
+    ASSERT_TRUE(engine::SoundSynth::WriteWav(target.string(), 22050, 1, engine::SoundSynth::Tone(440, 440, 0.05, 22050, 0.5)));
+    std::ifstream in(victim);
+    std::string text;
+    std::getline(in, text);
+    EXPECT_EQ(text, "precious");
+    EXPECT_TRUE(engine::AudioClip::LoadWav(target.string()) != nullptr);
+}
+
 TEST(SoundSynth, EncodedWavHeaderDescribesTheSamples) {
     const engine::SoundSynth::Samples samples{0, 1, -1, 32767, -32768};
     const auto bytes = engine::SoundSynth::EncodeWav(22050, 1, samples);

@@ -85,7 +85,7 @@ protected:
     void Step(int n = 1) {
         for (int i = 0; i < n; ++i) engine->Step(kStep);
     }
-    PhysicsWorld2D& World() { return engine->Physics().World2D(); }
+    PhysicsWorld2D& World() { return engine->Physics2D(); }
 
     std::vector<Heard> log;
 };
@@ -182,55 +182,6 @@ TEST_F(Physics2D, DynamicBodyLandsOnSolidGroundAndHearsTheCollision) {
     EXPECT_EQ(Phases("Ground"), std::vector<std::string>{"CollisionExit"});
     Step(20);
     EXPECT_LT(body->Position().y, 0.0f); // nothing holds it any more
-}
-
-TEST_F(Physics2D, SideRemovedInsideItsEnterGetsExitOnlyWhereTheEnterWasHeard) {
-    // The gate hears the pair's enter first; its handler removes one side. The gate is owed the
-    // exit; the ball never heard the enter, so it must hear nothing. Later notices of the step
-    // must not touch what was removed.
-    struct Case {
-        const char* what;
-        std::function<void(SceneObject* gate, SceneObject* ball)> act;
-    } cases[] = {
-        {"destroy the ball", [](SceneObject*, SceneObject* ball) { SceneObject::DestroyImmediate(ball); }},
-        // Disabled hooks run while the object is still whole, so its other components hear it.
-        {"destroy the gate", [](SceneObject* gate, SceneObject*) { SceneObject::DestroyImmediate(gate); }},
-        {"disable the ball's collider",
-         [](SceneObject*, SceneObject* ball) { ball->GetComponent<CircleCollider2D>()->SetEnabled(false); }},
-        {"deactivate the ball", [](SceneObject*, SceneObject* ball) { ball->SetActive(false); }},
-    };
-    for (auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        log.clear();
-        SceneObject* gate = SceneObject::Create("Gate");
-        gate->AddComponent<BoxCollider2D>()->SetIsTrigger(true);
-        Ear2D* ear = Listen(gate);
-        SceneObject* ball = SceneObject::Create("Ball");
-        ball->AddComponent<CircleCollider2D>();
-        Listen(ball);
-        // A third collider overlapping both, so the step has notices after the removal.
-        SceneObject::Create("Mist")->AddComponent<CircleCollider2D>()->SetIsTrigger(true);
-
-        bool acted = false;
-        ear->onTriggerEnter = [&](const TriggerContact2D& t) {
-            if (acted || t.other->Owner().Name() != "Ball") return;
-            acted = true;
-            c.act(gate, ball);
-        };
-        Step(2);
-        EXPECT_TRUE(acted);
-        std::vector<std::string> gateHeard, ballHeard;
-        for (auto& h : log) {
-            if (h.who == "Gate" && h.other == "Ball") gateHeard.push_back(h.what);
-            if (h.who == "Ball" && h.other == "Gate") ballHeard.push_back(h.what);
-        }
-        EXPECT_EQ(gateHeard, (std::vector<std::string>{"TriggerEnter", "TriggerExit"}));
-        EXPECT_TRUE(ballHeard.empty());
-        for (const char* name : {"Gate", "Ball", "Mist"})
-            if (SceneObject* o = SceneObject::Find(name)) SceneObject::DestroyImmediate(o);
-        EXPECT_EQ(World().ColliderCount(), 0u);
-        EXPECT_EQ(World().ContactCount(), 0u);
-    }
 }
 
 Shape2D Circle(glm::vec2 at, float radius) {

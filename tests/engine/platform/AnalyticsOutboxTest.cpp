@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
+#include <sys/stat.h>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "engine/platform/AppsFlyerSdk.h"
 #include "engine/platform/FacebookSdk.h"
 #include "support/EngineOnlyFixture.h"
+#include "support/FaultyFileOps.h"
 
 namespace {
 using AnalyticsOutboxFile = testsupport::EngineOnlyFixture;
@@ -41,6 +44,66 @@ TEST_F(AnalyticsOutboxFile, UnwritableOutboxIsReportedOnceAndDropsLines) {
     engine::AppMetricaSdk::Instance().SendEventsBuffer();
     EXPECT_EQ(log.Messages().size(), 1u);
     EXPECT_EQ(log.Count("analytics-outbox.jsonl"), 1);
+}
+
+
+std::string Slurp(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Lines are appended without following a link or opening a FIFO; either is reported once.
+TEST_F(AnalyticsOutboxFile, APlantedLinkIsNotFollowed) {
+    testsupport::TempDir elsewhere;
+    const auto victim = elsewhere.Path() / "victim";
+    std::ofstream(victim) << "precious";
+    std::filesystem::create_symlink(victim, engine::AnalyticsOutbox::FilePath());
+    engine::LogCapture log;
+    engine::AppMetricaSdk::Instance().ReportEvent("e", {});
+    engine::AppMetricaSdk::Instance().ReportEvent("e", {});
+    EXPECT_EQ(Slurp(victim), "precious");
+    EXPECT_EQ(log.Messages().size(), 1u);
+}
+
+TEST_F(AnalyticsOutboxFile, AFifoInItsPlaceIsNotWaitedOn) {
+    ASSERT_EQ(::mkfifo(engine::AnalyticsOutbox::FilePath().c_str(), 0600), 0);
+    engine::LogCapture log;
+    engine::AppMetricaSdk::Instance().ReportEvent("e", {});
+    EXPECT_EQ(log.Messages().size(), 1u);
+}
+
+TEST_F(AnalyticsOutboxFile, IsTheUsersAloneAndRotatesAtItsSizeLimit) {
+    const std::string line(1000, 'x');
+    const std::size_t lines = engine::AnalyticsOutbox::MaxFileBytes / (line.size() + 1) + 10;
+    for (std::size_t i = 0; i < lines; ++i) engine::AnalyticsOutbox::Append(line);
+    const std::filesystem::path file = engine::AnalyticsOutbox::FilePath();
+    const std::filesystem::path rotated = file.string() + engine::AnalyticsOutbox::RotatedSuffix;
+    ASSERT_TRUE(std::filesystem::exists(rotated));
+    EXPECT_LE(std::filesystem::file_size(rotated), engine::AnalyticsOutbox::MaxFileBytes);
+    EXPECT_EQ(std::filesystem::file_size(file) + std::filesystem::file_size(rotated), lines * (line.size() + 1))
+        << "no line lost in the rotation";
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(AnalyticsOutboxFile, IsSyncedWhenTheSdkSends) {
+    testsupport::FaultyFileOps ops;
+    using Call = testsupport::FaultyFileOps::Call;
+    engine::AppMetricaSdk::Instance().SendEventsBuffer();
+    EXPECT_EQ(ops.Count(Call::Sync, engine::AnalyticsOutbox::FileName), 1);
+}
+
+TEST_F(AnalyticsOutboxFile, AFullDiskIsReportedOnce) {
+    testsupport::FaultyFileOps ops;
+    ops.Add({testsupport::FaultyFileOps::Call::Write, engine::AnalyticsOutbox::FileName, ENOSPC});
+    engine::LogCapture log;
+    engine::AnalyticsOutbox::Append("{}");
+    engine::AnalyticsOutbox::Append("{}");
+    ASSERT_EQ(log.Messages().size(), 1u);
+    EXPECT_NE(log.Messages()[0].find("No space left on device"), std::string::npos) << log.Messages()[0];
 }
 
 } // namespace

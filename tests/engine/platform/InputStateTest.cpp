@@ -2,6 +2,11 @@
 
 #include <SDL.h>
 
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/SceneObject.h"
 #include "engine/platform/InputState.h"
 #include "engine/platform/SdlInputSource.h"
 #include "support/EngineOnlyFixture.h"
@@ -19,14 +24,14 @@ protected:
 };
 
 TEST_F(InputStateTest, KeyEdgesLastOneFrame) {
-    input->FeedKeyDown(SDLK_x);
+    Input().KeyDown(SDLK_x);
     Frames(1);
     EXPECT_TRUE(input->GetKeyDown(SDLK_x));
     EXPECT_TRUE(input->GetKey(SDLK_x));
     Frames(1);
     EXPECT_FALSE(input->GetKeyDown(SDLK_x));
     EXPECT_TRUE(input->GetKey(SDLK_x));
-    input->FeedKeyUp(SDLK_x);
+    Input().KeyUp(SDLK_x);
     Frames(1);
     EXPECT_TRUE(input->GetKeyUp(SDLK_x));
     EXPECT_FALSE(input->GetKey(SDLK_x));
@@ -39,9 +44,9 @@ TEST_F(InputStateTest, TouchPhasesFollowTheFinger) {
         {"down", TouchPhase::Began}, {"move", TouchPhase::Moved}, {"", TouchPhase::Stationary}, {"up", TouchPhase::Ended}};
     for (const auto& [event, phase] : steps) {
         const std::string e = event;
-        if (e == "down") input->FeedFingerDown(3, {10, 20});
-        if (e == "move") input->FeedFingerMove(3, {15, 25});
-        if (e == "up") input->FeedFingerUp(3, {15, 25});
+        if (e == "down") Input().PointerDown(3, {10, 20});
+        if (e == "move") Input().PointerMove(3, {15, 25});
+        if (e == "up") Input().PointerUp(3, {15, 25});
         Frames(1);
         ASSERT_EQ(input->TouchCount(), 1) << e;
         EXPECT_EQ(input->GetTouch(0).phase, phase) << e;
@@ -49,16 +54,16 @@ TEST_F(InputStateTest, TouchPhasesFollowTheFinger) {
     Frames(1);
     EXPECT_EQ(input->TouchCount(), 0);
 
-    input->FeedFingerDown(4, {1, 1});
-    input->FeedFingerMove(4, {2, 2});
+    Input().PointerDown(4, {1, 1});
+    Input().PointerMove(4, {2, 2});
     Frames(1);
     EXPECT_EQ(input->GetTouch(0).phase, TouchPhase::Began) << "moved on its first frame still began";
     EXPECT_EQ(input->GetTouch(0).position, glm::vec2(2, 2));
 }
 
 TEST_F(InputStateTest, SdlEventsArriveInPixelsWithYUp) {
-    input->SetScreenSize({800, 600});
-    engine::SdlInputSource source(*input);
+    engine::SdlInputSource source(Input());
+    source.SetSizes({400, 300}, {800, 600});
     SDL_Event e{};
     e.type = SDL_FINGERDOWN;
     e.tfinger.touchId = 7;
@@ -93,6 +98,50 @@ TEST_F(InputStateTest, SdlEventsArriveInPixelsWithYUp) {
     Frames(1);
     ASSERT_EQ(input->TouchCount(), 2);
     EXPECT_EQ(input->GetTouch(1).fingerId, 0) << "the lowest free number is reused";
+
+    // The mouse, in window points, is the mouse pointer and no touch.
+    SDL_Event mouse{};
+    mouse.type = SDL_MOUSEBUTTONDOWN;
+    mouse.button.button = SDL_BUTTON_LEFT;
+    mouse.button.x = 100;
+    mouse.button.y = 75;
+    EXPECT_TRUE(source.Feed(mouse));
+    mouse.button.which = SDL_TOUCH_MOUSEID;
+    EXPECT_FALSE(source.Feed(mouse)) << "made up from a touch";
+    std::vector<engine::InputEvent> taken;
+    Input().OnTaken.Add([&](long long, const engine::InputEvent& t) { taken.push_back(t); });
+    Frames(1);
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_EQ(taken[0], (engine::InputEvent{engine::InputEvent::Type::PointerDown, engine::InputEvent::MousePointer, {200, 450}}));
+    EXPECT_EQ(input->TouchCount(), 2);
+}
+
+// Focus changes and pause notices pushed between frames reach the components at the start of the
+// next frame, in the order they happened, before its per-frame hooks.
+TEST_F(InputStateTest, LifecycleNoticesArriveWithTheNextFrame) {
+    struct Listener : engine::Component {
+        std::vector<std::string>* log = nullptr;
+        void OnApplicationFocus(bool f) override { log->push_back(f ? "focus" : "blur"); }
+        void OnApplicationPause(bool p) override { log->push_back(p ? "pause" : "resume"); }
+        void OnFrame() override { log->push_back("frame"); }
+    };
+    std::vector<std::string> log;
+    Frames(1);
+    engine::SceneObject::Create("Listener")->AddComponent<Listener>()->log = &log;
+    Frames(1);
+    log.clear();
+    engine::SdlInputSource source(Input());
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    EXPECT_TRUE(source.Feed(e));
+    Input().Pause(true);
+    Input().Pause(false);
+    e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    source.Feed(e);
+    EXPECT_TRUE(log.empty());
+    Frames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"blur", "pause", "resume", "focus", "frame"}));
 }
 
 } // namespace

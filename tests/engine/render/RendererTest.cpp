@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
+#include "engine/anim/ParticleEffect.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/FigurePose.h"
@@ -333,6 +334,83 @@ TEST_P(RenderScene, DistantUnitsDrawTheirStandIn) {
     r->GetTransform().SetLocalScale(2.0f);  // a bigger figure keeps its detail farther out
     Draw();
     EXPECT_EQ(renderer->Stats().triangles, unit->TriangleCount());
+}
+
+TEST_P(RenderScene, LiveParticlesAreDrawnInTheirColourUntilTheyDie) {
+    FlatLighting();
+    auto* object = engine::SceneObject::Create("Burst");
+    object->GetTransform().SetPosition({0, 0, 10});
+    auto* fx = object->AddComponent<engine::ParticleEffect>();
+    engine::ParticleEffect::Definition d;
+    d.count = 30;
+    d.size = 0.6f;
+    d.lifetime = 1.0f;
+    d.minSpeed = d.maxSpeed = 0;  // they stay where they were emitted
+    d.startColor = {1, 0, 0};
+    fx->SetDefinition(d);
+    auto redAtTheBurst = [&](const Image& image) {
+        const glm::ivec2 c = ScreenOf({0, 0, 10});
+        int red = 0;
+        for (int y = c.y - 6; y <= c.y + 6; ++y)
+            for (int x = c.x - 6; x <= c.x + 6; ++x) red += Near(image, {x, y}, {1, 0, 0}, 3) ? 1 : 0;
+        return red;
+    };
+    EXPECT_EQ(redAtTheBurst(Draw()), 0);
+    fx->Play();
+    const Image image = Draw();
+    Snapshot(image, "particles");
+    EXPECT_GT(redAtTheBurst(image), 40);
+    EXPECT_EQ(renderer->Stats().particles, 30);
+
+    object->SetActive(false);
+    Draw();
+    EXPECT_EQ(renderer->Stats().particles, 0) << "an inactive effect shows nothing";
+    object->SetActive(true);
+    // Shrinking away at the end of their life, gone after it.
+    Seconds(0.9);
+    EXPECT_LT(redAtTheBurst(Draw()), redAtTheBurst(image));
+    Seconds(0.2);
+    EXPECT_EQ(redAtTheBurst(Draw()), 0);
+    EXPECT_EQ(renderer->Stats().particles, 0);
+}
+
+TEST_P(RenderScene, CastersDarkenTheGroundBelowThemSoftly) {
+    FlatLighting();
+    camera->GetTransform().SetPosition({0, 6, 0});
+    camera->GetTransform().SetRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0)));  // straight down
+    auto* ground = testsupport::AddRenderer("Ground", engine::Meshes::Plane(), engine::Material::Get("Test/Ground"),
+                                            {0, -0.5f, 0}, {40, 1, 40});
+    ground->SetColor(BaseColor, {1, 1, 1});
+    auto& settings = engine::RenderSettings::Active();
+    settings.shadowShift = 0;
+    auto* caster = Box({1, 0, 0}, {0, 0, 0}, 0.4f);
+    const Image bare = Draw();
+    caster->shadowRadius = 2.0f / 0.4f;  // 2 world units under a box scaled 0.4
+    caster->GetTransform().SetPosition({0, -0.5f, 0});
+    const Image shaded = Draw();
+    Snapshot(shaded, "shadow");
+    EXPECT_EQ(renderer->Stats().shadows, 1);
+    auto brightness = [&](const Image& image, const glm::vec3& world) {
+        const std::uint8_t* p = image.Pixel(ScreenOf(world).x, ScreenOf(world).y);
+        return p[0] + p[1] + p[2];
+    };
+    // Darkest near the middle, lighter toward the rim, untouched beyond it.
+    const int inner = brightness(shaded, {0, -0.5f, 0.7f}), outer = brightness(shaded, {0, -0.5f, 1.6f});
+    EXPECT_LT(inner, brightness(bare, {0, -0.5f, 0.7f}) - 60);
+    EXPECT_LT(inner, outer);
+    EXPECT_LT(outer, 3 * 255);
+    EXPECT_EQ(brightness(shaded, {0, -0.5f, 2.5f}), 3 * 255);
+    EXPECT_TRUE(Near(shaded, ScreenOf({0, -0.3f, 0}), {1, 0, 0}, 3)) << "the caster stands over its shadow";
+
+    // A shift moves the shadow the way the light falls (here along +Z).
+    settings.lightDirection = {0, -1, 1};
+    settings.shadowShift = 0.25f;
+    const Image shifted = Draw();
+    EXPECT_LT(brightness(shifted, {0, -0.5f, 1.6f}), outer);
+    EXPECT_GT(brightness(shifted, {0, -0.5f, -1.6f}), brightness(shaded, {0, -0.5f, -1.6f}));
+    settings.shadowDistance = 5;  // the camera is 6.5 away
+    EXPECT_EQ(brightness(Draw(), {0, -0.5f, 0.7f}), brightness(bare, {0, -0.5f, 0.7f}));
+    EXPECT_EQ(renderer->Stats().shadows, 0);
 }
 
 TEST_P(RenderScene, WorldTextIsDrawnAtItsAnchor) {

@@ -5,24 +5,36 @@
 #include <cmath>
 #include <csignal>
 #include <cstdint>
+#include <cstring>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <optional>
+#include <pwd.h>
 #include <random>
 #include <sstream>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include "engine/core/Log.h"
+#include "engine/save/Files.h"
+#include "engine/save/SaveBatch.h"
 #include "engine/save/SaveStore.h"
 #include "support/EngineOnlyFixture.h"
+#include "support/FaultyFileOps.h"
 
 namespace {
 namespace fs = std::filesystem;
 using engine::LogCapture;
 using engine::SaveStore;
+using testsupport::FaultyFileOps;
 using testsupport::TempDir;
+using Call = FaultyFileOps::Call;
 
 std::string ReadFile(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -118,40 +130,6 @@ TEST(SaveStore, DeleteAndDeleteAllPersist) {
     EXPECT_EQ(s.GetInt("b", -1), -1);
 }
 
-// A batch keeps the file as it was until the outermost batch ends, then writes everything once.
-TEST(SaveStore, ABatchWritesOnceWhenItEnds) {
-    TempDir dir;
-    SaveStore s(dir.Str());
-    s.SetInt("before", 1);
-    const std::string beforeBatch = ReadFile(s.FilePath());
-    {
-        SaveStore::Batch outer(s);
-        s.SetInt("a", 2);
-        {
-            SaveStore::Batch inner(s);
-            s.SetDouble("b", 0.5);
-            s.Delete("before");
-        }
-        EXPECT_EQ(ReadFile(s.FilePath()), beforeBatch) << "written before the outermost batch ended";
-        EXPECT_EQ(s.GetInt("a", 0), 2); // reads see the changes at once
-    }
-    SaveStore reopened(dir.Str());
-    EXPECT_FALSE(reopened.Has("before"));
-    EXPECT_EQ(reopened.GetInt("a", 0), 2);
-    EXPECT_EQ(reopened.GetDouble("b", 0), 0.5);
-
-    // Emptied inside a batch: the file stays gone.
-    {
-        SaveStore::Batch batch(reopened);
-        reopened.SetInt("c", 3);
-        reopened.DeleteAll();
-    }
-    EXPECT_FALSE(fs::exists(reopened.FilePath()));
-    // A batch without changes writes nothing.
-    { SaveStore::Batch idle(reopened); }
-    EXPECT_FALSE(fs::exists(reopened.FilePath()));
-}
-
 TEST(SaveStore, ReadingAsAnotherTypeGivesTheDefaultAndReportsOnce) {
     TempDir dir;
     SaveStore s(dir.Str());
@@ -225,7 +203,12 @@ INSTANTIATE_TEST_SUITE_P(
                       CorruptCase{"UnknownTypeTag", "{\"format\":\"kestrun-save-1\",\"values\":{\"a\":{\"s\":\"x\"}}}"},
                       CorruptCase{"WrongValueType", "{\"format\":\"kestrun-save-1\",\"values\":{\"a\":{\"i\":true}}}"},
                       CorruptCase{"IntOutOfRange",
-                                  "{\"format\":\"kestrun-save-1\",\"values\":{\"a\":{\"i\":99999999999}}}"}),
+                                  "{\"format\":\"kestrun-save-1\",\"values\":{\"a\":{\"i\":99999999999}}}"},
+                      // A format that is not text once threw on every start.
+                      CorruptCase{"FormatNumber", "{\"format\":5,\"values\":{}}"},
+                      CorruptCase{"FormatNull", "{\"format\":null,\"values\":{}}"},
+                      CorruptCase{"FormatArray", "{\"format\":[\"kestrun-save-1\"],\"values\":{}}"},
+                      CorruptCase{"ValuesArray", "{\"format\":\"kestrun-save-1\",\"values\":[]}"}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(SaveStore, TwoCorruptionsInOneSecondKeepBothFiles) {
@@ -296,6 +279,349 @@ TEST(SaveStore, SurvivesBeingKilledMidWrite) {
     }
     EXPECT_GT(known[0], 0) << "the writer never got to save anything";
     RecordProperty("killedBetweenRenameAndReport", killedMidWrite);
+}
+
+
+std::vector<std::string> Temporaries(const fs::path& dir) {
+    std::vector<std::string> out;
+    for (auto& e : fs::directory_iterator(dir)) {
+        pid_t pid = 0;
+        if (engine::Files::IsTemporary(e.path().filename().string(), pid)) out.push_back(e.path().filename().string());
+    }
+    return out;
+}
+
+struct WriteFaultCase {
+    const char* name;
+    Call call;
+    const char* fragment; // "" for the data folder itself
+    int error;
+    bool oldFileKept;
+    friend void PrintTo(const WriteFaultCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SaveStoreWriteFault : public ::testing::TestWithParam<WriteFaultCase> {};
+
+// A write that fails is reported once with its reason, the old file stays whole, the values stay
+// in memory, and the next write that succeeds puts all of them on disk.
+TEST_P(SaveStoreWriteFault, IsReportedOnceAndTheNextGoodWriteCatchesUp) {
+    const WriteFaultCase& c = GetParam();
+    TempDir dir;
+    const fs::path file = dir.Path() / "save.json";
+    { SaveStore(dir.Str()).SetInt("kept", 1); }
+    const std::string before = ReadFile(file);
+
+    FaultyFileOps ops;
+    if (*c.fragment)
+        ops.Add({c.call, c.fragment, c.error});
+    else
+        ops.Add({c.call, dir.Str(), c.error, 0, -1, true});
+    LogCapture capture;
+    {
+        SaveStore s(dir.Str());
+        s.SetInt("a", 2);
+        s.SetInt("b", 3);
+        s.SetInt("a", 4);
+        EXPECT_EQ(s.GetInt("a", 0), 4) << "the game goes on with its values";
+        EXPECT_TRUE(s.WriteFailed());
+        EXPECT_FALSE(s.Healthy());
+        ASSERT_EQ(capture.Messages().size(), 1u) << "one report, not one per write";
+        const std::string message = capture.Messages()[0];
+        EXPECT_NE(message.find(file.string()), std::string::npos) << message;
+        EXPECT_NE(message.find(std::strerror(c.error)), std::string::npos) << message;
+        if (c.oldFileKept) {
+            EXPECT_EQ(ReadFile(file), before) << "the old store is left whole";
+        }
+        EXPECT_TRUE(Temporaries(dir.Path()).empty()) << "no temporary left behind";
+
+        ops.Clear();
+        s.SetInt("c", 5);
+        EXPECT_TRUE(Temporaries(dir.Path()).empty()) << "nor after the write that catches up";
+    }
+    SaveStore reopened(dir.Str());
+    EXPECT_EQ(reopened.GetInt("kept", 0), 1);
+    EXPECT_EQ(reopened.GetInt("a", 0), 4);
+    EXPECT_EQ(reopened.GetInt("b", 0), 3);
+    EXPECT_EQ(reopened.GetInt("c", 0), 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SaveStoreWriteFault,
+                         ::testing::Values(WriteFaultCase{"FullDisk", Call::Write, ".tmp-", ENOSPC, true},
+                                           WriteFaultCase{"SyncFails", Call::Sync, ".tmp-", EIO, true},
+                                           WriteFaultCase{"CloseFails", Call::Close, ".tmp-", EIO, true},
+                                           WriteFaultCase{"RenameFails", Call::Rename, "save.json.tmp-", EIO, true},
+                                           WriteFaultCase{"FolderUnwritable", Call::Open, ".tmp-", EACCES, true},
+                                           WriteFaultCase{"FolderSyncFails", Call::Sync, "", EIO, false}),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+struct CannotReadCase {
+    const char* name;
+    std::function<void(const fs::path& file, FaultyFileOps& ops)> plant;
+    friend void PrintTo(const CannotReadCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SaveStoreCannotRead : public ::testing::TestWithParam<CannotReadCase> {};
+
+// A store that cannot be opened or read is not a corrupt one: it is reported, left where it is,
+// and never written over (progress must not silently restart at level 1).
+TEST_P(SaveStoreCannotRead, IsReportedLeftInPlaceAndNeverWritten) {
+    TempDir dir;
+    const fs::path file = dir.Path() / "save.json";
+    FaultyFileOps ops;
+    GetParam().plant(file, ops);
+    struct stat before {};
+    ASSERT_EQ(::lstat(file.c_str(), &before), 0);
+
+    LogCapture capture;
+    SaveStore s(dir.Str());
+    EXPECT_EQ(s.GetStatus(), SaveStore::Status::CannotRead);
+    ASSERT_EQ(capture.Messages().size(), 1u);
+    EXPECT_NE(capture.Messages()[0].find("cannot be read"), std::string::npos) << capture.Messages()[0];
+    s.SetInt("level", 1);
+    s.SetInt("level", 2);
+    EXPECT_EQ(capture.Messages().size(), 1u);
+    EXPECT_FALSE(s.Healthy());
+    EXPECT_TRUE(SetAside(dir.Path()).empty()) << "not moved aside";
+    struct stat after {};
+    ASSERT_EQ(::lstat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "not replaced";
+    EXPECT_EQ(after.st_mtime, before.st_mtime);
+    EXPECT_TRUE(Temporaries(dir.Path()).empty());
+}
+
+const char* kGoodStore = "{\"format\":\"kestrun-save-1\",\"values\":{\"crntlvl\":{\"i\":57}}}";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SaveStoreCannotRead,
+    ::testing::Values(
+        // The suite may run as root, which reads a mode-000 file: the refusal comes from the seam.
+        CannotReadCase{"PermissionDenied",
+                       [](const fs::path& f, FaultyFileOps& ops) {
+                           WriteFile(f, kGoodStore);
+                           ops.Add({Call::Open, f.string(), EACCES, 0, -1, true});
+                       }},
+        CannotReadCase{"ReadError",
+                       [](const fs::path& f, FaultyFileOps& ops) {
+                           WriteFile(f, kGoodStore);
+                           ops.Add({Call::Read, f.string(), EIO, 0, -1, true});
+                       }},
+        CannotReadCase{"Folder", [](const fs::path& f, FaultyFileOps&) { fs::create_directory(f); }},
+        CannotReadCase{"Fifo", [](const fs::path& f, FaultyFileOps&) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }},
+        CannotReadCase{"LinkToDevZero",
+                       [](const fs::path& f, FaultyFileOps&) { fs::create_symlink("/dev/zero", f); }}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+TEST(SaveStore, ADataFolderThatIsAFileIsReportedAndNothingIsWritten) {
+    TempDir dir;
+    const fs::path notAFolder = dir.Path() / "data";
+    WriteFile(notAFolder, "a file");
+    LogCapture capture;
+    SaveStore s(notAFolder.string());
+    EXPECT_EQ(s.GetStatus(), SaveStore::Status::CannotRead);
+    s.SetInt("level", 3);
+    EXPECT_FALSE(s.Healthy());
+    ASSERT_EQ(capture.Messages().size(), 1u);
+    EXPECT_NE(capture.Messages()[0].find("not a folder"), std::string::npos) << capture.Messages()[0];
+    EXPECT_EQ(ReadFile(notAFolder), "a file");
+}
+
+TEST(SaveStore, AFileTooLargeToBeAStoreIsMovedAsideUnread) {
+    TempDir dir;
+    WriteFile(dir.Path() / "save.json", std::string(SaveStore::MaxFileBytes + 1, ' '));
+    LogCapture capture;
+    SaveStore s(dir.Str());
+    EXPECT_EQ(s.GetStatus(), SaveStore::Status::Ready);
+    EXPECT_EQ(SetAside(dir.Path()).size(), 1u);
+    EXPECT_EQ(capture.Messages().size(), 1u);
+}
+
+// An unreadable store falls back to the copy kept before its last write, and says so.
+TEST(SaveStore, AnUnreadableStoreFallsBackToThePreviousCopy) {
+    TempDir dir;
+    {
+        SaveStore s(dir.Str());
+        s.SetInt("crntlvl", 56);
+        s.SetInt("crntlvl", 57);
+    }
+    EXPECT_EQ(SaveStore(dir.Str()).GetInt("crntlvl", 0), 57);
+    WriteFile(dir.Path() / "save.json", "{\"format\":5}");
+
+    LogCapture capture;
+    {
+        SaveStore s(dir.Str());
+        EXPECT_EQ(s.GetInt("crntlvl", 0), 56) << "the copy before the last write";
+        ASSERT_EQ(capture.Messages().size(), 1u);
+        EXPECT_NE(capture.Messages()[0].find("previous copy"), std::string::npos) << capture.Messages()[0];
+        ASSERT_EQ(SetAside(dir.Path()).size(), 1u);
+        s.SetInt("crntlvl", 58);
+    }
+    EXPECT_EQ(SaveStore(dir.Str()).GetInt("crntlvl", 0), 58);
+
+    // Both unreadable: defaults, and the message does not claim a copy.
+    WriteFile(dir.Path() / "save.json", "x");
+    WriteFile(dir.Path() / "save.json.previous", "y");
+    capture.Clear();
+    SaveStore s(dir.Str());
+    EXPECT_EQ(s.GetInt("crntlvl", 0), 0);
+    ASSERT_EQ(capture.Messages().size(), 1u);
+    EXPECT_NE(capture.Messages()[0].find("started from defaults"), std::string::npos) << capture.Messages()[0];
+}
+
+TEST(SaveStore, OnlyTheNewestUnreadableCopiesAreKept) {
+    TempDir dir;
+    for (int i = 0; i < 5; ++i) WriteFile(dir.Path() / ("save.json.unreadable-20200101-00000" + std::to_string(i)), "old");
+    WriteFile(dir.Path() / "save.json", "broken now");
+    { SaveStore s(dir.Str()); }
+    std::vector<std::string> names;
+    for (auto& p : SetAside(dir.Path())) names.push_back(p.filename().string());
+    std::sort(names.begin(), names.end());
+    ASSERT_EQ(names.size(), static_cast<std::size_t>(SaveStore::KeptUnreadableCopies));
+    EXPECT_EQ(names[0], "save.json.unreadable-20200101-000003");
+    EXPECT_EQ(names[1], "save.json.unreadable-20200101-000004");
+    EXPECT_EQ(ReadFile(dir.Path() / names[2]), "broken now");
+}
+
+pid_t DeadPid() {
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(0);
+    ::waitpid(pid, nullptr, 0);
+    return pid;
+}
+
+TEST(SaveStore, OpeningRemovesTemporariesOfProcessesThatAreGone) {
+    TempDir dir;
+    const std::string dead = "save.json.tmp-" + std::to_string(DeadPid()) + "-0";
+    const std::string deadPrevious = "save.json.previous.tmp-" + std::to_string(DeadPid()) + "-3";
+    const std::string alive = "save.json.tmp-1-0"; // init never goes away
+    const std::string notOurs = "notes.tmp-draft";
+    for (const auto& n : {dead, deadPrevious, alive, notOurs}) WriteFile(dir.Path() / n, "x");
+    SaveStore s(dir.Str());
+    EXPECT_FALSE(fs::exists(dir.Path() / dead));
+    EXPECT_FALSE(fs::exists(dir.Path() / deadPrevious));
+    EXPECT_TRUE(fs::exists(dir.Path() / alive));
+    EXPECT_TRUE(fs::exists(dir.Path() / notOurs));
+}
+
+// The temporary is created exclusively and never through a link: one planted at its very name,
+// the moment before it is opened, is not followed.
+TEST(SaveStore, APlantedLinkAtTheTemporaryNameIsNotFollowed) {
+    TempDir dir, elsewhere;
+    const fs::path victim = elsewhere.Path() / "victim";
+    WriteFile(victim, "precious");
+    FaultyFileOps ops;
+    int planted = 0;
+    ops.beforeOpen = [&](const std::string& path, int flags) {
+        if ((flags & O_CREAT) && path.find(".tmp-") != std::string::npos && planted++ == 0)
+            fs::create_symlink(victim, path);
+    };
+    {
+        SaveStore s(dir.Str());
+        s.SetInt("level", 9);
+        EXPECT_TRUE(s.Healthy());
+    }
+    EXPECT_EQ(planted, 2) << "the planted name was refused and a fresh one taken";
+    EXPECT_EQ(ReadFile(victim), "precious");
+    EXPECT_EQ(SaveStore(dir.Str()).GetInt("level", 0), 9);
+}
+
+TEST(SaveStore, NewFoldersAreTheUsersAloneAndFilesTooOnly) {
+    TempDir dir;
+    const fs::path data = dir.Path() / "new" / "kestrun";
+    {
+        FaultyFileOps ops;
+        SaveStore s(data.string());
+        // Each new folder's entry is synced in its parent before anything is written into it.
+        EXPECT_EQ(ops.CountExact(Call::Sync, dir.Str()), 1);
+        EXPECT_EQ(ops.CountExact(Call::Sync, (dir.Path() / "new").string()), 1);
+        s.SetInt("a", 1);
+        s.SetInt("a", 2); // a previous copy now exists too
+    }
+    auto mode = [](const fs::path& p) {
+        struct stat st {};
+        ::lstat(p.c_str(), &st);
+        return st.st_mode & 0777;
+    };
+    EXPECT_EQ(mode(dir.Path() / "new"), 0700u);
+    EXPECT_EQ(mode(data), 0700u);
+    EXPECT_EQ(mode(data / "save.json"), 0600u);
+    EXPECT_EQ(mode(data / "save.json.previous"), 0600u);
+    EXPECT_EQ(mode(data / SaveStore::LockFileName), 0600u);
+}
+
+// Without HOME or XDG_DATA_HOME the folder is still the user's own, never a shared one.
+TEST(SaveStore, TheDefaultFolderIsPerUserWithoutHomeOrXdg) {
+    struct Env {
+        const char* name;
+        std::optional<std::string> value;
+        explicit Env(const char* n) : name(n) {
+            if (const char* v = std::getenv(n)) value = v;
+        }
+        ~Env() { value ? ::setenv(name, value->c_str(), 1) : ::unsetenv(name); }
+    } home("HOME"), xdg("XDG_DATA_HOME");
+    ::unsetenv("HOME");
+    ::setenv("XDG_DATA_HOME", "relative/is/ignored", 1);
+    const std::string folder = SaveStore::DefaultDirectory();
+    EXPECT_NE(folder, (fs::temp_directory_path() / "kestrun").string());
+    EXPECT_EQ(folder.find("relative"), std::string::npos);
+    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir && *pw->pw_dir)
+        EXPECT_EQ(folder, (fs::path(pw->pw_dir) / ".local/share/kestrun").string());
+    else
+        EXPECT_NE(folder.find(std::to_string(::getuid())), std::string::npos) << folder;
+}
+
+TEST(SaveStore, ABatchWritesOnceAndAnUnchangedValueNotAtAll) {
+    TempDir dir;
+    SaveStore::OpenDefault(dir.Str());
+    FaultyFileOps ops;
+    {
+        engine::SaveBatch batch;
+        SaveStore::Default().SetInt("crntlvl", 2);
+        SaveStore::Default().SetInt("pndngrwrd", 40);
+        EXPECT_EQ(ops.Count(Call::Open, ".tmp-"), 0) << "nothing before the batch ends";
+    }
+    EXPECT_EQ(ops.Count(Call::Open, ".tmp-"), 1);
+    SaveStore::Default().SetInt("crntlvl", 2);
+    EXPECT_EQ(ops.Count(Call::Open, ".tmp-"), 1) << "the file already holds it";
+    SaveStore::CloseDefault();
+    SaveStore s(dir.Str());
+    EXPECT_EQ(s.GetInt("crntlvl", 0), 2);
+    EXPECT_EQ(s.GetInt("pndngrwrd", 0), 40);
+}
+
+// One process at a time: a second store on the folder reads it but writes nothing, and the lock
+// dies with its process, so a killed game leaves no stale lock behind.
+TEST(SaveStore, TheFolderLockKeepsOutASecondWriterAndDiesWithItsProcess) {
+    TempDir dir;
+    {
+        SaveStore first(dir.Str());
+        first.SetInt("coins", 10);
+        SaveStore second(dir.Str());
+        EXPECT_EQ(second.GetStatus(), SaveStore::Status::InUse);
+        EXPECT_EQ(second.GetInt("coins", 0), 10) << "what the other holds is still read";
+        second.SetInt("coins", 99);
+        EXPECT_FALSE(second.Healthy());
+    }
+    EXPECT_EQ(SaveStore(dir.Str()).GetInt("coins", 0), 10);
+
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        SaveStore held(dir.Str());
+        const char ready = held.GetStatus() == SaveStore::Status::Ready ? 'r' : 'x';
+        if (::write(fds[1], &ready, 1) != 1) ::_exit(3);
+        for (;;) ::pause();
+    }
+    char ready = 0;
+    ASSERT_EQ(::read(fds[0], &ready, 1), 1);
+    ASSERT_EQ(ready, 'r');
+    EXPECT_EQ(SaveStore(dir.Str()).GetStatus(), SaveStore::Status::InUse);
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    ::close(fds[0]);
+    ::close(fds[1]);
+    EXPECT_EQ(SaveStore(dir.Str()).GetStatus(), SaveStore::Status::Ready);
 }
 
 } // namespace

@@ -53,23 +53,52 @@ protected:
 
 TEST_F(EventSystemTest, PressAndReleaseGoToTheElementUnderThePress) {
     // The canvas is 1080 x 1920 units on a 540 x 960 screen: the left element spans x 70..200 px.
-    EventSystem::Press(1, {135, 480});
+    Input().PointerDown(1, {135, 480});
     Frames(1);
-    EventSystem::Move(1, {400, 480}); // over the right element by now
-    EventSystem::Release(1, {400, 480});
+    Input().PointerMove(1, {400, 480}); // over the right element by now
+    Input().PointerUp(1, {400, 480});
     Frames(1);
     EXPECT_EQ(log, (std::vector<std::string>{"Left enter", "Left down", "Left exit", "Right enter", "Left drag 265",
                                              "Left up", "Right exit"}));
 }
 
 TEST_F(EventSystemTest, EventsWaitForTheNextFrameAndMissesReachNobody) {
-    EventSystem::Press(1, {270, 900});
+    Input().PointerDown(1, {270, 900});
     EXPECT_TRUE(log.empty());
     Frames(1);
     EXPECT_TRUE(log.empty());
     EXPECT_TRUE(EventSystem::IsPressed(1));
     EXPECT_EQ(EventSystem::Raycast({270, 900}), nullptr);
     EXPECT_EQ(EventSystem::Raycast({405, 480}), &right->Owner());
+}
+
+TEST_F(EventSystemTest, EachPointerDragsAtMostOnceAFrameWithTheWholeMovement) {
+    Input().PointerDown(1, {100, 480});
+    Input().PointerDown(2, {110, 480});
+    Frames(1);
+    log.clear();
+    for (int x : {105, 112, 130}) Input().PointerMove(1, {static_cast<float>(x), 480});
+    Input().PointerMove(2, {120, 480});
+    Input().PointerMove(2, {110, 480}); // back where it was: no drag at all
+    Frames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"Left drag 30"}));
+
+    // Movement before a lift in the same frame arrives before the lift, once.
+    log.clear();
+    Input().PointerMove(1, {140, 480});
+    Input().PointerMove(1, {150, 480});
+    Input().PointerUp(1, {150, 480});
+    Frames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"Left drag 20", "Left up", "Left exit"}));
+}
+
+TEST_F(EventSystemTest, ACancelledFingerLiftsWhereItLastWas) {
+    Input().PointerDown(3, {100, 480});
+    Input().PointerMove(3, {120, 480});
+    Input().PointerCancel(3);
+    Frames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"Left enter", "Left down", "Left drag 20", "Left up", "Left exit"}));
+    EXPECT_FALSE(EventSystem::IsPressed(3));
 }
 
 TEST_F(EventSystemTest, ScaledElementsHitAsDrawn) {

@@ -19,6 +19,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/PhysicsWorld2D.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/RigidBody2D.h"
 #include "engine/tween/ColorTarget.h"
@@ -221,7 +222,7 @@ TEST_F(CustomExtensionsScene, ExplosionPushWearsOffSpinsAndLifts) {
         EXPECT_NEAR(body->PendingForce().x, c.pushed.x, 1e-5f);
         EXPECT_NEAR(body->PendingForce().y, c.pushed.y, 1e-5f);
         EXPECT_NEAR(body->PendingTorque(), c.torque, 1e-5f);
-        engine->Physics().Step(0.02f); // the step consumes the forces
+        engine->Physics2D().Step(0.02f); // the step consumes the forces
         body->SetVelocity({0, 0});
         body->SetAngularVelocity(0);
     }

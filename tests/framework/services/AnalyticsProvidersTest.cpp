@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/platform/AnalyticsOutbox.h"
+#include "engine/platform/AppsFlyerSdk.h"
 #include "framework/services/AppsFlyerSettings.h"
 #include "framework/services/FacebookManagerBehaviour.h"
 #include "framework/services/IAppsFlyerEvent.h"
@@ -18,6 +19,7 @@
 #include "framework/services/LevelFinishEvent.h"
 #include "framework/services/LevelStartEvent.h"
 #include "framework/services/AnalyticsFixture.h"
+#include "support/FaultyFileOps.h"
 
 namespace {
 using namespace Corvel::Scripts::Systems::AnalyticsSystem;
@@ -110,6 +112,18 @@ TEST_F(AnalyticsProviderDelivery, ReturningFromPauseWhileInitialisingStartsNoSec
     EXPECT_EQ(facebookCalls().size(), 2u);
     engine->SendApplicationPause(false);
     EXPECT_EQ(facebookCalls(), (Names{"Init", "ActivateApp", "ActivateApp"}));
+}
+
+// The OS may end a background app without notice: the outbox is made durable on the way out.
+TEST_F(AnalyticsProviderDelivery, GoingToTheBackgroundSyncsTheOutbox) {
+    useRecorder = false;
+    Launch();
+    engine::AppsFlyerSdk::Instance().SendEvent("e", {});
+    testsupport::FaultyFileOps ops;
+    engine->SendApplicationPause(true);
+    EXPECT_EQ(ops.Count(testsupport::FaultyFileOps::Call::Sync, engine::AnalyticsOutbox::FileName), 1);
+    engine->SendApplicationPause(false);
+    EXPECT_EQ(ops.Count(testsupport::FaultyFileOps::Call::Sync, engine::AnalyticsOutbox::FileName), 1);
 }
 
 TEST_F(AnalyticsProviderDelivery, InitialisationCompletingAfterTheBehaviourIsGoneStillActivates) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -102,9 +104,12 @@ TEST_F(CurrencyAnimationTest, AnAddOfEightyFliesTwentyFiveElementsAndLandsInFull
     }
     EXPECT_NEAR(lastLanding, 2.2, 3.0 / 60);
     ASSERT_EQ(Landed(), 25);
-    for (float d : deltas) EXPECT_NEAR(d, 3.2f, 1e-5f);
-    EXPECT_NEAR(coins->Value(), 80.0f, 1e-3f);
-    EXPECT_NEAR(animation->CurrencyRemains(coins), 0.0f, 1e-3f);
+    // Whole coins, spread as evenly as 80 over 25 goes: five of 4 and twenty of 3.
+    std::map<float, int> shares;
+    for (float d : deltas) ++shares[d];
+    EXPECT_EQ(shares, (std::map<float, int>{{3.0f, 20}, {4.0f, 5}}));
+    EXPECT_EQ(coins->Value(), 80.0f);
+    EXPECT_EQ(animation->CurrencyRemains(coins), 0.0f);
     Frames(1);
     EXPECT_EQ(content->GetTransform().ChildCount(), 0u) << "landed elements are destroyed";
 }
@@ -114,7 +119,8 @@ TEST_F(CurrencyAnimationTest, LandedAddsLeaveAWholeBalance) {
     struct Case {
         float before;
         float add;
-    } cases[] = {{0, 80}, {0, 470}, {0, 2000}, {1570, 2000}, {98765, 1990}};
+    } cases[] = {{0, 80},         {0, 470},           {0, 2000},          {1570, 2000},
+                 {98765, 1990},   {267000, 720},      {16000000, 470},    {16776000, 1210}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.before << " + " << c.add);
         coins->SetValue(c.before);
@@ -124,6 +130,21 @@ TEST_F(CurrencyAnimationTest, LandedAddsLeaveAWholeBalance) {
         EXPECT_EQ(coins->Value(), c.before + c.add);
         EXPECT_EQ(animation->CurrencyRemains(coins), 0.0f);
     }
+}
+
+// Level after level of rewards: whole coins land as whole coins, so a large balance is exact (a
+// float holds every whole number up to 2^24 = 16,777,216).
+TEST_F(CurrencyAnimationTest, ThousandsOfRewardsAddUpExactly) {
+    coins->SetValue(250000);
+    double expected = 250000;
+    for (int level = 0; level < 2000; ++level) {
+        const float reward = static_cast<float>(10 * (3 + level * 7 % 41));
+        Add(reward);
+        expected += reward;
+        engine->RunSeconds(2.5, 0.25f);
+        ASSERT_EQ(animation->FlyingCount(), 0u);
+    }
+    EXPECT_EQ(static_cast<double>(coins->Value()), expected);
 }
 
 TEST_F(CurrencyAnimationTest, AnAddTooSmallForAnElementWaitsForTheNextSave) {

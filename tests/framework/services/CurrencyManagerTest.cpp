@@ -23,23 +23,22 @@ TEST_F(CurrencyManagerTest, FirstLaunchStartsAtZeroAndWritesNothing) {
     EXPECT_FALSE(SaveManager::Exists("CV_CA"));
 }
 
-TEST_F(CurrencyManagerTest, CreditedBalanceSurvivesGoingOfflineAndRestart) {
+// Balances are written as they change: a process that dies without going offline keeps them.
+TEST_F(CurrencyManagerTest, CreditedBalanceIsWrittenAtOnceAndAgainOnGoingOffline) {
     BootServices();
     CurrencyManager::Get(CurrencyType::Default)->AddCurrencyAnimated(250, {});
-    Frames(3);
-    EXPECT_FALSE(SaveManager::Exists("crncybsDefault"));
+    EXPECT_FLOAT_EQ(SaveManager::Load<float>("crncybsDefault", -1), 250);
+    Restart(); // no go-offline notice: as after a kill
+    EXPECT_FLOAT_EQ(CurrencyManager::Get(CurrencyType::Default)->Value(), 250);
 
     int preSaves = 0;
-    float valueSeenByPreSave = -1;
     CurrencyManager::OnPreSave().Add([&] {
         ++preSaves;
         // Credit still in flight lands before the write.
         CurrencyManager::Get(CurrencyType::Default)->SetValue(CurrencyManager::Get(CurrencyType::Default)->Value() + 5);
-        valueSeenByPreSave = SaveManager::Load<float>("crncybsDefault", -1);
     });
     engine->SendApplicationPause(true);
     EXPECT_EQ(preSaves, 1);
-    EXPECT_FLOAT_EQ(valueSeenByPreSave, -1); // raised before anything is written
     EXPECT_FLOAT_EQ(SaveManager::Load<float>("crncybsDefault", -1), 255);
 
     Restart();

@@ -45,7 +45,7 @@ TEST_F(CurrencySettingsTest, EveryAssignmentAnnouncesValueAndDelta) {
     EXPECT_EQ(raised[0], std::make_pair(10.0f, 10.0f));
     EXPECT_EQ(raised[1], std::make_pair(10.0f, 0.0f));
     EXPECT_EQ(raised[2], std::make_pair(4.0f, -6.0f));
-    EXPECT_FALSE(SaveManager::Exists(currency.SaveKey()));
+    EXPECT_FLOAT_EQ(SaveManager::Load<float>(currency.SaveKey(), -1), 4) << "every assignment is written";
 }
 
 TEST_F(CurrencySettingsTest, AnimatedAddNeverLosesTheAmount) {

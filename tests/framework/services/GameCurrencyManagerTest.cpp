@@ -43,8 +43,8 @@ TEST_F(GameCurrencyManagerTest, AssignmentClampsAtZeroAndMultipliesOnlyGains) {
     EXPECT_EQ(raised.size(), std::size(steps));
     GameCurrencyManager::ResetSessionCurrencyAmount();
     EXPECT_FLOAT_EQ(GameCurrencyManager::SessionCurrencyAmount(), 0);
-    // Amounts change in memory only.
-    EXPECT_FALSE(SaveManager::Exists(CorvelSaveKeys::CurrencyAmount));
+    // Written as it changes.
+    EXPECT_FLOAT_EQ(SaveManager::Load<float>(CorvelSaveKeys::CurrencyAmount, -1), GameCurrencyManager::CurrencyAmount());
 }
 
 TEST_F(GameCurrencyManagerTest, MultiplierStartsAtOneAtLaunch) {
@@ -67,14 +67,12 @@ TEST_F(GameCurrencyManagerTest, NotANumberIsRefused) {
     EXPECT_EQ(log.Messages().size(), 2u);
 }
 
-TEST_F(GameCurrencyManagerTest, AmountIsWrittenOnGoingOfflineAndReadAfterRestart) {
+TEST_F(GameCurrencyManagerTest, AmountIsWrittenAsItChangesAndReadAfterRestart) {
     BootServices();
     GameCurrencyManager::SetCurrencyAmount(123.5f);
-    EXPECT_FALSE(SaveManager::Exists(CorvelSaveKeys::CurrencyAmount));
-    engine->SendApplicationPause(true);
     EXPECT_FLOAT_EQ(SaveManager::Load<float>(CorvelSaveKeys::CurrencyAmount, -1), 123.5f);
 
-    Restart();
+    Restart(); // without going offline, as after a kill
     EXPECT_FLOAT_EQ(GameCurrencyManager::CurrencyAmount(), 123.5f);
     EXPECT_FLOAT_EQ(GameCurrencyManager::SessionCurrencyAmount(), 0);
 }

@@ -49,7 +49,7 @@ TEST_F(ButtonTest, PressShrinksWithOvershootAndReleaseSpringsBackAndClicks) {
     auto* button = Element<Button>("Button");
     int clicks = 0;
     button->OnClicked.Add([&] { ++clicks; });
-    EventSystem::Press(1, kInside);
+    Input().PointerDown(1, kInside);
     Seconds(0.1);
     // OutBack with overshoot 3 passes the pressed scale on the way.
     const float expected = 1.0f + (0.9f - 1.0f) * EvaluateEase(Ease::OutBack, 0.1f / 0.3f, 3.0f);
@@ -58,7 +58,7 @@ TEST_F(ButtonTest, PressShrinksWithOvershootAndReleaseSpringsBackAndClicks) {
     EXPECT_FLOAT_EQ(ScaleOf(button), 0.9f);
     EXPECT_EQ(clicks, 0);
 
-    EventSystem::Release(1, kInside);
+    Input().PointerUp(1, kInside);
     Frames(1);
     EXPECT_EQ(clicks, 1);
     Seconds(0.4);
@@ -67,12 +67,12 @@ TEST_F(ButtonTest, PressShrinksWithOvershootAndReleaseSpringsBackAndClicks) {
 
 TEST_F(ButtonTest, QuickTapSpringsFromWhereTheShrinkStoodWithOneTweenAtATime) {
     auto* button = Element<Button>("Button");
-    EventSystem::Press(1, kInside);
+    Input().PointerDown(1, kInside);
     Frames(3);
     const float reached = ScaleOf(button);
     ASSERT_LT(reached, 1.0f);
     ASSERT_GT(reached, 0.9f);
-    EventSystem::Release(1, kInside);
+    Input().PointerUp(1, kInside);
     Frames(1);
     EXPECT_EQ(Tweens::Count(button->Owner().GetTransform()), 1) << "the shrink was killed";
     EXPECT_LT(ScaleOf(button), 1.0f) << "the release starts from the current scale";
@@ -84,20 +84,20 @@ TEST_F(ButtonTest, EveryReleaseCountsAsAClickAlsoOutsideAndAfterClearing) {
     auto* button = Element<Button>("Button");
     int clicks = 0;
     button->OnClicked.Add([&] { ++clicks; });
-    EventSystem::Press(1, kInside);
-    EventSystem::Move(1, kOutside);
-    EventSystem::Release(1, kOutside);
+    Input().PointerDown(1, kInside);
+    Input().PointerMove(1, kOutside);
+    Input().PointerUp(1, kOutside);
     Frames(1);
     EXPECT_EQ(clicks, 1) << "lifting the finger outside still clicks";
 
-    EventSystem::Press(1, kOutside);
-    EventSystem::Release(1, kOutside);
+    Input().PointerDown(1, kOutside);
+    Input().PointerUp(1, kOutside);
     Frames(1);
     EXPECT_EQ(clicks, 1) << "a press elsewhere is not the button's";
 
     button->OnClicked.Clear();
-    EventSystem::Press(1, kInside);
-    EventSystem::Release(1, kInside);
+    Input().PointerDown(1, kInside);
+    Input().PointerUp(1, kInside);
     Frames(1);
     EXPECT_EQ(clicks, 1);
 }
@@ -111,7 +111,7 @@ TEST_F(ButtonTest, ScalesItsTargetWhenOneIsSet) {
         icon = SceneObject::Create("Icon", &button->GetTransform());
         button->target = icon;
     }
-    EventSystem::Press(1, kInside);
+    Input().PointerDown(1, kInside);
     Seconds(0.4);
     EXPECT_FLOAT_EQ(icon->GetTransform().LocalScale().x, 0.9f);
     EXPECT_FLOAT_EQ(ScaleOf(button), 1.0f);
@@ -131,8 +131,8 @@ protected:
         toggle->OnToggled.Add([this](bool v) { events.push_back(v ? "on" : "off"); });
     }
     void Click() {
-        EventSystem::Press(1, kInside);
-        EventSystem::Release(1, kInside);
+        Input().PointerDown(1, kInside);
+        Input().PointerUp(1, kInside);
         Frames(1);
     }
     Toggle* toggle = nullptr;

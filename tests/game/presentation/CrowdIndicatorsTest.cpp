@@ -161,6 +161,25 @@ TEST_F(CrowdIndicatorsTest, TheBurstTakesHalfASecondAfterTheDelay) {
     EXPECT_NEAR(engine::Time::Now() - wiped - started, 0.5, 2.5 / 60.0);
 }
 
+TEST_F(CrowdIndicatorsTest, AWipedOutCrowdsCircleFadesBeforeItSpreadsOverTheRoad) {
+    crowd->AddUnits(16);
+    const float startAlpha = CircleColor().a;
+    crowd->RemoveAllUnits();
+    // Wider than the road (17), the circle would wash the screen in the crowd's colour.
+    FramesUntil([this] { return Scale(circle) > 17.0f; }, 200);
+    ASSERT_GT(Scale(circle), 17.0f);
+    EXPECT_LT(CircleColor().a, startAlpha * 0.1f);
+}
+
+TEST_F(CrowdIndicatorsTest, ThePopUpRisesFromAboveTheCountNotOverIt) {
+    crowd->AddUnits(3);
+    crowd->AddUnits(6);
+    Seconds(0.35);
+    const float countY = count->GetTransform().Position().y, popY = addition->GetTransform().Position().y;
+    // The count's plate is about its text's size high; the pop-up's letters clear it.
+    EXPECT_GT(popY - countY, 0.5f * (count->text->size + addition->text->size));
+}
+
 TEST_F(CrowdIndicatorsTest, TheLabelsTurnTheirFaceToTheCamera) {
     auto* cameraObject = engine::SceneObject::Create("Main Camera");
     cameraObject->SetTag("MainCamera");

@@ -33,16 +33,16 @@ protected:
 };
 
 TEST_F(DragInputTest, PressWithoutMovementLeavesVelocityZeroAndAnnouncesOnce) {
-    EventSystem::Press(1, {250, 500});
+    Input().PointerDown(1, {250, 500});
     Frames(3);
     EXPECT_EQ(drag->Velocity(), glm::vec2(0, 0));
     EXPECT_EQ(presses, 1);
 }
 
 TEST_F(DragInputTest, VelocityIsTheLastStepAsAFractionOfTheScreen) {
-    EventSystem::Press(1, {100, 500});
+    Input().PointerDown(1, {100, 500});
     Frames(1);
-    EventSystem::Move(1, {150, 500}); // a tenth of the width to the right
+    Input().PointerMove(1, {150, 500}); // a tenth of the width to the right
     Frames(1);
     EXPECT_NEAR(drag->Velocity().x, 0.1f, 1e-6f);
     Frames(10);
@@ -52,20 +52,58 @@ TEST_F(DragInputTest, VelocityIsTheLastStepAsAFractionOfTheScreen) {
 }
 
 TEST_F(DragInputTest, LiftingClearsVelocityAtOnce) {
-    EventSystem::Press(1, {100, 500});
-    EventSystem::Move(1, {150, 500});
+    Input().PointerDown(1, {100, 500});
+    Input().PointerMove(1, {150, 500});
     Frames(1);
-    EventSystem::Release(1, {150, 500});
+    Input().PointerUp(1, {150, 500});
     Frames(1);
     EXPECT_EQ(drag->Velocity(), glm::vec2(0, 0));
 }
 
+TEST_F(DragInputTest, SteeringIsTheSameHoweverTheMotionIsSplit) {
+    // One frame's movement of 50 px in one event, in two, and in five.
+    for (int pieces : {1, 2, 5}) {
+        SCOPED_TRACE(pieces);
+        Input().PointerDown(1, {100, 500});
+        Frames(1);
+        for (int i = 1; i <= pieces; ++i) Input().PointerMove(1, {100.0f + 50.0f * static_cast<float>(i) / static_cast<float>(pieces), 500});
+        Frames(1);
+        EXPECT_NEAR(drag->Velocity().x, 0.1f, 1e-6f);
+        Input().PointerUp(1, {150, 500});
+        Frames(1);
+    }
+}
+
+TEST_F(DragInputTest, OnlyTheFirstFingerSteersUntilItIsLifted) {
+    Input().PointerDown(1, {100, 500});
+    Frames(1);
+    Input().PointerDown(2, {400, 500});
+    Input().PointerMove(2, {300, 500});
+    Frames(1);
+    EXPECT_EQ(drag->Velocity(), glm::vec2(0, 0)) << "the second finger does not steer";
+    EXPECT_EQ(presses, 1) << "nor does its press announce";
+    Input().PointerMove(1, {150, 500});
+    Frames(1);
+    EXPECT_NEAR(drag->Velocity().x, 0.1f, 1e-6f);
+    Input().PointerUp(2, {300, 500});
+    Frames(1);
+    EXPECT_NEAR(drag->Velocity().x, 0.1f, 1e-6f) << "lifting the other finger changes nothing";
+
+    // Once the first is lifted, the next press is followed.
+    Input().PointerUp(1, {150, 500});
+    Input().PointerDown(2, {300, 500});
+    Input().PointerMove(2, {250, 500});
+    Frames(1);
+    EXPECT_EQ(presses, 2);
+    EXPECT_NEAR(drag->Velocity().x, -0.1f, 1e-6f);
+}
+
 TEST_F(DragInputTest, ResizingChangesTheNormalisationFromTheNextEvent) {
-    EventSystem::Press(1, {100, 500});
-    EventSystem::Move(1, {150, 500});
+    Input().PointerDown(1, {100, 500});
+    Input().PointerMove(1, {150, 500});
     Frames(1);
     Screen::SetSize(1000, 500);
-    EventSystem::Move(1, {200, 250});
+    Input().PointerMove(1, {200, 250});
     Frames(1);
     EXPECT_NEAR(drag->Velocity().x, 0.2f - 0.3f, 1e-6f);
 }

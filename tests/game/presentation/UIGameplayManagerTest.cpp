@@ -94,8 +94,8 @@ protected:
     /// A tap on the drag surface, delivered in the next frame.
     void TapSurface() {
         EXPECT_EQ(engine::EventSystem::Raycast(SurfacePoint()), &surface->Owner()) << "the tap must land on the surface";
-        engine::EventSystem::Press(kFinger, SurfacePoint());
-        engine::EventSystem::Release(kFinger, SurfacePoint());
+        Input().PointerDown(kFinger, SurfacePoint());
+        Input().PointerUp(kFinger, SurfacePoint());
         Frames(1);
     }
     /// A tap in the middle of a button as drawn, delivered in the next frame.
@@ -105,8 +105,8 @@ protected:
         ASSERT_TRUE(rect && canvas);
         const glm::vec2 at = canvas->CanvasToScreen(rect->WorldRect().Center());
         ASSERT_EQ(engine::EventSystem::Raycast(at), &button.Owner()) << button.Owner().Name() << " is not under the finger";
-        engine::EventSystem::Press(kFinger, at);
-        engine::EventSystem::Release(kFinger, at);
+        Input().PointerDown(kFinger, at);
+        Input().PointerUp(kFinger, at);
         Frames(1);
     }
     /// Frames run until `done` holds, counting the one run first; -1 when it never does.
@@ -472,6 +472,27 @@ TEST_F(UIGameplayManagerTest, ARestartAfterTheFinishLeavesTheLevel) {
         EXPECT_FALSE(ui->menuScreen->IsClosed());
         player->Owner().GetComponent<Crowds::CrowdMovement>()->ToggleVelocityMode(true);
     }
+}
+
+// R is the restart button's key: it arrives with the frame's input and clicks only while the button
+// is live.
+TEST_F(UIGameplayManagerTest, TheRKeyRestartsARunningLevelOnly) {
+    const auto menuChanges = game->ChangeCount();
+    Input().KeyDown('r');
+    Input().KeyUp('r');
+    Seconds(1);
+    EXPECT_EQ(game->ChangeCount(), menuChanges) << "nothing to restart in the menu";
+
+    StartLevel();
+    const auto changes = game->ChangeCount();
+    Input().KeyDown('r');
+    EXPECT_EQ(game->ChangeCount(), changes) << "not before the next frame";
+    Frames(1);
+    Input().KeyUp('r');
+    Seconds(2);
+    EXPECT_NE(Current<Gameplay::MenuState>(), nullptr);
+    EXPECT_EQ(game->ChangeCount(), changes + 1);
+    EXPECT_EQ(Param(Sent("level_finish").back(), "result"), AnalyticsValue(std::string("leave")));
 }
 
 // The overlay takes a moment to close once the level is over; its restart button belongs to the

@@ -54,15 +54,15 @@ protected:
     // ten frames, and lift.
     void Swipe(int fingers, float fraction) {
         const float from = fraction > 0 ? 150.0f : 850.0f;
-        for (int f = 0; f < fingers; ++f) input().FeedFingerDown(f, {100.0f + 200.0f * f, from});
+        for (int f = 0; f < fingers; ++f) Input().PointerDown(f, {100.0f + 200.0f * f, from});
         Frames(1);
         for (int step = 1; step <= 10; ++step) {
             for (int f = 0; f < fingers; ++f)
-                input().FeedFingerMove(f, {100.0f + 200.0f * f, from + fraction * 1000.0f * step / 10.0f});
+                Input().PointerMove(f, {100.0f + 200.0f * f, from + fraction * 1000.0f * step / 10.0f});
             Frames(1);
         }
         const float to = from + fraction * 1000.0f;
-        for (int f = 0; f < fingers; ++f) input().FeedFingerUp(f, {100.0f + 200.0f * f, to});
+        for (int f = 0; f < fingers; ++f) Input().PointerUp(f, {100.0f + 200.0f * f, to});
         Frames(2);
     }
     testsupport::LogSwitch log{true};
@@ -98,12 +98,12 @@ TEST_F(GestureTest, TwoFingerSwipesSwitchTheCounterOrOpenTheConsole) {
 }
 
 TEST_F(GestureTest, OneSwipeTogglesOnceHoweverFarItGoes) {
-    input().FeedFingerDown(0, {100, 10});
-    input().FeedFingerDown(1, {300, 10});
+    Input().PointerDown(0, {100, 10});
+    Input().PointerDown(1, {300, 10});
     Frames(1);
     for (float y : {300.0f, 520.0f, 700.0f, 900.0f, 990.0f}) {
-        input().FeedFingerMove(0, {100, y});
-        input().FeedFingerMove(1, {300, y});
+        Input().PointerMove(0, {100, y});
+        Input().PointerMove(1, {300, y});
         Frames(1);
     }
     EXPECT_EQ(Counter().CurrentMode(), Mode::Normal);
@@ -112,11 +112,11 @@ TEST_F(GestureTest, OneSwipeTogglesOnceHoweverFarItGoes) {
 TEST_F(GestureTest, LiftingOneOfThreeFingersIsNotASwipe) {
     // Three fingers dragged high up, then one lifts: the two left have travelled, but not as a
     // two-finger gesture, so their old positions must not count as its start.
-    for (int f = 0; f < 3; ++f) input().FeedFingerDown(f, {100.0f * (f + 1), 100});
+    for (int f = 0; f < 3; ++f) Input().PointerDown(f, {100.0f * (f + 1), 100});
     Frames(1);
-    for (int f = 0; f < 3; ++f) input().FeedFingerMove(f, {100.0f * (f + 1), 900});
+    for (int f = 0; f < 3; ++f) Input().PointerMove(f, {100.0f * (f + 1), 900});
     Frames(1);
-    input().FeedFingerUp(2, {300, 900});
+    Input().PointerUp(2, {300, 900});
     Frames(3);
     EXPECT_EQ(Counter().CurrentMode(), Mode::Disabled);
 }

@@ -40,46 +40,46 @@ TEST_F(InputManagerTest, JoystickIsCappedAndMeasuredInScreenHeights) {
         SCOPED_TRACE(c.what);
         input().SetScreenSize(c.screen);
         const glm::vec2 start(300, 400);
-        input().FeedFingerDown(0, start);
+        Input().PointerDown(0, start);
         Frames(1);
         EXPECT_EQ(InputManager::GetJoystickInput(), glm::vec2(0, 0)) << "no deflection on the frame of adoption";
-        input().FeedFingerMove(0, start + c.drag);
+        Input().PointerMove(0, start + c.drag);
         Frames(1);
         EXPECT_NEAR(InputManager::GetJoystickInput().x, c.expected.x, 1e-5f);
         EXPECT_NEAR(InputManager::GetJoystickInput().y, c.expected.y, 1e-5f);
-        input().FeedFingerUp(0, start + c.drag);
+        Input().PointerUp(0, start + c.drag);
         Frames(2);
         EXPECT_EQ(InputManager::GetJoystickInput(), glm::vec2(0, 0));
     }
 }
 
 TEST_F(InputManagerTest, JoystickFollowsItsOwnFingerOnly) {
-    input().FeedFingerDown(0, {100, 100});
+    Input().PointerDown(0, {100, 100});
     Frames(1);
-    input().FeedFingerDown(1, {800, 800});
+    Input().PointerDown(1, {800, 800});
     Frames(1);
-    input().FeedFingerMove(1, {800, 1800});
+    Input().PointerMove(1, {800, 1800});
     Frames(1);
     EXPECT_EQ(InputManager::GetJoystickInput(), glm::vec2(0, 0));
-    input().FeedFingerUp(0, {100, 100});
+    Input().PointerUp(0, {100, 100});
     Frames(1);
     Frames(1); // the remaining finger is adopted
-    input().FeedFingerMove(1, {800, 1900});
+    Input().PointerMove(1, {800, 1900});
     Frames(1);
     EXPECT_NEAR(InputManager::GetJoystickInput().y, 100.0f / 1920.0f, 1e-5f);
 }
 
 TEST_F(InputManagerTest, AxesDeltaIsZeroOnTouchDownAndWhileStill) {
-    input().FeedFingerDown(0, {540, 960});
+    Input().PointerDown(0, {540, 960});
     Frames(1);
     EXPECT_EQ(InputManager::GetAxesDelta(), glm::vec2(0, 0));
     EXPECT_TRUE(InputManager::IsTouching());
-    input().FeedFingerMove(0, {648, 960});
+    Input().PointerMove(0, {648, 960});
     Frames(1);
     EXPECT_NEAR(InputManager::GetAxesDelta().x, 10.0f, 1e-4f);
     Frames(1);
     EXPECT_EQ(InputManager::GetAxesDelta(), glm::vec2(0, 0)) << "a stationary finger";
-    input().FeedFingerUp(0, {648, 960});
+    Input().PointerUp(0, {648, 960});
     Frames(2);
     EXPECT_FALSE(InputManager::IsTouching());
 }
@@ -93,12 +93,12 @@ TEST_F(InputManagerTest, CentredAxesAndScreenPositionOfTheFirstTouch) {
     } cases[] = {{{0, 0}, -1, -1}, {{1080, 1920}, 1, 1}, {{540, 480}, 0, -0.5f}};
     int finger = 0;
     for (const auto& c : cases) {
-        input().FeedFingerDown(finger, c.at);
+        Input().PointerDown(finger, c.at);
         Frames(1);
         EXPECT_FLOAT_EQ(InputManager::GetCenteredHorizontalAxisValue(), c.h);
         EXPECT_FLOAT_EQ(InputManager::GetCenteredVerticalAxisValue(), c.v);
         EXPECT_FLOAT_EQ(InputManager::GetScreenTouchPosition().x, c.at.x / 1080 * 100);
-        input().FeedFingerUp(finger++, c.at);
+        Input().PointerUp(finger++, c.at);
         Frames(2);
     }
 }
@@ -107,13 +107,13 @@ TEST_F(InputManagerTest, SceneUnloadReleasesTheJoystickButKeepsSubscriptions) {
     int presses = 0;
     InputManager::Subscribe(KeyEventType::KeyDown, SDLK_SPACE, engine::HandlerKey::NewToken(), [&] { ++presses; });
     engine::SceneManager::Register("Other", [] {});
-    input().FeedFingerDown(0, {100, 100});
+    Input().PointerDown(0, {100, 100});
     Frames(1);
     engine::SceneManager::Load("Other");
-    input().FeedFingerMove(0, {100, 1000});
+    Input().PointerMove(0, {100, 1000});
     Frames(1);
     EXPECT_EQ(InputManager::GetJoystickInput(), glm::vec2(0, 0)) << "the finger is adopted afresh";
-    input().FeedKeyDown(SDLK_SPACE);
+    Input().KeyDown(SDLK_SPACE);
     Frames(1);
     EXPECT_EQ(presses, 1);
 }
@@ -128,9 +128,9 @@ TEST_F(InputManagerTest, KeySubscribersFireOnTheirEventTypes) {
     InputManager::Subscribe(KeyEventType::KeyDown, SDLK_a, &down, &Counter::Hit);
     InputManager::Subscribe(KeyEventType::KeyHold, SDLK_a, &hold, &Counter::Hit);
     InputManager::Subscribe(KeyEventType::KeyUp, SDLK_a, &up, &Counter::Hit);
-    input().FeedKeyDown(SDLK_a);
+    Input().KeyDown(SDLK_a);
     Frames(3);
-    input().FeedKeyUp(SDLK_a);
+    Input().KeyUp(SDLK_a);
     Frames(2);
     EXPECT_EQ(down.calls, 1);
     EXPECT_EQ(hold.calls, 3);
@@ -166,13 +166,13 @@ TEST_F(InputManagerTest, SubscribersMayChangeSubscriptionsWhileCalled) {
         InputManager::Unsubscribe(KeyEventType::KeyDown, SDLK_c, self);
         InputManager::Subscribe(KeyEventType::KeyDown, SDLK_d, late, [&] { ++lateCalls; });
     });
-    input().FeedKeyDown(SDLK_c);
-    input().FeedKeyDown(SDLK_d);
+    Input().KeyDown(SDLK_c);
+    Input().KeyDown(SDLK_d);
     Frames(1);
     EXPECT_EQ(selfCalls, 1);
     EXPECT_EQ(lateCalls, 0) << "added during this frame's calls";
-    input().FeedKeyUp(SDLK_c);
-    input().FeedKeyDown(SDLK_c);
+    Input().KeyUp(SDLK_c);
+    Input().KeyDown(SDLK_c);
     Frames(1);
     EXPECT_EQ(selfCalls, 1);
 }
