@@ -129,7 +129,7 @@ int RunWindowGame(CommandLine& cl, std::ostream& out, std::ostream& err) {
         err << "kestrun: could not open the window: " << error << "\n";
         return 1;
     }
-    auto renderer = engine::Renderer::Create(window->IsGles(), &error);
+    auto renderer = engine::Renderer::Create(window->IsGles(), &error, /*firstFrameOnly=*/true);
     if (!renderer) {
         err << "kestrun: could not start the renderer: " << error << "\n";
         return 1;
@@ -229,6 +229,9 @@ int RunWindowGame(CommandLine& cl, std::ostream& out, std::ostream& err) {
         if (engine.FrameCount() == 1)
             engine::Log::Info("first frame presented " +
                               std::to_string(static_cast<int>(ProcessUptimeSeconds() * 1000.0)) + " ms after start");
+        // So do the shader builds the first frame could do without.
+        if (engine.FrameCount() == 1 && !renderer->CompileRest(&error))
+            engine::Log::Warning("renderer: going on without a shader: " + error);
         // Sound waits until the first frame is on screen: then the mixer opens, and the sounds
         // load one a frame (the music loops take some milliseconds each to make).
         if (engine.FrameCount() == 1) {

@@ -1,4 +1,4 @@
-// Frame time of the renderer at 720x1280 offscreen with 200, 1,000 and 5,000 units (1,000 also without their shadows), the game's own
+// Frame time of the renderer at 720x1280 offscreen with 200, 1,000, 3,000 and 5,000 units (1,000 also without their shadows), the game's own
 // frames (level 2 played by the bot), and the time from process start to the first presented frame.
 //   taskset -c 0,1 ./build/release/render_bench
 #include <benchmark/benchmark.h>
@@ -106,7 +106,7 @@ void BM_RenderCrowd(benchmark::State& state) { RenderCrowd(state, false); }
 void BM_RenderCrowdPipelined(benchmark::State& state) { RenderCrowd(state, true); }
 
 BENCHMARK(BM_RenderCrowd)
-    ->ArgsProduct({{0, 200, 1000, 5000}, {0, 1}, {1}})
+    ->ArgsProduct({{0, 200, 1000, 3000, 5000}, {0, 1}, {1}})
     ->Args({1000, 0, 0})
     ->Args({1000, 1, 0})
     ->ArgNames({"units", "gles", "shadows"})
@@ -115,7 +115,7 @@ BENCHMARK(BM_RenderCrowd)
     ->UseRealTime()
     ->MinTime(2.0);
 BENCHMARK(BM_RenderCrowdPipelined)
-    ->ArgsProduct({{200, 1000, 5000}, {0, 1}, {1}})
+    ->ArgsProduct({{200, 1000, 3000, 5000}, {0, 1}, {1}})
     ->Args({1000, 0, 0})
     ->Args({1000, 1, 0})
     ->ArgNames({"units", "gles", "shadows"})

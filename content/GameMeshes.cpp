@@ -1,5 +1,7 @@
 #include "content/GameMeshes.h"
 
+#include <cmath>
+#include <cstdint>
 #include <iterator>
 #include <memory>
 
@@ -17,6 +19,51 @@ using engine::Mesh;
 using engine::MeshBuilder;
 
 constexpr const char* CharacterFarName = "Kestrun/Character Far";
+constexpr const char* CharacterDistantName = "Kestrun/Character Distant";
+
+/// The unit in the far ranks, a couple of dozen pixels tall: a flat cut-out of the same figure
+/// that the renderer turns to the camera, legs and arms still swinging, in a fifth of the facets
+/// (on software GL each costs about as much as the pixels such a unit covers). Parts that overlap
+/// sit a hair apart in depth, the nearer in front.
+std::unique_ptr<Mesh> BuildCharacterDistant() {
+    MeshBuilder b;
+    // The outline is the far figure's, seen from the front.
+    auto quad = [&b](float x0, float x1, float y0, float topX0, float topX1, float y1, float z) {
+        const auto p0 = b.AddVertex({x0, y0, z}), p1 = b.AddVertex({x1, y0, z});
+        const auto p2 = b.AddVertex({topX1, y1, z}), p3 = b.AddVertex({topX0, y1, z});
+        b.AddQuad(p0, p1, p2, p3);
+    };
+    b.SetColor({0.78f, 0.78f, 0.8f});
+    for (int side = -1; side <= 1; side += 2) {
+        const float x = 0.11f * static_cast<float>(side);
+        b.SetLimb(LimbKind::Leg, static_cast<float>(side), 0.6f, 0);
+        quad(x - 0.075f, x + 0.075f, 0, x - 0.09f, x + 0.09f, 0.62f, -0.02f);
+    }
+    b.ClearLimb();
+    b.SetColor(Color::White());
+    quad(-0.19f, 0.19f, 0.55f, -0.2375f, 0.2375f, 1.02f, 0);
+    b.SetColor({0.92f, 0.92f, 0.94f});
+    for (int side = -1; side <= 1; side += 2) {
+        const float x = 0.31f * static_cast<float>(side);
+        b.SetLimb(LimbKind::Arm, static_cast<float>(-side), 0.96f, 0);
+        quad(x - 0.055f, x + 0.055f, 0.55f, x - 0.069f, x + 0.069f, 0.99f, 0.02f);
+    }
+    b.ClearLimb();
+    b.SetColor(Color::White());
+    // The head, a hexagon fanned from one corner.
+    std::uint16_t head[6];
+    for (int i = 0; i < 6; ++i) {
+        const float a = glm::radians(90.0f + 60.0f * static_cast<float>(i));
+        head[i] = b.AddVertex({0.23f * std::cos(a), 1.25f + 0.23f * std::sin(a), 0.02f});
+    }
+    for (int i = 1; i + 1 < 6; ++i) b.AddTriangle(head[0], head[i], head[i + 1]);
+    // Leant back about the feet, so from the camera's height it is as tall as the solid figure
+    // and its face catches the light from above as their tops and backs do.
+    b.Transform(0, glm::rotate(glm::mat4(1.0f), glm::radians(-10.0f), glm::vec3(1, 0, 0)));
+    auto mesh = b.Build("Character Distant");
+    mesh->SetFacesCamera(true);
+    return mesh;
+}
 
 /// The unit as seen from afar: the same figure and limb tags with the hidden and tiny faces cut.
 std::unique_ptr<Mesh> BuildCharacterFar() {
@@ -37,7 +84,10 @@ std::unique_ptr<Mesh> BuildCharacterFar() {
     b.ClearLimb();
     b.SetColor(Color::White());
     b.Sphere({0, 1.25f, 0}, 0.23f, 5, 2);
-    return b.Build("Character Far");
+    auto mesh = b.Build("Character Far");
+    // Beyond where the player's own crowd stands (the camera is some 46 away from it).
+    mesh->SetLod(engine::MeshLibrary::Find(CharacterDistantName), 60.0f);
+    return mesh;
 }
 
 std::unique_ptr<Mesh> BuildCharacter() {
@@ -173,6 +223,7 @@ void Register() {
     static bool registered = false;
     if (registered) return;
     registered = true;
+    engine::MeshLibrary::Register(CharacterDistantName, BuildCharacterDistant);
     engine::MeshLibrary::Register(CharacterFarName, BuildCharacterFar);
     engine::MeshLibrary::Register(CharacterName, BuildCharacter);
     engine::MeshLibrary::Register(GatePanelName, BuildGatePanel);

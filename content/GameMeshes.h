@@ -20,8 +20,9 @@ inline constexpr const char* CoinName = "Kestrun/Coin";
 void Register();
 
 /// The crowd unit, about 1.5 tall, standing on y = 0 and facing +Z: body, head, two legs and two
-/// arms tagged for the running cycle. Kept to 76 triangles, and 52 beyond 30 units from the
-/// camera (its Lod); it is drawn thousands of times.
+/// arms tagged for the running cycle. Kept to 76 triangles; beyond 30 units from the camera 52
+/// (its Lod), and beyond 60 of those a flat 14-triangle cut-out turned to the camera (the far
+/// ranks); it is drawn thousands of times.
 engine::Mesh* Character();
 /// A gate's rounded panel, 6.5 wide and 3.2 tall, bottom at y = 0.2, thin along Z.
 engine::Mesh* GatePanel();

@@ -58,6 +58,11 @@ public:
     const Mesh* Lod() const { return lod_; }
     float LodDistance() const { return lodDistance_; }
 
+    /// A flat stand-in (an impostor built in the XY plane, its face toward +Z): the renderer turns
+    /// each instance about its own up axis so that face looks at the camera. Limbs still swing.
+    void SetFacesCamera(bool faces) { facesCamera_ = faces; }
+    bool FacesCamera() const { return facesCamera_; }
+
 private:
     std::string name_;
     std::vector<MeshVertex> vertices_;
@@ -67,6 +72,7 @@ private:
     std::uint64_t id_;
     const Mesh* lod_ = nullptr;
     float lodDistance_ = 0;
+    bool facesCamera_ = false;
 };
 
 } // namespace engine

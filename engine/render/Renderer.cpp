@@ -111,6 +111,7 @@ struct FogRange {
     bool enabled;
     float top, bottom, start, end;
     glm::vec3 eye, forward;
+    bool facetFogReady;
 
     static float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
     float Height(float y) const { return Clamp01((top - y) / std::max(top - bottom, 0.001f)); }
@@ -122,6 +123,7 @@ struct FogRange {
     /// `center`, `radius`: a sphere holding every pose; `lowest`, `highest`: the world heights of
     /// the rest pose's bounds.
     int ProgramFor(const glm::vec3& center, float radius, float lowest, float highest) const {
+        if (!facetFogReady) return PixelFog;  // exact everywhere, only dearer
         if (!enabled) return FacetFog;
         const float depth = glm::dot(center - eye, forward);
         // Within an object the distance fog must stay within a step of 1/64 (at most four levels
@@ -142,6 +144,24 @@ std::pair<float, float> HeightRange(const Mesh& mesh, const glm::mat4& model) {
 }
 
 glm::vec3 ToVec3(const Color& c) { return {c.r, c.g, c.b}; }
+
+/// `model` turned about its own up axis so that its +Z looks at `eye`; place and scales kept.
+glm::mat4 FacingCamera(const glm::mat4& model, const glm::vec3& eye) {
+    const glm::vec3 up(model[1]);
+    const float upLength = glm::length(up);
+    if (upLength <= 0.0f) return model;
+    const glm::vec3 u = up / upLength;
+    glm::vec3 toEye = eye - glm::vec3(model[3]);
+    toEye -= u * glm::dot(toEye, u);
+    const float along = glm::length(toEye);
+    if (along <= 1e-6f) return model;  // straight above: any turn faces it as well
+    const glm::vec3 forward = toEye / along;
+    glm::mat4 m = model;
+    // Left-handed axes: right = up x forward.
+    m[0] = glm::vec4(glm::cross(u, forward) * glm::length(glm::vec3(model[0])), 0.0f);
+    m[2] = glm::vec4(forward * glm::length(glm::vec3(model[2])), 0.0f);
+    return m;
+}
 
 /// The six planes of the view volume, normalised, pointing inward.
 struct Frustum {
@@ -193,6 +213,7 @@ struct Renderer::Impl {
         GLint viewProj, lightDir, lightColor, ambientSky, ambientGround, fogColor, fog, fogAmount;
     };
     SceneProgram scene[SceneProgramCount];
+    bool CompileScene(int kind, std::string* error);
     std::unique_ptr<ShaderProgram> shape;
     GLint shapeTransform = -1, shapeFont = -1;
     std::unique_ptr<ShaderProgram> shadowProgram;
@@ -516,33 +537,42 @@ struct Renderer::Impl {
 Renderer::Renderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Renderer::~Renderer() = default;
 
-std::unique_ptr<Renderer> Renderer::Create(bool gles, std::string* error) {
+namespace {
+const ShaderSource& FindShader(const char* name) {
+    const auto& sources = BuiltinShaders();
+    return *std::find_if(sources.begin(), sources.end(), [&](const ShaderSource& s) { return s.name == name; });
+}
+} // namespace
+
+bool Renderer::Impl::CompileScene(int kind, std::string* error) {
+    static const char* const names[SceneProgramCount] = {"scene facet", "scene"};
+    auto& sp = scene[kind];
+    sp.program = ShaderProgram::Compile(FindShader(names[kind]), gles, error);
+    if (!sp.program) return false;
+    const ShaderProgram& s = *sp.program;
+    sp.viewProj = s.Uniform("uViewProj");
+    sp.lightDir = s.Uniform("uLightDir");
+    sp.lightColor = s.Uniform("uLightColor");
+    sp.ambientSky = s.Uniform("uAmbientSky");
+    sp.ambientGround = s.Uniform("uAmbientGround");
+    sp.fogColor = s.Uniform("uFogColor");
+    sp.fog = s.Uniform("uFog");
+    sp.fogAmount = s.Uniform("uFogAmount");
+    return true;
+}
+
+std::unique_ptr<Renderer> Renderer::Create(bool gles, std::string* error, bool firstFrameOnly) {
     auto impl = std::make_unique<Impl>();
     impl->gles = gles;
-    const auto& sources = BuiltinShaders();
-    auto find = [&](const char* name) -> const ShaderSource& {
-        return *std::find_if(sources.begin(), sources.end(), [&](const ShaderSource& s) { return s.name == name; });
-    };
-    const char* sceneNames[SceneProgramCount] = {"scene facet", "scene"};
-    for (int k = 0; k < SceneProgramCount; ++k) {
-        auto& sp = impl->scene[k];
-        sp.program = ShaderProgram::Compile(find(sceneNames[k]), gles, error);
-        if (!sp.program) return nullptr;
-        const ShaderProgram& s = *sp.program;
-        sp.viewProj = s.Uniform("uViewProj");
-        sp.lightDir = s.Uniform("uLightDir");
-        sp.lightColor = s.Uniform("uLightColor");
-        sp.ambientSky = s.Uniform("uAmbientSky");
-        sp.ambientGround = s.Uniform("uAmbientGround");
-        sp.fogColor = s.Uniform("uFogColor");
-        sp.fog = s.Uniform("uFog");
-        sp.fogAmount = s.Uniform("uFogAmount");
-    }
-    impl->shape = ShaderProgram::Compile(find("shape"), gles, error);
+    // On software GL each program costs milliseconds to compile and again to translate on its
+    // first draw, so a first frame drawn sooner can leave the optional one for later.
+    if (!impl->CompileScene(PixelFog, error)) return nullptr;
+    if (!firstFrameOnly && !impl->CompileScene(FacetFog, error)) return nullptr;
+    impl->shape = ShaderProgram::Compile(FindShader("shape"), gles, error);
     if (!impl->shape) return nullptr;
     impl->shapeTransform = impl->shape->Uniform("uTransform");
     impl->shapeFont = impl->shape->Uniform("uFont");
-    impl->shadowProgram = ShaderProgram::Compile(find("shadow"), gles, error);
+    impl->shadowProgram = ShaderProgram::Compile(FindShader("shadow"), gles, error);
     if (!impl->shadowProgram) return nullptr;
     impl->shadowTransform = impl->shadowProgram->Uniform("uTransform");
 
@@ -566,6 +596,10 @@ std::unique_ptr<Renderer> Renderer::Create(bool gles, std::string* error) {
     return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
 }
 
+bool Renderer::CompileRest(std::string* error) {
+    return impl_->scene[FacetFog].program || impl_->CompileScene(FacetFog, error);
+}
+
 void Renderer::RenderScene(int width, int height) {
     Impl& r = *impl_;
     r.stats = {};
@@ -585,7 +619,8 @@ void Renderer::RenderScene(int width, int height) {
     const Frustum frustum(viewProj);
     static const int BaseColor = PropertyToId("_BaseColor");
     const FogRange fogRange{settings.fogEnabled,  settings.fogTop, settings.fogBottom, settings.fogStart,
-                            settings.fogEnd,      eye,             camera->GetTransform().Forward()};
+                            settings.fogEnd,      eye,             camera->GetTransform().Forward(),
+                            r.scene[FacetFog].program != nullptr};
 
     for (auto& g : r.groups) {
         g.instances.clear();
@@ -604,18 +639,20 @@ void Renderer::RenderScene(int width, int height) {
             continue;
         }
         const Color c = mr->GetColor(BaseColor);
-        const Instance inst = MakeInstance(model, c, mr->animation);
-        const auto [lowest, highest] = HeightRange(*mr->mesh, model);
-        const int program = fogRange.ProgramFor(center, mr->mesh->BoundsRadius() * scale, lowest, highest);
-        if (mr->transparent || c.a < 1.0f) {
-            if (c.a <= 0.0f) continue;
-            r.transparent.push_back({glm::length(center - eye), mr->mesh, mr->material, program, inst});
-            continue;
-        }
-        const Mesh* mesh = mr->mesh;
+        const bool blended = mr->transparent || c.a < 1.0f;
+        if (blended && c.a <= 0.0f) continue;
         const glm::vec3 toEye = center - eye;
         const float distance2 = glm::dot(toEye, toEye);
-        while (mesh->Lod() && distance2 > mesh->LodDistance() * mesh->LodDistance() * scale * scale) mesh = mesh->Lod();
+        const Mesh* mesh = mr->mesh;
+        if (!blended)
+            while (mesh->Lod() && distance2 > mesh->LodDistance() * mesh->LodDistance() * scale * scale) mesh = mesh->Lod();
+        const Instance inst = MakeInstance(mesh->FacesCamera() ? FacingCamera(model, eye) : model, c, mr->animation);
+        const auto [lowest, highest] = HeightRange(*mr->mesh, model);
+        const int program = fogRange.ProgramFor(center, mr->mesh->BoundsRadius() * scale, lowest, highest);
+        if (blended) {
+            r.transparent.push_back({std::sqrt(distance2), mesh, mr->material, program, inst});
+            continue;
+        }
         r.AddOpaque(mesh, mr->material, program, distance2, inst);
         if (mr->shadowRadius > 0 && distance2 < settings.shadowDistance * settings.shadowDistance)
             r.shadows.push_back({mr->GetTransform().Position(), mr->shadowRadius * scale, std::sqrt(distance2)});
@@ -673,6 +710,7 @@ void Renderer::RenderScene(int width, int height) {
     const glm::vec3 sky = ToVec3(settings.ambientSky), ground = ToVec3(settings.ambientGround);
     const glm::vec3 fogColor = ToVec3(settings.ResolvedFogColor());
     for (auto& sp : r.scene) {
+        if (!sp.program) continue;
         sp.program->Use();
         glUniformMatrix4fv(sp.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
         glUniform3fv(sp.lightDir, 1, glm::value_ptr(lightDir));
@@ -683,7 +721,7 @@ void Renderer::RenderScene(int width, int height) {
         glUniform4f(sp.fog, settings.fogTop, settings.fogBottom, settings.fogStart, settings.fogEnd);
         glUniform1f(sp.fogAmount, settings.fogEnabled ? 1.0f : 0.0f);
     }
-    int bound = SceneProgramCount - 1;  // the last one set up is in use
+    int bound = PixelFog;  // the last one set up is in use
     auto use = [&](int program) {
         if (program == bound) return;
         r.scene[program].program->Use();

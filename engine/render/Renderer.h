@@ -31,8 +31,13 @@ struct RenderStats {
 class Renderer {
 public:
     /// Compiles the shaders for the current context (GL 3.3 core or GLES 3.0); nullptr with the
-    /// compiler's message in `error` when that fails.
-    static std::unique_ptr<Renderer> Create(bool gles, std::string* error = nullptr);
+    /// compiler's message in `error` when that fails. With `firstFrameOnly`, only what a frame
+    /// cannot be drawn without: the cheaper build of the scene shader (flat fog per facet, where
+    /// that looks the same) waits for CompileRest, and until then fog is worked out per pixel.
+    static std::unique_ptr<Renderer> Create(bool gles, std::string* error = nullptr, bool firstFrameOnly = false);
+    /// Compiles what Create left for later (nothing when it left nothing); false with the
+    /// compiler's message in `error` when that fails, and the renderer goes on without it.
+    bool CompileRest(std::string* error = nullptr);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;

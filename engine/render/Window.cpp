@@ -63,6 +63,9 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
             SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
         else if (!forcedDriver)
             SDL_SetHint(SDL_HINT_VIDEODRIVER, "");
+        // On X11 the window and its context come up sooner through EGL than through GLX (the
+        // same driver either way); the environment variable still decides when it is set.
+        SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         Fail(error, std::string("SDL video could not start: ") + SDL_GetError());

@@ -81,7 +81,8 @@ std::vector<std::string> FileOps::List(const std::string& directory) {
 }
 
 FileOps& FileOps::Current() {
-    static FileOps real;
+    // Never destroyed: stores that outlive main (the default one) still close their lock at exit.
+    static FileOps& real = *new FileOps;
     return installed ? *installed : real;
 }
 

@@ -178,6 +178,51 @@ TEST_P(GameRender, EveryGameMeshShowsUpWhereItStands) {
     }
 }
 
+/// The far ranks' stand-in is flat: it must show, in the unit's own colour and size, whether the
+/// unit faces the camera or runs away from it, and its legs must still move.
+TEST_P(GameRender, DistantUnitsShowWhicheverWayTheyFaceAndStillRun) {
+    const Mesh* distant = GameMeshes::Character();
+    while (distant->Lod()) distant = distant->Lod();
+    ASSERT_TRUE(distant->FacesCamera());
+    EXPECT_LE(distant->TriangleCount(), 20u);
+
+    auto* cameraObject = engine::SceneObject::Create("Main Camera");
+    cameraObject->SetTag("MainCamera");
+    auto* camera = cameraObject->AddComponent<engine::Camera>();
+    camera->backgroundColor = {0.55f, 0.78f, 0.96f, 1};
+    // Narrow, so a unit past every switch still covers enough pixels to count.
+    camera->fieldOfView = 6;
+    camera->GetTransform().SetPosition({0, 20, -70});
+    camera->GetTransform().SetRotation(glm::angleAxis(glm::radians(16.0f), glm::vec3(1, 0, 0)));
+    const Color blue(0.2f, 0.5f, 1.0f);
+    auto* unit = testsupport::AddRenderer("Unit", GameMeshes::Character(), engine::Material::Get("Test/Unit"), {0, 0, 0});
+    unit->SetColor(BaseColor, blue);
+    ASSERT_GT(glm::length(camera->GetTransform().Position()), distant == GameMeshes::Character() ? 0.0f : 60.0f);
+    auto bluePixels = [](const Image& image) {
+        int n = 0;
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x) {
+                const std::uint8_t* p = image.Pixel(x, y);
+                n += (p[2] > 120 && p[0] < 90) ? 1 : 0;
+            }
+        return n;
+    };
+    unit->animation = {0.0f, 1.0f, &UnitPoses::Run};
+    const Image away = Draw();
+    const int awayCount = bluePixels(away);
+    unit->GetTransform().SetLocalRotation(glm::angleAxis(3.14159265f, glm::vec3(0, 1, 0)));
+    const int facingCount = bluePixels(Draw());
+    EXPECT_GT(awayCount, 200);
+    EXPECT_NEAR(facingCount, awayCount, awayCount / 10);
+    // A quarter of a stride later the legs stand elsewhere.
+    unit->animation.phase = 1.5707964f;
+    const Image later = Draw();
+    int changed = 0;
+    for (std::size_t i = 0; i < later.pixels.size(); i += 4) changed += later.pixels[i] != away.pixels[i] ? 1 : 0;
+    EXPECT_GT(changed, 10);
+    Snapshot(away, std::string("distant_unit_") + (GetParam() ? "gles" : "gl"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Contexts, GameRender, ::testing::Bool(), testsupport::ContextName);
 
 } // namespace

@@ -336,6 +336,59 @@ TEST_P(RenderScene, DistantUnitsDrawTheirStandIn) {
     EXPECT_EQ(renderer->Stats().triangles, unit->TriangleCount());
 }
 
+TEST_P(RenderScene, CameraFacingMeshesTurnTheirFaceToTheCameraInPlace) {
+    // A one-sided square facing +Z: without the turn, seen from behind it would be culled.
+    engine::MeshBuilder b;
+    const auto p0 = b.AddVertex({-0.5f, 0, 0}), p1 = b.AddVertex({0.5f, 0, 0});
+    const auto p2 = b.AddVertex({0.5f, 1, 0}), p3 = b.AddVertex({-0.5f, 1, 0});
+    b.AddQuad(p0, p1, p2, p3);
+    static std::unique_ptr<engine::Mesh> card = b.Build("Card");
+    card->SetFacesCamera(true);
+    const Color red(1, 0, 0);
+    FlatLighting();
+    const glm::vec3 at(2, 0, 12);
+    auto* r = testsupport::AddRenderer("Card", card.get(), engine::Material::Get("Test/Card"), at, {2, 3, 1});
+    r->SetColor(BaseColor, red);
+    for (const float turn : {0.0f, 1.5707964f, 3.1415927f}) {
+        SCOPED_TRACE(turn);
+        r->GetTransform().SetLocalRotation(glm::angleAxis(turn, glm::vec3(0, 1, 0)));
+        const Image image = Draw();
+        // Where it stands and as big as it is, whichever way it was turned.
+        EXPECT_TRUE(Near(image, ScreenOf(at + glm::vec3(0, 1.5f, 0)), red)) << Describe(image, ScreenOf(at + glm::vec3(0, 1.5f, 0)));
+        EXPECT_TRUE(Near(image, ScreenOf(at + glm::vec3(0.8f, 2.8f, 0)), red));
+        EXPECT_FALSE(Near(image, ScreenOf(at + glm::vec3(1.3f, 1.5f, 0)), red));
+        EXPECT_FALSE(Near(image, ScreenOf(at + glm::vec3(0, 3.3f, 0)), red));
+    }
+}
+
+TEST_P(RenderScene, AFirstFrameOnlyRendererDrawsTheSameFogAndCompilesTheRestLater) {
+    FlatLighting();
+    auto& settings = engine::RenderSettings::Active();
+    settings.fogEnabled = true;
+    settings.fogStart = 20;
+    settings.fogEnd = 60;
+    settings.fogColor = {0, 0, 1, 1};
+    for (float d : {10.0f, 30.0f, 50.0f}) Box({1, 0, 0}, {-0.1f * d, 0.1f * d, d}, d * 0.05f);
+    testsupport::AddRenderer("Road", engine::Meshes::Plane(), engine::Material::Get("Test/Road"), {0, -2, 55}, {3, 1, 100})
+        ->SetColor(BaseColor, {1, 0, 0});
+    const Image full = Draw();
+
+    std::string error;
+    renderer.reset();
+    renderer = engine::Renderer::Create(GetParam(), &error, true);
+    ASSERT_NE(renderer, nullptr) << error;
+    const Image first = Draw();
+    ASSERT_EQ(first.pixels.size(), full.pixels.size());
+    int worst = 0;
+    for (std::size_t i = 0; i < full.pixels.size(); ++i)
+        if (i % 4 != 3) worst = std::max(worst, std::abs(full.pixels[i] - first.pixels[i]));
+    EXPECT_LE(worst, 4) << "fog per pixel differs from fog per facet only where that is invisible";
+
+    ASSERT_TRUE(renderer->CompileRest(&error)) << error;
+    EXPECT_EQ(Draw().pixels, full.pixels);
+    EXPECT_TRUE(renderer->CompileRest(&error)) << "a second call has nothing left to do";
+}
+
 TEST_P(RenderScene, LiveParticlesAreDrawnInTheirColourUntilTheyDie) {
     FlatLighting();
     auto* object = engine::SceneObject::Create("Burst");
