@@ -154,52 +154,38 @@ std::int8_t ResultCode(const std::string& r) {
     return 0;
 }
 
-// One worker process: one game, every level it claims played by every bot in turn. Each run
-// starts from the menu of its own level with the random source seeded for that level, so a
-// result does not depend on which worker played it or what it played before.
+// One worker process: every level it claims played by every bot, each run in a game of its own,
+// booted for that level as `play --level N --bot B` boots it. A result then depends only on the
+// level and the bot, never on which worker played it or what it played before (a long-lived game
+// drifts: its clock grows and loses precision).
 [[noreturn]] void Work(const Options& o, Shared* shared, BotRecord* records, std::int64_t count) {
     if (!o.assets.empty()) engine::Resources::SetRoot(o.assets);
+    // The scratch stores are thrown away: memory-backed storage spares every run its disk syncs.
+    std::error_code ec;
+    if (!std::getenv("TMPDIR") && fs::is_directory("/dev/shm", ec) && access("/dev/shm", W_OK) == 0)
+        setenv("TMPDIR", "/dev/shm", 1);
     std::vector<Bot::Mode> modes;
     for (const auto& b : o.bots) {
         Bot::Mode m;
         Bot::ParseMode(b, m);
         modes.push_back(m);
     }
-    std::int64_t i = shared->next.fetch_add(1);
-    if (i >= count) _exit(0);
-    auto levelOf = [&](std::int64_t index) { return static_cast<std::int32_t>(static_cast<std::int64_t>(*o.from) + index); };
-    {
-        // The game boots into the menu of the first level; every later level is set before the
-        // game returns to its menu, so the menu is entered once per run, as in play.
-        std::int32_t level = levelOf(i);
-        HeadlessGame game(std::string(), &level);
-        const auto& scene = Kestrun::Content::GameScene::Current();
-        game.Frame();
-        Gameplay::GameController* controller = scene.gameController;
-        if (!controller) _exit(3);
-        std::size_t b = 0;
-        for (;;) {
-            engine::Random::InitState(0x9e3779b97f4a7c15ull ^ static_cast<std::uint32_t>(levelOf(i)));
+    for (std::int64_t i = shared->next.fetch_add(1); i < count; i = shared->next.fetch_add(1)) {
+        std::int32_t level = static_cast<std::int32_t>(static_cast<std::int64_t>(*o.from) + i);
+        for (std::size_t b = 0; b < modes.size(); ++b) {
+            HeadlessGame game(std::string(), &level);
+            game.Frame(); // the scene starts: the menu is built
+            Gameplay::GameController* controller = Kestrun::Content::GameScene::Current().gameController;
+            if (!controller) _exit(3);
             Bot bot(modes[b]);
-            // Frames of 1/60 s and physics steps of 0.02 s meet every 6 frames.
-            const LevelOutcome outcome = PlayLevel(game, bot, *controller, 6, 0);
+            const LevelOutcome outcome = PlayLevel(game, bot, *controller);
             BotRecord& r = records[i * kMaxBots + static_cast<std::int64_t>(b)];
             r.result = ResultCode(outcome.result);
             r.survivors = outcome.survivors;
             r.coins = outcome.coins;
             r.frames = outcome.frames;
-            if (++b == modes.size()) {
-                b = 0;
-                shared->done.fetch_add(1);
-                i = shared->next.fetch_add(1);
-                if (i >= count) break;
-            }
-            Gameplay::GameData::CurrentLevel->SetValue(levelOf(i));
-            if (outcome.result == "win" || outcome.result == "lose")
-                ReturnToMenu(game, bot, *controller, outcome.result == "win");
-            else
-                controller->SetState<Gameplay::MenuState>();
         }
+        shared->done.fetch_add(1);
     }
     _exit(0);
 }

@@ -48,12 +48,9 @@ void WaitForMenu(HeadlessGame& game) {
     for (int i = 0; i < 600 && engine::EventSystem::Raycast(centre) != &scene.dragInput->Owner(); ++i) game.Frame();
 }
 
-LevelOutcome PlayLevel(HeadlessGame& game, Bot& bot, Gameplay::GameController& controller, long long alignPeriod,
-                       long long alignPhase) {
+LevelOutcome PlayLevel(HeadlessGame& game, Bot& bot, Gameplay::GameController& controller) {
     LevelOutcome outcome;
     WaitForMenu(game);
-    if (alignPeriod > 0)
-        while (game.Frames() % alignPeriod != alignPhase) game.Frame();
     bot.Tap();
     bool started = false;
     for (; outcome.frames < kLevelTimeoutFrames; ++outcome.frames) {

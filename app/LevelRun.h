@@ -34,10 +34,7 @@ bool LevelOver(const Kestrun::Scripts::Systems::Gameplay::GameController& contro
 void WaitForMenu(HeadlessGame& game);
 /// Plays the level the menu shows, as a player would: a press to start, then the bot steers.
 /// Returns once the game is over (or the level was left, or timed out); the finger is lifted.
-/// With `alignPeriod` > 0 the press waits for a frame whose count since boot leaves `alignPhase`
-/// modulo that period, so a level starts at the same phase of the physics step whatever ran before.
-LevelOutcome PlayLevel(HeadlessGame& game, Bot& bot, Kestrun::Scripts::Systems::Gameplay::GameController& controller,
-                       long long alignPeriod = 0, long long alignPhase = 0);
+LevelOutcome PlayLevel(HeadlessGame& game, Bot& bot, Kestrun::Scripts::Systems::Gameplay::GameController& controller);
 /// Presses the win or lose screen's button once it is shown, and runs until the menu is back.
 void ReturnToMenu(HeadlessGame& game, Bot& bot, Kestrun::Scripts::Systems::Gameplay::GameController& controller,
                   bool won);

@@ -126,7 +126,7 @@ void BM_CrowdFrame(benchmark::State& state) {
                                                                                  benchmark::Counter::kInvert);
     state.counters["allocs_per_frame"] = static_cast<double>(made) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_CrowdFrame)->ArgNames({"units", "running"})->ArgsProduct({{200, 1000, 10000}, {1, 0}});
+BENCHMARK(BM_CrowdFrame)->UseRealTime()->ArgNames({"units", "running"})->ArgsProduct({{200, 1000, 10000}, {1, 0}});
 
 // A whole engine frame with the same crowd standing (hooks of every unit, tweens, physics).
 void BM_EngineFrameWithCrowd(benchmark::State& state) {
@@ -142,7 +142,7 @@ void BM_EngineFrameWithCrowd(benchmark::State& state) {
                                                                                  benchmark::Counter::kInvert);
     state.counters["allocs_per_frame"] = static_cast<double>(made) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_EngineFrameWithCrowd)->Arg(200)->Arg(1000);
+BENCHMARK(BM_EngineFrameWithCrowd)->Arg(200)->Arg(1000)->UseRealTime();
 
 // Fill a crowd with 200 pooled units and empty it again, as a level's start and end do.
 void BM_AddTwoHundredRemoveAll(benchmark::State& state) {
@@ -166,6 +166,6 @@ void BM_AddTwoHundredRemoveAll(benchmark::State& state) {
     }
     state.counters["allocs_per_cycle"] = static_cast<double>(made) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_AddTwoHundredRemoveAll);
+BENCHMARK(BM_AddTwoHundredRemoveAll)->UseRealTime();
 
 } // namespace

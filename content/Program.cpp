@@ -8,6 +8,7 @@
 #include "engine/core/Statics.h"
 #include "engine/platform/AppMetricaActivation.h"
 #include "engine/resources/Resources.h"
+#include "engine/save/SaveBatch.h"
 #include "engine/save/SaveStore.h"
 #include "framework/core/CorvelCore.h"
 #include "framework/features/debugging/ConsoleDefaultActionsAndVariables.h"
@@ -34,6 +35,8 @@ void Program::RegisterContent() {
 void Program::Boot(const std::string& dataDirectory) {
     RegisterContent();
     engine::SaveStore::OpenDefault(dataDirectory.empty() ? engine::SaveStore::DefaultDirectory() : dataDirectory);
+    // The services set their saved defaults as they start: one write for all of them.
+    engine::SaveBatch batch;
     Corvel::Scripts::Core::CorvelCore::Initialize(LaunchInitialisers());
 }
 

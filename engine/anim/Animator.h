@@ -19,6 +19,9 @@ struct AnimationClip {
 /// renderer reads them and consumes triggers.
 class Animator : public Component {
 public:
+    /// Room for a character's parameters from the start, so the first set during play does not allocate.
+    static constexpr std::size_t kReservedParameters = 8;
+    Animator() { parameters_.reserve(kReservedParameters); }
     enum class ParameterType : std::uint8_t { Float, Int, Bool, Trigger };
     struct Parameter {
         int id = 0;

@@ -64,6 +64,8 @@ void ParticleEffect::SetDefinition(const Definition& d) {
     x.maxSpeed = std::max(x.minSpeed, x.maxSpeed);
     x.size = std::max(0.0f, x.size);
     x.spreadAngle = std::clamp(x.spreadAngle, 0.0f, 180.0f);
+    // Room for a few overlapping bursts, set aside when the effect is built rather than mid-play.
+    particles_.reserve(static_cast<std::size_t>(x.count) * kReservedBursts);
 }
 
 namespace {

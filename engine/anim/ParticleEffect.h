@@ -77,6 +77,7 @@ protected:
     void OnFrame() override;
 
 private:
+    static constexpr std::size_t kReservedBursts = 8;
     float NextFloat();
     void Advance(float dt);
 

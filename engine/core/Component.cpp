@@ -13,6 +13,18 @@ Component::~Component() {
     }
 }
 
+void Component::OnPhysicsStep() {
+    if (Engine* engine = Engine::TryCurrent()) engine->LeavePass(*this, Engine::PhysicsPass);
+}
+
+void Component::OnFrame() {
+    if (Engine* engine = Engine::TryCurrent()) engine->LeavePass(*this, Engine::FramePass);
+}
+
+void Component::OnLateFrame() {
+    if (Engine* engine = Engine::TryCurrent()) engine->LeavePass(*this, Engine::LateFramePass);
+}
+
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;

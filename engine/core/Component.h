@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 
 #include "engine/core/Object.h"
 #include "engine/core/SceneObject.h"
@@ -30,6 +31,8 @@ public:
 
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
+    /// The id of this component's class (see ComponentTypeId), the key of type lookups.
+    std::uint32_t TypeId() const { return typeId_; }
     bool IsActiveAndEnabled() const { return enabled_ && owner_ && owner_->ActiveInHierarchy() && awoken_; }
 
     /// Starts a resumable routine owned by this component; its first step runs at once.
@@ -42,9 +45,11 @@ protected:
     virtual void OnEnabled() {}
     virtual void OnDisabled() {}
     virtual void OnSceneStart() {}
-    virtual void OnPhysicsStep() {}
-    virtual void OnFrame() {}
-    virtual void OnLateFrame() {}
+    // The base hooks of the three per-frame passes tell the engine this class has none, so the
+    // component is not visited again; an override never calls them.
+    virtual void OnPhysicsStep();
+    virtual void OnFrame();
+    virtual void OnLateFrame();
     virtual void OnTriggerEnter(const TriggerContact&) {}
     virtual void OnTriggerStay(const TriggerContact&) {}
     virtual void OnTriggerExit(const TriggerContact&) {}
@@ -75,6 +80,9 @@ private:
     bool enabledCalled_ = false;
     bool destroyed_ = false;
     std::size_t engineIndex_ = 0;
+    std::uint32_t typeId_ = 0;
+    // Passes (bits by Engine::Pass) whose hook this component's class does not have.
+    std::uint8_t hooklessPasses_ = 0;
 };
 
 /// Lets engine subsystems (physics, UI) call the protected hooks.

@@ -1,6 +1,7 @@
 #include "engine/core/Engine.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 
 #include "engine/core/Component.h"
@@ -40,6 +41,11 @@ Engine::Engine(EngineOptions options)
     objects_.reserve(1024);
     components_.reserve(4096);
     live_.reserve(4096);
+    for (auto& bits : passBits_) bits.reserve(4096 / 64);
+    // The frame's work lists start with room, so bringing objects to life mid-play allocates nothing.
+    pendingStart_.reserve(1024);
+    pendingDestroy_.reserve(256);
+    destroyBatch_.reserve(256);
 }
 
 Engine::~Engine() {
@@ -83,6 +89,8 @@ void Engine::RegisterComponent(Component& component) {
     component.engineIndex_ = components_.size();
     components_.push_back(&component);
     live_.push_back(0);
+    if (components_.size() > passBits_[0].size() * 64)
+        for (auto& bits : passBits_) bits.push_back(0);
 }
 
 void Engine::UnregisterComponent(Component& component) {
@@ -90,13 +98,49 @@ void Engine::UnregisterComponent(Component& component) {
     if (i < components_.size() && components_[i] == &component) {
         components_[i] = nullptr;
         live_[i] = 0;
+        for (auto& bits : passBits_) bits[i / 64] &= ~(std::uint64_t{1} << (i % 64));
         componentsNeedCompaction_ = true;
     }
 }
 
 void Engine::SetLive(Component& component, bool live) {
     const std::size_t i = component.engineIndex_;
-    if (i < components_.size() && components_[i] == &component) live_[i] = live ? 1 : 0;
+    if (i < components_.size() && components_[i] == &component) {
+        live_[i] = live ? 1 : 0;
+        RefreshPasses(component);
+    }
+}
+
+void Engine::RefreshPasses(Component& component) {
+    const std::size_t i = component.engineIndex_;
+    if (i >= components_.size() || components_[i] != &component) return;
+    const bool running = live_[i] && component.started_;
+    const std::uint64_t bit = std::uint64_t{1} << (i % 64);
+    for (int p = 0; p < PassCount; ++p) {
+        if (running && !(component.hooklessPasses_ & (1u << p)))
+            passBits_[p][i / 64] |= bit;
+        else
+            passBits_[p][i / 64] &= ~bit;
+    }
+}
+
+void Engine::LeavePass(Component& component, Pass pass) {
+    component.hooklessPasses_ |= static_cast<std::uint8_t>(1u << pass);
+    RefreshPasses(component);
+}
+
+std::size_t Engine::NextInPass(Pass pass, std::size_t from, std::size_t end) const {
+    const std::vector<std::uint64_t>& bits = passBits_[pass];
+    if (from >= end) return end;
+    std::size_t word = from / 64;
+    std::uint64_t w = bits[word] & (~std::uint64_t{0} << (from % 64));
+    const std::size_t lastWord = (end - 1) / 64;
+    while (!w) {
+        if (++word > lastWord) return end;
+        w = bits[word];
+    }
+    const std::size_t i = word * 64 + static_cast<std::size_t>(std::countr_zero(w));
+    return i < end ? i : end;
 }
 
 void Engine::QueueStart(Component& component) { pendingStart_.emplace_back(&component); }
@@ -109,6 +153,7 @@ void Engine::RunPendingStarts() {
         Component* c = pendingStart_[i].Get();
         if (!c || c->started_ || !c->IsActiveAndEnabled()) continue;
         c->started_ = true;
+        RefreshPasses(*c);
         c->OnSceneStart();
     }
     pendingStart_.clear();
@@ -141,6 +186,8 @@ void Engine::Compact() {
     }
     components_.resize(w);
     live_.resize(w);
+    for (auto& bits : passBits_) std::fill(bits.begin(), bits.end(), 0);
+    for (Component* c : components_) RefreshPasses(*c);
     componentsNeedCompaction_ = false;
 }
 
@@ -162,29 +209,25 @@ void Engine::Step(float unscaledDeltaTime) {
     while (physicsTime_ + fixedDeltaTime_ <= time_ + 1e-9) {
         physicsTime_ += fixedDeltaTime_;
         inPhysics_ = true;
-        for (std::size_t i = 0; i < components_.size(); ++i) {
-            if (!live_[i]) continue;
-            Component* c = components_[i];
-            if (c->started_) c->OnPhysicsStep();
-        }
+        // Components added by a physics hook take part in this same step.
+        for (std::size_t i = NextInPass(PhysicsPass, 0, components_.size()); i < components_.size();
+             i = NextInPass(PhysicsPass, i + 1, components_.size()))
+            components_[i]->OnPhysicsStep();
         physics_->Step(fixedDeltaTime_);
         physics2D_->Step(fixedDeltaTime_);
         inPhysics_ = false;
     }
 
     RunPendingStarts();
-    for (std::size_t i = 0, n = components_.size(); i < n && i < components_.size(); ++i) {
-        if (!live_[i]) continue;
-        Component* c = components_[i];
-        if (c->started_) c->OnFrame();
-    }
+    const std::size_t framed = components_.size();
+    for (std::size_t i = NextInPass(FramePass, 0, framed); i < framed; i = NextInPass(FramePass, i + 1, framed))
+        components_[i]->OnFrame();
     routines_.Tick(frame_, time_, Realtime());
     tweens_->Update(deltaTime_, unscaledDeltaTime_);
-    for (std::size_t i = 0, n = components_.size(); i < n && i < components_.size(); ++i) {
-        if (!live_[i]) continue;
-        Component* c = components_[i];
-        if (c->started_) c->OnLateFrame();
-    }
+    const std::size_t lateFramed = components_.size();
+    for (std::size_t i = NextInPass(LateFramePass, 0, lateFramed); i < lateFramed;
+         i = NextInPass(LateFramePass, i + 1, lateFramed))
+        components_[i]->OnLateFrame();
     RunDestroys(false);
     LoadPendingScene();
     Compact();

@@ -99,6 +99,13 @@ private:
     void RegisterComponent(Component& component);
     void UnregisterComponent(Component& component);
     void SetLive(Component& component, bool live);
+    /// The per-frame passes, each with its own list of the components that take part.
+    enum Pass : std::uint8_t { PhysicsPass, FramePass, LateFramePass, PassCount };
+    /// A component whose class has no hook for a pass (its base hook ran) leaves that pass for good.
+    void LeavePass(Component& component, Pass pass);
+    void RefreshPasses(Component& component);
+    /// The next component at or after `from` and before `end` that takes part in `pass`.
+    std::size_t NextInPass(Pass pass, std::size_t from, std::size_t end) const;
     void QueueStart(Component& component);
     void QueueDestroy(SceneObject& object, double atTime);
     void RunPendingStarts();
@@ -121,6 +128,10 @@ private:
     // Mirrors each component's enabled-and-active state, so frame passes skip idle ones
     // (pooled units, hidden screens) without touching them.
     std::vector<std::uint8_t> live_;
+    // One bit per component slot and pass: live, started, and its class has the hook. The passes
+    // visit set bits in slot order, so the call order is that of a walk over every component,
+    // without visiting the pooled and the hookless.
+    std::vector<std::uint64_t> passBits_[PassCount];
     std::vector<Ref<Component>> pendingStart_;
     struct PendingDestroy {
         Ref<SceneObject> object;

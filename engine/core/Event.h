@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/InlineFunction.h"
+
 namespace engine {
 
 /// Identity of a handler in an Event, so the same handler can be removed later.
@@ -33,14 +35,20 @@ struct HandlerKey {
 
 /// The ordered multicast callback: adding appends, removing takes out the last matching entry,
 /// raising calls the handlers in order over the list as it was when the raise began (handlers may
-/// add or remove). The list is immutable and shared, so raising never allocates.
+/// add or remove). A raise shares the list, so raising never allocates; a change while a raise
+/// holds it makes a new list, otherwise the list is changed in place, so adding and removing
+/// handlers during play (fights, pooled objects) does not allocate either once the list is grown.
 template <class... Args>
 class Event {
 public:
-    using Fn = std::function<void(Args...)>;
+    using Fn = InlineFunction<void(Args...), 48>;
 
     /// Adds a handler identified by `key`.
     void Add(HandlerKey key, Fn fn) {
+        if (List* own = Unshared()) {
+            own->push_back({key, std::move(fn)});
+            return;
+        }
         auto next = std::make_shared<List>(list_ ? *list_ : List{});
         next->push_back({key, std::move(fn)});
         list_ = std::move(next);
@@ -62,6 +70,10 @@ public:
         if (!list_) return;
         for (auto i = list_->size(); i-- > 0;) {
             if ((*list_)[i].key == key) {
+                if (List* own = Unshared()) {
+                    own->erase(own->begin() + static_cast<std::ptrdiff_t>(i));
+                    return;
+                }
                 auto next = std::make_shared<List>(*list_);
                 next->erase(next->begin() + static_cast<std::ptrdiff_t>(i));
                 if (next->empty())
@@ -94,6 +106,8 @@ private:
         Fn fn;
     };
     using List = std::vector<Entry>;
+    /// The list itself when no raise (nor a copy of this event) shares it.
+    List* Unshared() { return list_ && list_.use_count() == 1 ? const_cast<List*>(list_.get()) : nullptr; }
     std::shared_ptr<const List> list_;
 };
 

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/RoutineMemory.h"
+
 namespace engine {
 
 class Component;
@@ -52,6 +54,9 @@ public:
 
     struct promise_type {
         std::shared_ptr<detail::RoutineState> state;
+
+        static void* operator new(std::size_t size) { return detail::RoutineMemory::Allocate(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept { detail::RoutineMemory::Free(frame, size); }
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
         coro::suspend_always initial_suspend() noexcept { return {}; }

@@ -1,5 +1,7 @@
 #include "engine/core/SceneObject.h"
 
+#include <deque>
+
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
@@ -45,18 +47,49 @@ SceneObject* SceneObject::Find(const std::string& name) {
 }
 
 namespace {
-void CollectSubtree(SceneObject& o, std::vector<SceneObject*>& out) {
-    out.push_back(&o);
+void CollectSubtree(SceneObject& o, std::vector<Ref<SceneObject>>& out) {
+    out.emplace_back(&o);
     for (auto* child : o.GetTransform().Children()) CollectSubtree(child->Object(), out);
 }
+
+// The subtree lists of destroys in progress (hooks may destroy more, so they nest), kept for
+// reuse: destroying pooled effects and tiles during play allocates nothing once warm.
+class SubtreeList {
+public:
+    SubtreeList() {
+        Lists& l = All();
+        if (l.depth == l.lists.size()) l.lists.emplace_back().reserve(kRoom);
+        list_ = &l.lists[l.depth++];
+    }
+    ~SubtreeList() {
+        list_->clear();
+        --All().depth;
+    }
+    SubtreeList(const SubtreeList&) = delete;
+    SubtreeList& operator=(const SubtreeList&) = delete;
+    std::vector<Ref<SceneObject>>& Get() { return *list_; }
+
+private:
+    // A road tile's subtree fits, so the first tile passed by does not grow the list.
+    static constexpr std::size_t kRoom = 1024;
+    struct Lists {
+        std::deque<std::vector<Ref<SceneObject>>> lists; // a deque: growing keeps the others in place
+        std::size_t depth = 0;
+    };
+    static Lists& All() {
+        static Lists lists;
+        return lists;
+    }
+    std::vector<Ref<SceneObject>>* list_;
+};
 } // namespace
 
 void SceneObject::DestroyImmediate(SceneObject* object) {
     if (!object || !object->IsAlive()) return;
     Engine& engine = Engine::Current();
-    std::vector<SceneObject*> raw;
-    CollectSubtree(*object, raw);
-    std::vector<Ref<SceneObject>> subtree(raw.begin(), raw.end());
+    SubtreeList lease;
+    std::vector<Ref<SceneObject>>& subtree = lease.Get();
+    CollectSubtree(*object, subtree);
 
     // Disabled hooks first (while everything still exists), then destroyed hooks.
     for (auto& ref : subtree) {
@@ -164,6 +197,8 @@ void SceneObject::DeactivateSubtree() {
         }
     }
 }
+
+void SceneObject::SetTypeId(Component& component, std::uint32_t id) { component.typeId_ = id; }
 
 void SceneObject::Attach(std::unique_ptr<Component> component) {
     Component* c = component.get();

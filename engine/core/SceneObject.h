@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/ComponentType.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 
@@ -56,6 +57,7 @@ public:
         static_assert(std::is_base_of_v<Component, T>);
         auto c = std::make_unique<T>(std::forward<A>(args)...);
         T* raw = c.get();
+        SetTypeId(*raw, ComponentTypeId<T>());
         Attach(std::move(c));
         return raw;
     }
@@ -63,14 +65,14 @@ public:
     template <class T>
     T* GetComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = ComponentCast<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
         return out;
     }
     /// Depth first over this object and its descendants.
@@ -107,11 +109,12 @@ private:
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy_) return;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
         for (auto* child : transform_.Children()) child->Object().CollectInChildren<T>(out, includeInactive);
     }
 
     void Attach(std::unique_ptr<Component> component);
+    static void SetTypeId(Component& component, std::uint32_t id);
     /// Recomputes the in-hierarchy flag of this subtree and runs enable/disable hooks on changes.
     void RefreshActiveInHierarchy();
     /// Runs when the subtree became active: created hooks across it first, then enabled hooks.

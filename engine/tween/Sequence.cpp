@@ -30,12 +30,12 @@ Sequence Sequence::AppendInterval(float seconds) const {
     return *this;
 }
 
-Sequence Sequence::AppendCallback(std::function<void()> callback) const {
+Sequence Sequence::AppendCallback(TweenCallback callback) const {
     if (auto* core = CoreFor(*this)) core->InsertCallback(index_, core->SequenceEnd(index_), std::move(callback));
     return *this;
 }
 
-Sequence Sequence::InsertCallback(float atSeconds, std::function<void()> callback) const {
+Sequence Sequence::InsertCallback(float atSeconds, TweenCallback callback) const {
     if (auto* core = CoreFor(*this)) core->InsertCallback(index_, atSeconds, std::move(callback));
     return *this;
 }

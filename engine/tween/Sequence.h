@@ -24,15 +24,15 @@ public:
     Sequence Join(const Tween& tween) const;
     /// Adds an empty stretch at the end.
     Sequence AppendInterval(float seconds) const;
-    Sequence AppendCallback(std::function<void()> callback) const;
-    Sequence InsertCallback(float atSeconds, std::function<void()> callback) const;
+    Sequence AppendCallback(TweenCallback callback) const;
+    Sequence InsertCallback(float atSeconds, TweenCallback callback) const;
 
     Sequence SetDelay(float seconds) const { return Sequence(Tween::SetDelay(seconds)); }
     Sequence SetLoops(int loops, LoopType type = LoopType::Restart) const { return Sequence(Tween::SetLoops(loops, type)); }
     Sequence SetUpdate(bool ignoreTimeScale) const { return Sequence(Tween::SetUpdate(ignoreTimeScale)); }
     Sequence SetAutoKill(bool autoKill) const { return Sequence(Tween::SetAutoKill(autoKill)); }
     Sequence SetTarget(const Object* target) const { return Sequence(Tween::SetTarget(target)); }
-    Sequence OnComplete(std::function<void()> callback) const { return Sequence(Tween::OnComplete(std::move(callback))); }
+    Sequence OnComplete(TweenCallback callback) const { return Sequence(Tween::OnComplete(std::move(callback))); }
 };
 
 } // namespace engine

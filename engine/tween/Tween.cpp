@@ -75,7 +75,7 @@ Tween Tween::From(bool relative) const {
     return *this;
 }
 
-Tween Tween::OnComplete(std::function<void()> callback) const {
+Tween Tween::OnComplete(TweenCallback callback) const {
     if (auto f = Lookup(*this)) f.core->Extra(index_).onComplete = std::move(callback);
     return *this;
 }

@@ -2,11 +2,16 @@
 #include <cstdint>
 #include <functional>
 
+#include "engine/core/InlineFunction.h"
+
 #include "engine/tween/Ease.h"
 
 namespace engine {
 
 class Object;
+
+/// A tween's or sequence's callback; its captures (up to four checked references) are kept inline.
+using TweenCallback = InlineFunction<void(), 104>;
 
 /// How a looping tween starts its next cycle: from the beginning, or by running back.
 enum class LoopType { Restart, Yoyo };
@@ -42,7 +47,7 @@ public:
     /// value it has now. With `relative` the jump is by the end value from where it is.
     Tween From(bool relative = false) const;
     /// Runs each time the tween reaches its end playing forward (not on Kill, nor Complete(false)).
-    Tween OnComplete(std::function<void()> callback) const;
+    Tween OnComplete(TweenCallback callback) const;
 
     /// Resumes in the current direction.
     void Play() const;

@@ -61,6 +61,7 @@ TweenCore* CurrentCore() {
 TweenCore::TweenCore() {
     active_.reserve(kChunkSize);
     free_.reserve(kChunkSize);
+    spareItems_.reserve(64);
 }
 
 TweenCore::~TweenCore() = default;
@@ -167,9 +168,11 @@ void TweenCore::PrepareTiming(TweenSlot& s) {
 bool TweenCore::Startup(std::uint32_t i) {
     TweenSlot& s = Slot(i);
     if (s.kind == TweenKind::Sequence) {
+        // A stable insertion sort: sequences hold a handful of items, and std::stable_sort takes
+        // a heap buffer.
         auto& items = Extra(i).items;
-        std::stable_sort(items.begin(), items.end(),
-                         [](const SequenceItem& a, const SequenceItem& b) { return a.start < b.start; });
+        for (std::size_t k = 1; k < items.size(); ++k)
+            for (std::size_t j = k; j > 0 && items[j].start < items[j - 1].start; --j) std::swap(items[j], items[j - 1]);
         s.startedUp = true;
         s.locked = true;
         return true;
@@ -399,7 +402,7 @@ bool TweenCore::FireComplete(std::uint32_t i) {
     const std::uint64_t serial = Slot(i).serial;
     const std::uint32_t epoch = Slot(i).epoch;
     // Moved out so the callback may replace or drop its own tween's callback safely.
-    std::function<void()> fn = std::move(x.onComplete);
+    TweenCallback fn = std::move(x.onComplete);
     x.onComplete = nullptr;
     fn();
     if (Slot(i).serial == serial && !x.onComplete) x.onComplete = std::move(fn);
@@ -594,7 +597,7 @@ bool TweenCore::Insert(std::uint32_t q, float at, const Tween& childHandle) {
     child->delayDone = true;
     const float length = static_cast<float>(Total(*child));
     TweenExtra& x = Extra(q);
-    x.items.push_back({ci, start, length, {}});
+    ItemsOf(q).push_back({ci, start, length, {}});
     x.lastInsert = start;
     seq.duration = std::max(seq.duration, start + length);
     // The sequence drives it from now on; outside a pass it leaves the update list at once.
@@ -607,7 +610,7 @@ bool TweenCore::Insert(std::uint32_t q, float at, const Tween& childHandle) {
     return true;
 }
 
-bool TweenCore::InsertCallback(std::uint32_t q, float at, std::function<void()> callback) {
+bool TweenCore::InsertCallback(std::uint32_t q, float at, TweenCallback callback) {
     TweenSlot& seq = Slot(q);
     if (seq.kind != TweenKind::Sequence || seq.dead || !callback) return false;
     if (seq.locked) {
@@ -615,7 +618,7 @@ bool TweenCore::InsertCallback(std::uint32_t q, float at, std::function<void()> 
         return false;
     }
     at = std::max(0.0f, at);
-    Extra(q).items.push_back({0, at, 0.0f, std::move(callback)});
+    ItemsOf(q).push_back({0, at, 0.0f, std::move(callback)});
     seq.duration = std::max(seq.duration, at);
     return true;
 }
@@ -658,9 +661,19 @@ void TweenCore::Free(std::uint32_t i) {
     x.access.reset();
     x.path.clear();
     x.items.clear();
+    if (x.items.capacity() > 0 && spareItems_.size() < spareItems_.capacity()) spareItems_.push_back(std::move(x.items));
     x.lastInsert = 0.0f;
     Slot(i) = TweenSlot{};
     free_.push_back(i);
+}
+
+std::vector<SequenceItem>& TweenCore::ItemsOf(std::uint32_t sequence) {
+    std::vector<SequenceItem>& items = Extra(sequence).items;
+    if (items.capacity() == 0 && !spareItems_.empty()) {
+        items = std::move(spareItems_.back());
+        spareItems_.pop_back();
+    }
+    return items;
 }
 
 void TweenCore::Sweep() {

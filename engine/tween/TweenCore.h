@@ -95,12 +95,12 @@ struct SequenceItem {
     std::uint32_t index = 0; // child slot; unused for callbacks
     float start = 0;
     float length = 0;
-    std::function<void()> callback;
+    TweenCallback callback;
 };
 
 /// Cold per-tween data, touched on creation, completion and by sequences and paths.
 struct TweenExtra {
-    std::function<void()> onComplete;
+    TweenCallback onComplete;
     std::unique_ptr<TweenAccess> access;
     std::vector<PathPoint> path;
     std::vector<SequenceItem> items;
@@ -140,7 +140,7 @@ public:
     void Kill(std::uint32_t i, bool complete);
     void Goto(std::uint32_t i, double to, bool andPlay);
     bool Insert(std::uint32_t sequence, float at, const Tween& child);
-    bool InsertCallback(std::uint32_t sequence, float at, std::function<void()> callback);
+    bool InsertCallback(std::uint32_t sequence, float at, TweenCallback callback);
     bool AppendInterval(std::uint32_t sequence, float seconds);
     float SequenceEnd(std::uint32_t sequence) const;
     float LastInsert(std::uint32_t sequence) const;
@@ -176,12 +176,17 @@ private:
     void MarkDead(std::uint32_t i);
     void Free(std::uint32_t i);
     void Sweep();
+    /// The sequence's item list, given a freed sequence's buffer when it has none yet.
+    std::vector<SequenceItem>& ItemsOf(std::uint32_t sequence);
 
     std::vector<std::unique_ptr<TweenSlot[]>> slotChunks_;
     std::vector<std::unique_ptr<TweenExtra[]>> extraChunks_;
     std::uint32_t capacity_ = 0;
     std::vector<std::uint32_t> free_;
     std::vector<std::uint32_t> active_; // top-level tweens in creation order
+    // Item buffers of freed sequences, handed to the next sequences built: a slot that never
+    // held a sequence has none, and UI sequences come and go all through play.
+    std::vector<std::vector<SequenceItem>> spareItems_;
     long long updatedFrame_ = -1; // engine frame of the last Update
     std::uint32_t deadCount_ = 0;
     int iterating_ = 0;          // inside Update or a pass over a target's tweens

@@ -275,7 +275,7 @@ Sequence Tweens::NewSequence() {
     return Sequence(core->Handle(core->Create(TweenKind::Sequence, 0.0f)));
 }
 
-Tween Tweens::DelayedCall(float seconds, std::function<void()> callback, bool ignoreTimeScale) {
+Tween Tweens::DelayedCall(float seconds, TweenCallback callback, bool ignoreTimeScale) {
     TweenCore* core = Core();
     if (!core) return {};
     const std::uint32_t i = core->Create(TweenKind::Empty, seconds);

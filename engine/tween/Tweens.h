@@ -76,7 +76,7 @@ public:
     static Sequence NewSequence();
     /// Calls `callback` once after `seconds`, by default in unscaled time (so also when paused
     /// by a time scale of 0). Kill the handle to cancel it; SetTarget ties it to an object.
-    static Tween DelayedCall(float seconds, std::function<void()> callback, bool ignoreTimeScale = true);
+    static Tween DelayedCall(float seconds, TweenCallback callback, bool ignoreTimeScale = true);
 
     /// Every live tween filed under `target` (not those inside sequences). Return the number affected.
     static int Complete(const Object* target, bool withCallbacks = false);

@@ -4,6 +4,7 @@
 
 #include "engine/core/Statics.h"
 #include "engine/platform/Screen.h"
+#include "engine/ui/RectPlacement.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIDrawItem.h"
 #include "engine/ui/UIGraphic.h"
@@ -22,15 +23,20 @@ struct MaskState {
     bool inverted = false;
 };
 
-void Walk(const SceneObject& o, MaskState mask, float scaleFactor, std::vector<UIDrawItem>& out) {
+void Walk(const SceneObject& o, const RectPlacement* parent, MaskState mask, float scaleFactor,
+          std::vector<UIDrawItem>& out) {
     if (!o.ActiveInHierarchy()) return;
     const auto* rect = o.GetComponent<RectTransform>();
+    RectPlacement placement;
+    const RectPlacement* mine = nullptr;
     if (rect) {
+        placement = RectPlacement::Of(*rect, parent);
+        mine = &placement;
         for (auto& c : o.Components()) {
-            auto* g = dynamic_cast<const UIGraphic*>(c.get());
+            const auto* g = ComponentCast<const UIGraphic>(c.get());
             if (!g || !g->Enabled()) continue;
             UIDrawItem item;
-            item.rect = rect->WorldRect();
+            item.rect = placement.WorldRect();
             item.color = g->color;
             item.scaleFactor = scaleFactor;
             item.hasMask = mask.active;
@@ -38,18 +44,18 @@ void Walk(const SceneObject& o, MaskState mask, float scaleFactor, std::vector<U
             item.maskRadius = mask.radius;
             item.maskSoftness = mask.softness;
             item.maskInverted = mask.inverted;
-            if (auto* image = dynamic_cast<const UIImage*>(g)) {
+            if (auto* image = ComponentCast<const UIImage>(c.get())) {
                 item.kind = UIDrawItem::Kind::Quad;
                 item.circle = image->shape == UIImage::Shape::Circle;
-                const glm::vec2 s = rect->AccumulatedScale();
+                const glm::vec2 s = placement.AccumulatedScale();
                 item.cornerRadius = image->shape == UIImage::Shape::Rounded ? image->cornerRadius * std::min(s.x, s.y) : 0.0f;
                 item.fillAmount = image->fillAmount;
                 if (!image->sprite.empty()) item.sprite = &image->sprite;
-            } else if (auto* text = dynamic_cast<const UIText*>(g)) {
+            } else if (auto* text = ComponentCast<const UIText>(c.get())) {
                 if (text->text.empty()) continue;
                 item.kind = UIDrawItem::Kind::Text;
                 item.text = &text->text;
-                item.fontSize = text->fontSize * rect->AccumulatedScale().y;
+                item.fontSize = text->fontSize * placement.AccumulatedScale().y;
                 item.alignment = static_cast<int>(text->alignment);
                 item.outline = text->outline;
             }
@@ -62,7 +68,7 @@ void Walk(const SceneObject& o, MaskState mask, float scaleFactor, std::vector<U
             mask.inverted = m->inverted;
         }
     }
-    for (auto* child : o.GetTransform().Children()) Walk(child->Object(), mask, scaleFactor, out);
+    for (auto* child : o.GetTransform().Children()) Walk(child->Object(), mine, mask, scaleFactor, out);
 }
 } // namespace
 
@@ -76,7 +82,10 @@ glm::vec2 Canvas::CanvasSize() const {
     return glm::vec2(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())) / ScaleFactor();
 }
 
-void Canvas::BuildDrawList(std::vector<UIDrawItem>& out) const { Walk(Owner(), MaskState{}, ScaleFactor(), out); }
+void Canvas::BuildDrawList(std::vector<UIDrawItem>& out) const {
+    RectPlacement ancestors[RectPlacement::kMaxAncestors];
+    Walk(Owner(), RectPlacement::Ancestors(Owner(), ancestors), MaskState{}, ScaleFactor(), out);
+}
 
 const std::vector<Canvas*>& Canvas::Active() { return Registry(); }
 

@@ -9,6 +9,7 @@
 #include "engine/core/StaticState.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/PointerEvents.h"
+#include "engine/ui/RectPlacement.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIGraphic.h"
 
@@ -56,25 +57,30 @@ bool MaskAllows(const SceneObject& o, glm::vec2 canvasPoint) {
     return true;
 }
 
-// Depth-first in drawing order; the last hit drawn is the top-most.
-void Hit(SceneObject& o, glm::vec2 canvasPoint, SceneObject*& best) {
+// Depth-first in drawing order; the last hit drawn is the top-most. Each element is laid out
+// once, inside its parent's placement.
+void Hit(SceneObject& o, const RectPlacement* parent, glm::vec2 canvasPoint, SceneObject*& best) {
     if (!o.ActiveInHierarchy()) return;
+    RectPlacement placement;
+    const RectPlacement* mine = nullptr;
     if (auto* rect = o.GetComponent<RectTransform>()) {
+        placement = RectPlacement::Of(*rect, parent);
+        mine = &placement;
         for (auto& c : o.Components()) {
-            auto* g = dynamic_cast<UIGraphic*>(c.get());
+            auto* g = ComponentCast<UIGraphic>(c.get());
             if (!g || !g->Enabled() || !g->raycastTarget) continue;
-            if (rect->WorldRect().Contains(canvasPoint) && MaskAllows(o, canvasPoint)) best = &o;
+            if (placement.WorldRect().Contains(canvasPoint) && MaskAllows(o, canvasPoint)) best = &o;
             break;
         }
     }
-    for (auto* child : o.GetTransform().Children()) Hit(child->Object(), canvasPoint, best);
+    for (auto* child : o.GetTransform().Children()) Hit(child->Object(), mine, canvasPoint, best);
 }
 
 // The element that takes pointer events for a hit: the first object upwards with a handler.
 SceneObject* HandlerObject(SceneObject* hit) {
     for (SceneObject* o = hit; o;) {
         for (auto& c : o->Components())
-            if (dynamic_cast<PointerHandler*>(c.get())) return o;
+            if (ComponentCast<PointerHandler>(c.get())) return o;
         Transform* p = o->GetTransform().Parent();
         o = p ? &p->Object() : nullptr;
     }
@@ -88,7 +94,7 @@ void Send(SceneObject* target, F&& call) {
     for (std::size_t i = 0; keep && i < target->Components().size(); ++i) {
         Component* c = target->Components()[i].get();
         if (!c->IsActiveAndEnabled()) continue;
-        if (auto* h = dynamic_cast<PointerHandler*>(c)) call(*h);
+        if (auto* h = ComponentCast<PointerHandler>(c)) call(*h);
     }
 }
 
@@ -124,7 +130,9 @@ SceneObject* EventSystem::Raycast(glm::vec2 screenPixels) {
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
         Canvas* canvas = *it;
         SceneObject* best = nullptr;
-        Hit(canvas->Owner(), canvas->ScreenToCanvas(screenPixels), best);
+        RectPlacement ancestors[RectPlacement::kMaxAncestors];
+        Hit(canvas->Owner(), RectPlacement::Ancestors(canvas->Owner(), ancestors), canvas->ScreenToCanvas(screenPixels),
+            best);
         if (best) return best;
     }
     return nullptr;

@@ -1,6 +1,7 @@
 #include "engine/ui/RectTransform.h"
 
 #include "engine/ui/Canvas.h"
+#include "engine/ui/RectPlacement.h"
 
 namespace engine {
 namespace {
@@ -32,7 +33,14 @@ void RectTransform::Anchor(glm::vec2 anchor, glm::vec2 size, glm::vec2 position)
 Rect RectTransform::LayoutRect() const {
     if (const Canvas* canvas = Owner().GetComponent<Canvas>()) return {{0, 0}, canvas->CanvasSize()};
     const RectTransform* p = ParentRect(*this);
-    const Rect parent = p ? p->LayoutRect() : Rect{};
+    if (!p) return LayoutRectIn(nullptr);
+    const Rect parent = p->LayoutRect();
+    return LayoutRectIn(&parent);
+}
+
+Rect RectTransform::LayoutRectIn(const Rect* parentRect) const {
+    if (const Canvas* canvas = Owner().GetComponent<Canvas>()) return {{0, 0}, canvas->CanvasSize()};
+    const Rect parent = parentRect ? *parentRect : Rect{};
     const glm::vec2 aMin = parent.min + parent.size * anchorMin;
     const glm::vec2 aMax = parent.min + parent.size * anchorMax;
     const glm::vec2 size = (aMax - aMin) + sizeDelta;
@@ -43,9 +51,8 @@ Rect RectTransform::LayoutRect() const {
 glm::vec2 RectTransform::LayoutToCanvas(glm::vec2 point) const {
     // Scale about this element's pivot, then hand the point to the parent's mapping.
     const Rect r = LayoutRect();
-    const glm::vec2 pivotPos = r.min + r.size * pivot;
     const glm::vec3 s = GetTransform().LocalScale();
-    glm::vec2 q = pivotPos + (point - pivotPos) * glm::vec2(s.x, s.y);
+    const glm::vec2 q = RectPlacement::ScaleAboutPivot(point, r.min + r.size * pivot, glm::vec2(s.x, s.y));
     const RectTransform* p = ParentRect(*this);
     return p ? p->LayoutToCanvas(q) : q;
 }

@@ -4,17 +4,9 @@
 
 #include "engine/core/Component.h"
 #include "engine/tween/AnchoredPositionTarget.h"
+#include "engine/ui/Rect.h"
 
 namespace engine {
-
-/// An axis-aligned rectangle in canvas units (origin bottom-left, y up).
-struct Rect {
-    glm::vec2 min{0.0f};
-    glm::vec2 size{0.0f};
-    glm::vec2 Max() const { return min + size; }
-    glm::vec2 Center() const { return min + size * 0.5f; }
-    bool Contains(glm::vec2 p) const { return p.x >= min.x && p.y >= min.y && p.x <= min.x + size.x && p.y <= min.y + size.y; }
-};
 
 /// Placement of a UI element inside its parent's rectangle: anchors, pivot, anchored position and
 /// size delta. The object's Transform scale scales the element around its pivot. Tweens move it
@@ -38,6 +30,8 @@ public:
 
     /// The rectangle laid out as if nothing were scaled, in canvas units.
     Rect LayoutRect() const;
+    /// The same inside a parent rectangle already laid out (`parent` nullptr: no parent rectangle).
+    Rect LayoutRectIn(const Rect* parent) const;
     /// The rectangle as drawn: each element's scale applies around its pivot to it and its children.
     Rect WorldRect() const;
     /// The pivot's point on the canvas as drawn (where the element "stands").

@@ -1,5 +1,6 @@
 #include "game/crowds/Crowd.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/anim/ParticleEffect.h"
@@ -28,9 +29,24 @@ glm::vec3 Crowd::FormationPoint(int i, int n, float radius) {
     return {std::sin(a) * d, 0.0f, std::cos(a) * d};
 }
 
+void Crowd::Prepare() {
+    ReserveForUnits();
+    if (const engine::Template* fx = Settings().unitDeathFx) preparedDeathFx.Prepare(fx);
+}
+
+void Crowd::ReserveForUnits() {
+    const auto n = static_cast<std::size_t>(std::max(Settings().maxUnitCount, 0));
+    points.reserve(n);
+    targets.reserve(n);
+    for (auto* v : {&swayedX, &noiseX, &noiseY, &noise}) v->reserve(n);
+    scratch.reserve(n);
+    pointIndexByUnit.Reserve(n);
+}
+
 void Crowd::OnCreated() {
+    ReserveForUnits();
     if (const engine::Template* fx = Settings().unitDeathFx) {
-        engine::SceneObject* instance = fx->Instantiate();
+        engine::SceneObject* instance = preparedDeathFx.Take(fx);
         if (instance) {
             for (auto* effect : instance->GetComponentsInChildren<engine::ParticleEffect>(true))
                 effect->SetStartColor(colorSettings->color);

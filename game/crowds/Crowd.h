@@ -6,6 +6,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/core/Object.h"
+#include "engine/core/PreparedInstance.h"
 #include "engine/core/TurnBatch.h"
 #include "game/crowds/CrowdBase.h"
 #include "game/crowds/UnitMap.h"
@@ -35,6 +36,11 @@ public:
     void RemoveAllUnits();
     void Cleanup();
     void RepositionUnits();
+    /// Called on a crowd built ahead of play (an enemy tile's): builds its death effect now,
+    /// inactive, and sets aside room for the most units a crowd holds, so play allocates nothing.
+    void Prepare();
+    /// Destroys the effect Prepare built if the crowd never came to life.
+    void DiscardPrepared() { preparedDeathFx.Discard(); }
     /// The unit furthest forward toward `point`, or nullptr for an empty crowd.
     Unit* GetClosestUnit(const glm::vec3& point) const;
 
@@ -69,6 +75,8 @@ private:
 
     glm::vec2 noiseOffset{1000.0f, 1000.0f};
     engine::Ref<engine::ParticleEffect> unitDeathFx;
+    engine::PreparedInstance preparedDeathFx;
+    void ReserveForUnits();
     std::vector<glm::vec3> points;
     int unitCount = 0;
     glm::vec3 crowdCenter{0.0f};

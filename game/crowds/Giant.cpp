@@ -57,7 +57,7 @@ void Giant::Die() {
     }
     engine::Transform& t = GetTransform();
     if (spawnOnDeath) {
-        if (engine::SceneObject* s = spawnOnDeath->Instantiate(t.Position(), t.Rotation())) {
+        if (engine::SceneObject* s = preparedShattered.Take(spawnOnDeath, t.Position(), t.Rotation())) {
             s->GetTransform().SetLocalScale(t.LossyScale());
             shattered = s;
         }
@@ -65,6 +65,16 @@ void Giant::Die() {
     engine::Tweens::Scale(t, 0.0f, 0.1f).SetEase(engine::Ease::InBack);
     VibrationManager::Vibrate(engine::HapticType::MediumImpact);
     ScreenShake::ScreenShakeManager::Shake(ScreenShake::ShakeType::Strong);
+}
+
+void Giant::Prepare() {
+    if (spawnOnDeath) preparedShattered.Prepare(spawnOnDeath);
+    if (shield) shield->Prepare();
+}
+
+void Giant::DiscardPrepared() {
+    preparedShattered.Discard();
+    if (shield) shield->DiscardPrepared();
 }
 
 void Giant::ResetData() {

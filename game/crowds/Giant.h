@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Object.h"
+#include "engine/core/PreparedInstance.h"
 #include "game/crowds/CrowdBase.h"
 
 namespace engine {
@@ -29,6 +30,9 @@ public:
     void DealDamage(int amount);
     void Die();
     void ResetData();
+    /// Builds the shattered giant and shield ahead, inactive, so dying builds nothing.
+    void Prepare();
+    void DiscardPrepared();
 
     int TotalHp() const { return totalHp; }
     int CurrentHp() const { return currentHp; }
@@ -46,6 +50,7 @@ protected:
 
 private:
     engine::Ref<engine::SceneObject> shattered;
+    engine::PreparedInstance preparedShattered;
     int totalHp = 0;
     int currentHp = 0;
     bool isDead = false;

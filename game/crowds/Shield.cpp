@@ -8,7 +8,7 @@ namespace Kestrun::Scripts::Systems::Crowds {
 void Shield::Brake() {
     engine::Transform& t = GetTransform();
     if (shatteredTemplate) {
-        engine::SceneObject* pieces = shatteredTemplate->Instantiate(t.Position(), t.Rotation());
+        engine::SceneObject* pieces = prepared.Take(shatteredTemplate, t.Position(), t.Rotation());
         if (pieces) {
             pieces->GetTransform().SetLocalScale(t.LossyScale());
             broken = pieces;
@@ -16,6 +16,12 @@ void Shield::Brake() {
     }
     Owner().SetActive(false);
 }
+
+void Shield::Prepare() {
+    if (shatteredTemplate) prepared.Prepare(shatteredTemplate);
+}
+
+void Shield::DiscardPrepared() { prepared.Discard(); }
 
 void Shield::ResetData() {
     if (auto* b = broken.Get()) engine::SceneObject::Destroy(b);

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/PreparedInstance.h"
 
 namespace engine {
 class Template;
@@ -17,10 +18,14 @@ public:
     void Brake();
     /// Removes the broken shield if it still exists.
     void ResetData();
+    /// Builds the broken shield ahead, inactive, so breaking builds nothing.
+    void Prepare();
+    void DiscardPrepared();
     engine::SceneObject* Broken() const { return broken.Get(); }
 
 private:
     engine::Ref<engine::SceneObject> broken;
+    engine::PreparedInstance prepared;
 };
 
 } // namespace Kestrun::Scripts::Systems::Crowds

@@ -21,6 +21,11 @@ public:
     int& operator[](Unit* unit);
     bool Remove(const Unit* unit);
     void Clear();
+    /// Room for `n` units without allocating.
+    void Reserve(std::size_t n) {
+        entries_.reserve(n);
+        free_.reserve(n);
+    }
 
     /// Calls f(entry) for every live entry in enumeration order.
     template <class F>

@@ -88,6 +88,7 @@ void LevelGenerator::StartLevelGeneration(std::int32_t levelIndex) {
     // take effect from the next level.
     settings_ = Settings();
     road_ = std::make_shared<const Road>(GenerateRoad(levelIndex, settings_));
+    PrepareTiles(*road_);
     roadGeneration_ = StartRoutine(RoadGeneration(road_));
     finishPoint_ = settings_.TileLength() * static_cast<float>(road_->tiles.size());
 }
@@ -102,6 +103,30 @@ void LevelGenerator::ResetGeneration() {
         DestroyTile(oldest);
     }
     finishTile_.Reset();
+    DiscardPreparedTiles();
+}
+
+void LevelGenerator::PrepareTiles(const Road& road) {
+    DiscardPreparedTiles();
+    preparedTiles_.resize(road.tiles.size());
+    for (std::size_t k = 0; k < road.tiles.size(); ++k) {
+        const engine::Template* tileTemplate = tileTemplates.FindTemplate(road.tiles[k]->type);
+        if (!tileTemplate) break; // laying out stops there too, and reports it
+        engine::PreparedInstance& prepared = preparedTiles_[k];
+        prepared.Prepare(tileTemplate);
+        // What the tile itself would build during play, built now as well.
+        if (engine::SceneObject* object = prepared.Object())
+            if (auto* holder = object->GetComponent<TileHolder>()) holder->Prepare();
+    }
+}
+
+void LevelGenerator::DiscardPreparedTiles() {
+    for (auto& prepared : preparedTiles_) {
+        if (engine::SceneObject* object = prepared.Object())
+            if (auto* holder = object->GetComponent<TileHolder>()) holder->DiscardPrepared();
+        prepared.Discard();
+    }
+    preparedTiles_.clear();
 }
 
 float LevelGenerator::WantedPoint() const {
@@ -121,8 +146,12 @@ bool LevelGenerator::SpawnNextTile(const Road& road) {
     const Tile& tile = *road.tiles[static_cast<std::size_t>(k)];
     const engine::Template* tileTemplate = tileTemplates.GetTemplate(tile.type);
     if (!tileTemplate) return false; // the rest of the road stays unbuilt
-    engine::SceneObject* object = tileTemplate->Instantiate(
-        glm::vec3(0.0f, 0.0f, settings_.TileLength() * static_cast<float>(k)), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    const glm::vec3 at(0.0f, 0.0f, settings_.TileLength() * static_cast<float>(k));
+    const glm::quat upright(1.0f, 0.0f, 0.0f, 0.0f);
+    // The copy prepared when the level was drawn, or (past the prepared ones) a new one.
+    engine::SceneObject* object = static_cast<std::size_t>(k) < preparedTiles_.size()
+                                      ? preparedTiles_[static_cast<std::size_t>(k)].Take(tileTemplate, at, upright)
+                                      : tileTemplate->Instantiate(at, upright);
     TileHolder* holder = object ? object->GetComponent<TileHolder>() : nullptr;
     if (!holder) {
         engine::Log::Error("Tile template " + tileTemplate->Name() + " has no TileHolder at its root");

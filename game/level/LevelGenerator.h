@@ -2,9 +2,11 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/PreparedInstance.h"
 #include "engine/core/Routine.h"
 #include "game/level/LevelGenerationSettings.h"
 #include "game/level/Road.h"
@@ -56,6 +58,9 @@ private:
     // Instantiates the road's next tile; false when it cannot be built.
     bool SpawnNextTile(const Road& road);
     void DestroyTile(TileHolder* tile);
+    /// Builds every tile of the road ahead, inactive, when the level is drawn (before play).
+    void PrepareTiles(const Road& road);
+    void DiscardPreparedTiles();
 
     int spawnedTileCount_ = 0;
     float lastSpawnPoint_ = 0;
@@ -63,6 +68,8 @@ private:
     engine::RoutineHandle roadGeneration_;
     engine::WaitSeconds roadUpdateTime_{0.1f};
     std::deque<engine::Ref<TileHolder>> activeTiles_;
+    // One per road tile, in road order; laying a tile out takes its prepared copy.
+    std::vector<engine::PreparedInstance> preparedTiles_;
     engine::Ref<TileHolderFinish> finishTile_;
     float finishPoint_ = 0;
     // Kept until the next start, so records outlive the tile objects that still refer to them

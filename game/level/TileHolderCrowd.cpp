@@ -12,6 +12,15 @@ void TileHolderCrowd::Initialize(const Tile& tile) {
 
 void TileHolderCrowd::ResetData() {
     if (crowd) crowd->Cleanup();
+    DiscardPrepared();
+}
+
+void TileHolderCrowd::Prepare() {
+    if (crowd) crowd->Prepare();
+}
+
+void TileHolderCrowd::DiscardPrepared() {
+    if (crowd) crowd->DiscardPrepared();
 }
 
 } // namespace Kestrun::Scripts::Systems::LevelGeneration

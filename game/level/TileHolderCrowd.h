@@ -13,6 +13,8 @@ public:
     Crowds::Crowd* crowd = nullptr;
     void Initialize(const Tile& tile) override;
     void ResetData() override;
+    void Prepare() override;
+    void DiscardPrepared() override;
 };
 
 } // namespace Kestrun::Scripts::Systems::LevelGeneration

@@ -13,6 +13,15 @@ void TileHolderFinish::Initialize(const Tile& tile) {
 
 void TileHolderFinish::ResetData() {
     if (giant) giant->ResetData();
+    DiscardPrepared();
+}
+
+void TileHolderFinish::Prepare() {
+    if (giant) giant->Prepare();
+}
+
+void TileHolderFinish::DiscardPrepared() {
+    if (giant) giant->DiscardPrepared();
 }
 
 void TileHolderFinish::ActivateReward() {

@@ -17,6 +17,8 @@ public:
 
     void Initialize(const Tile& tile) override;
     void ResetData() override;
+    void Prepare() override;
+    void DiscardPrepared() override;
     /// Opens the chest (the crowd reached the finish).
     virtual void ActivateReward();
 };

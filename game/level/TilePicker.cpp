@@ -17,4 +17,10 @@ const engine::Template* TilePicker::GetTemplate(TileType type) const {
     return nullptr;
 }
 
+const engine::Template* TilePicker::FindTemplate(TileType type) const {
+    for (const auto& entry : templates)
+        if (entry.type == type) return entry.tileTemplate;
+    return nullptr;
+}
+
 } // namespace Kestrun::Scripts::Systems::LevelGeneration

@@ -20,6 +20,8 @@ public:
 
     /// The template of the first entry of this type, or nullptr after reporting the missing type.
     const engine::Template* GetTemplate(TileType type) const;
+    /// The same without reporting (for looking ahead; the layout reports what is missing).
+    const engine::Template* FindTemplate(TileType type) const;
 
     std::vector<TemplateByType> templates;
 };

@@ -127,3 +127,49 @@ TEST_F(EngineTest, ShutdownDestroysEverythingWithHooks) {
 }
 
 } // namespace
+
+namespace {
+// Only an after-frame hook: the frame and physics passes learn it has none of theirs.
+class LateOnly : public engine::Component {
+public:
+    LateOnly(std::string label, HookLog* log) : label_(std::move(label)), log_(log) {}
+
+protected:
+    void OnLateFrame() override { log_->push_back(label_ + ":late"); }
+
+private:
+    std::string label_;
+    HookLog* log_;
+};
+
+// The passes visit only components with the hook, yet in the order of a walk over every
+// component, seeing changes made by earlier hooks of the same pass.
+TEST_F(EngineTest, PassesKeepRegistrationOrderAndSeeChangesMadeDuringThePass) {
+    Recorder* a = Make("a", ts::kFrame);
+    auto* lateOnly = SceneObject::Create("l")->AddComponent<LateOnly>("l", &log);
+    Recorder* b = Make("b", ts::kFrame);
+    Recorder* c = Make("c", ts::kFrame);
+    Frames(1);
+    ASSERT_EQ(log, (HookLog{"a:frame", "b:frame", "c:frame", "l:late"}));
+
+    // a's frame hook disables c (not called this pass) and brings b back (called, after a).
+    b->SetEnabled(false);
+    a->onHook = [&](const std::string& hook) {
+        if (hook != "frame") return;
+        c->SetEnabled(false);
+        b->SetEnabled(true);
+    };
+    log.clear();
+    Frames(1);
+    EXPECT_EQ(log, (HookLog{"a:frame", "b:frame", "l:late"}));
+
+    // A hookless component that comes and goes keeps its place out of the frame pass.
+    a->onHook = nullptr;
+    c->SetEnabled(true);
+    lateOnly->SetEnabled(false);
+    lateOnly->SetEnabled(true);
+    log.clear();
+    Frames(1);
+    EXPECT_EQ(log, (HookLog{"a:frame", "b:frame", "c:frame", "l:late"}));
+}
+} // namespace

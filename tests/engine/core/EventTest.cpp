@@ -115,3 +115,31 @@ TEST(Event, AHandlerThatDestroysTheEventsOwnerFinishesTheRaise) {
 }
 
 } // namespace
+
+#include "support/AllocationCounter.h"
+
+namespace {
+// Pooled objects add and drop their handlers all through play: once the list has grown, that
+// must not touch the heap, nor may a member handler (object and member pointer).
+TEST(Event, AddingAndRemovingOutsideARaiseDoesNotAllocateOnceGrown) {
+    std::vector<std::string> log;
+    log.reserve(16);
+    Listener a{&log, "a"}, b{&log, "b"};
+    engine::Event<int> e;
+    e.Add(&a, &Listener::On);
+    e.Add(&b, &Listener::On);
+    e.Remove(&a, &Listener::On);
+    e.Remove(&b, &Listener::On);
+    testsupport::AllocationCounter counter;
+    for (int i = 0; i < 3; ++i) {
+        e.Add(&a, &Listener::On);
+        e.Add(&b, &Listener::On);
+        e.Invoke(i);
+        e.Remove(&a, &Listener::On);
+        e.Remove(&b, &Listener::On);
+    }
+    EXPECT_EQ(counter.Count(), 0u);
+    EXPECT_EQ(log, (std::vector<std::string>{"a0", "b0", "a1", "b1", "a2", "b2"}));
+    EXPECT_TRUE(e.Empty());
+}
+} // namespace
