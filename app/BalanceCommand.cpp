@@ -11,14 +11,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iomanip>
 #include <iostream>
 #include <map>
+#include <numeric>
 #include <optional>
 #include <sstream>
 #include <thread>
-#include <functional>
-#include <iomanip>
-#include <numeric>
 
 #include <nlohmann/json.hpp>
 
@@ -128,11 +128,16 @@ bool Parse(const std::vector<std::string>& args, Options& o, std::string& error)
             return false;
         }
     }
-    if (o.out.empty()) error = "balance needs --out DIR";
-    else if (o.compare.empty() && (!o.from || !o.to)) error = "balance needs --from and --to";
-    else if (o.from && o.to && *o.from > *o.to) error = "--from must not be after --to";
-    else if (o.from.has_value() != o.to.has_value()) error = "--from and --to go together";
-    else if (!o.compare.empty() && !o.assets.empty()) error = "--compare takes its asset folders itself";
+    if (o.out.empty())
+        error = "balance needs --out DIR";
+    else if (o.compare.empty() && (!o.from || !o.to))
+        error = "balance needs --from and --to";
+    else if (o.from && o.to && *o.from > *o.to)
+        error = "--from must not be after --to";
+    else if (o.from.has_value() != o.to.has_value())
+        error = "--from and --to go together";
+    else if (!o.compare.empty() && !o.assets.empty())
+        error = "--compare takes its asset folders itself";
     return error.empty();
 }
 
@@ -194,7 +199,8 @@ void Progress(std::int64_t done, std::int64_t count, std::chrono::steady_clock::
     const int width = 40;
     const int filled = count > 0 ? static_cast<int>(width * done / count) : width;
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::fprintf(stderr, "\r[%s%s] %lld/%lld levels  %.0f s", std::string(static_cast<std::size_t>(filled), '#').c_str(),
+    std::fprintf(stderr, "\r[%s%s] %lld/%lld levels  %.0f s",
+                 std::string(static_cast<std::size_t>(filled), '#').c_str(),
                  std::string(static_cast<std::size_t>(width - filled), ' ').c_str(), static_cast<long long>(done),
                  static_cast<long long>(count), elapsed);
     std::fflush(stderr);
@@ -286,7 +292,9 @@ bool Run(const Options& o, std::vector<json>& lines, std::ostream& err) {
         line["winningPaths"] = a.winningPaths;
         line["winShare"] = std::round(a.WinShare() * 10000.0) / 10000.0;
         line["best"] = {{"survivors", a.best.survivors}, {"coins", a.best.Coins()}, {"choices", a.best.choices}};
-        line["greedy"] = {{"wins", a.greedy.wins}, {"survivors", a.greedy.survivors}, {"coins", a.greedy.Coins()},
+        line["greedy"] = {{"wins", a.greedy.wins},
+                          {"survivors", a.greedy.survivors},
+                          {"coins", a.greedy.Coins()},
                           {"choices", a.greedy.choices}};
         line["giantHitPoints"] = a.giantHitPoints;
         line["enemies"] = a.enemies;
@@ -318,7 +326,9 @@ json Summary(const std::vector<json>& lines) {
         shares.push_back(l["winShare"].get<double>());
         if (!l["greedy"]["wins"].get<bool>()) greedyLoses.push_back(l["level"].get<int>());
     }
-    s["winningPathShare"] = {{"mean", shares.empty() ? 0.0 : std::accumulate(shares.begin(), shares.end(), 0.0) / static_cast<double>(shares.size())},
+    s["winningPathShare"] = {{"mean", shares.empty() ? 0.0
+                                                     : std::accumulate(shares.begin(), shares.end(), 0.0) /
+                                                           static_cast<double>(shares.size())},
                              {"median", Median(shares)}};
     s["greedyLoses"] = greedyLoses;
     json bots = json::object();
@@ -351,7 +361,8 @@ json Summary(const std::vector<json>& lines) {
     std::vector<const json*> order;
     for (const auto& l : lines) order.push_back(&l);
     std::stable_sort(order.begin(), order.end(), [](const json* a, const json* b) {
-        if ((*a)["winShare"] != (*b)["winShare"]) return (*a)["winShare"].get<double>() < (*b)["winShare"].get<double>();
+        if ((*a)["winShare"] != (*b)["winShare"])
+            return (*a)["winShare"].get<double>() < (*b)["winShare"].get<double>();
         return (*a)["giantHitPoints"].get<int>() > (*b)["giantHitPoints"].get<int>();
     });
     json hardest = json::array();
@@ -417,9 +428,12 @@ std::vector<std::pair<std::string, Chart>> Charts(const std::vector<DataSet>& se
     for (const auto& d : sets)
         for (const auto& bot : BotsOf(d)) {
             const std::uint32_t c = ChartColor(colour++);
-            survivors.series.push_back(Series(d, label(d, bot), c, [&](const json& l) { return l["bots"][bot]["survivors"].get<double>(); }));
-            coins.series.push_back(Series(d, label(d, bot), c, [&](const json& l) { return l["bots"][bot]["coins"].get<double>(); }));
-            seconds.series.push_back(Series(d, label(d, bot), c, [&](const json& l) { return l["bots"][bot]["seconds"].get<double>(); }));
+            survivors.series.push_back(
+                Series(d, label(d, bot), c, [&](const json& l) { return l["bots"][bot]["survivors"].get<double>(); }));
+            coins.series.push_back(
+                Series(d, label(d, bot), c, [&](const json& l) { return l["bots"][bot]["coins"].get<double>(); }));
+            seconds.series.push_back(
+                Series(d, label(d, bot), c, [&](const json& l) { return l["bots"][bot]["seconds"].get<double>(); }));
             std::map<int, int> bins;
             for (const auto& l : d.lines)
                 if (l["bots"][bot]["result"] == "win") ++bins[l["bots"][bot]["survivors"].get<int>() / 5];
@@ -446,10 +460,14 @@ std::vector<std::pair<std::string, Chart>> Charts(const std::vector<DataSet>& se
 std::string Escape(const std::string& s) {
     std::string out;
     for (char c : s) {
-        if (c == '<') out += "&lt;";
-        else if (c == '>') out += "&gt;";
-        else if (c == '&') out += "&amp;";
-        else out += c;
+        if (c == '<')
+            out += "&lt;";
+        else if (c == '>')
+            out += "&gt;";
+        else if (c == '&')
+            out += "&amp;";
+        else
+            out += c;
     }
     return out;
 }
@@ -463,17 +481,19 @@ std::string Html(const std::vector<DataSet>& sets, const std::vector<std::pair<s
     for (const auto& d : sets) {
         const json& s = d.summary;
         h << "<h2>" << Escape(d.label) << ": levels " << s["levels"]["from"] << " to " << s["levels"]["to"] << "</h2>";
-        h << "<p>Mean share of winning gate paths: " << s["winningPathShare"]["mean"] << ". Levels whose greedy path loses: "
-          << s["greedyLoses"].size() << ".</p>";
+        h << "<p>Mean share of winning gate paths: " << s["winningPathShare"]["mean"]
+          << ". Levels whose greedy path loses: " << s["greedyLoses"].size() << ".</p>";
         h << "<table><tr><th>bot</th><th>win rate</th><th>survivors min</th><th>median</th><th>p90</th><th>max</th>"
              "<th>coins per minute</th><th>seconds per level</th></tr>";
         for (const auto& [bot, b] : s["bots"].items())
-            h << "<tr><td>" << Escape(bot) << "</td><td>" << b["winRate"] << "</td><td>" << b["survivors"]["min"] << "</td><td>"
-              << b["survivors"]["median"] << "</td><td>" << b["survivors"]["p90"] << "</td><td>" << b["survivors"]["max"]
-              << "</td><td>" << b["coinsPerMinute"] << "</td><td>" << b["secondsPerLevel"] << "</td></tr>";
+            h << "<tr><td>" << Escape(bot) << "</td><td>" << b["winRate"] << "</td><td>" << b["survivors"]["min"]
+              << "</td><td>" << b["survivors"]["median"] << "</td><td>" << b["survivors"]["p90"] << "</td><td>"
+              << b["survivors"]["max"] << "</td><td>" << b["coinsPerMinute"] << "</td><td>" << b["secondsPerLevel"]
+              << "</td></tr>";
         h << "</table><h3>Hardest levels</h3><table><tr><th>level</th><th>winning share</th><th>giant</th></tr>";
         for (const auto& x : s["hardest"])
-            h << "<tr><td>" << x["level"] << "</td><td>" << x["winShare"] << "</td><td>" << x["giantHitPoints"] << "</td></tr>";
+            h << "<tr><td>" << x["level"] << "</td><td>" << x["winShare"] << "</td><td>" << x["giantHitPoints"]
+              << "</td></tr>";
         h << "</table>";
     }
     for (const auto& [file, chart] : charts) h << "<h3>" << Escape(chart.title) << "</h3><img src=\"" << file << "\">";
@@ -489,8 +509,8 @@ std::string Html(const std::vector<DataSet>& sets, const std::vector<std::pair<s
         for (std::size_t i = 0; i < shown; ++i) {
             const json& l = d.lines[i];
             h << "<tr><td>" << l["level"] << "</td><td>" << l["gatePairs"] << "</td><td>" << l["winningPaths"] << "/"
-              << l["paths"] << "</td><td>" << l["best"]["survivors"] << "</td><td>" << l["greedy"]["survivors"] << "</td><td>"
-              << l["giantHitPoints"] << "</td><td>" << Escape(l["enemies"].dump()) << "</td>";
+              << l["paths"] << "</td><td>" << l["best"]["survivors"] << "</td><td>" << l["greedy"]["survivors"]
+              << "</td><td>" << l["giantHitPoints"] << "</td><td>" << Escape(l["enemies"].dump()) << "</td>";
             for (const auto& b : bots)
                 h << "<td>" << l["bots"][b]["result"].get<std::string>() << " " << l["bots"][b]["survivors"] << "</td>";
             h << "</tr>";
@@ -561,7 +581,8 @@ int RunBalanceCommand(const std::vector<std::string>& args, std::ostream& out, s
             } else {
                 // Not a report: a folder of settings assets, played over the range.
                 if (!o.from) {
-                    err << "kestrun: " << dir << " has no levels.jsonl; give --from and --to to play it -- " << kUsage << "\n";
+                    err << "kestrun: " << dir << " has no levels.jsonl; give --from and --to to play it -- " << kUsage
+                        << "\n";
                     return 2;
                 }
                 Options run = o;

@@ -40,11 +40,16 @@ long long Promise(const std::string& label, int units) {
 } // namespace
 
 bool Bot::ParseMode(const std::string& text, Mode& out) {
-    if (text == "best") out = Mode::Best;
-    else if (text == "left") out = Mode::Left;
-    else if (text == "right") out = Mode::Right;
-    else if (text == "idle") out = Mode::Idle;
-    else return false;
+    if (text == "best")
+        out = Mode::Best;
+    else if (text == "left")
+        out = Mode::Left;
+    else if (text == "right")
+        out = Mode::Right;
+    else if (text == "idle")
+        out = Mode::Idle;
+    else
+        return false;
     return true;
 }
 

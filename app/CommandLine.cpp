@@ -19,7 +19,8 @@ const std::vector<CommandLine::Verb>& Table() {
     static const std::vector<CommandLine::Verb> table = {
         {"",
          "kestrun [--data-dir DIR] [--assets DIR] [--debug] [--gles] [--first-frame] [--record FILE]",
-         "open the window and play from the saved level (--record: write the run's journal to FILE; with --debug, edited settings assets apply live)",
+         "open the window and play from the saved level (--record: write the run's journal to FILE; with --debug, "
+         "edited settings assets apply live)",
          {{"--data-dir", Kind::Text},
           {"--assets", Kind::Text},
           {"--debug", Kind::Switch},
@@ -126,7 +127,8 @@ std::string CheckValue(const Option& option, const std::string& value) {
             return option.name + " needs a 32-bit whole number (digits, optionally after '-'), got \"" + value + "\"";
         break;
     case Kind::Number:
-        if (!CommandLine::ParseNumber(value)) return option.name + " needs a number like 3 or 2.5, got \"" + value + "\"";
+        if (!CommandLine::ParseNumber(value))
+            return option.name + " needs a number like 3 or 2.5, got \"" + value + "\"";
         break;
     case Kind::Choice:
         for (const auto& choice : option.choices)

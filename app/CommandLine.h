@@ -17,7 +17,7 @@ struct CommandLine {
 
     /// One row of a verb's option table.
     struct Option {
-        std::string name;                 // "--level"
+        std::string name; // "--level"
         Kind kind = Kind::Switch;
         std::vector<std::string> choices; // for Kind::Choice, in the order the usage lists them
     };

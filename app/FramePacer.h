@@ -18,8 +18,8 @@ public:
     static constexpr int DefaultFrameRate = 60;
 
     struct Timing {
-        std::function<double()> now;             ///< seconds on a steady clock
-        std::function<void(double)> sleep;       ///< sleeps about that many seconds; none: never waits
+        std::function<double()> now;       ///< seconds on a steady clock
+        std::function<void(double)> sleep; ///< sleeps about that many seconds; none: never waits
     };
 
     explicit FramePacer(Timing timing);

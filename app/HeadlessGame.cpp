@@ -81,9 +81,7 @@ void HeadlessGame::End() {
     engine_->SendApplicationPause(true);
 }
 
-bool HeadlessGame::SavedEverything() const {
-    return engine::SaveStore::Default().Healthy();
-}
+bool HeadlessGame::SavedEverything() const { return engine::SaveStore::Default().Healthy(); }
 
 HeadlessGame::~HeadlessGame() {
     End();

@@ -41,8 +41,8 @@ int RunPreviewCommand(CommandLine& cl, std::ostream& out, std::ostream& err) {
     const int w = width.value_or(single ? 400 : 160), h = height.value_or(single ? 1600 : 900);
     const int count = single ? 1 : *to - *from + 1;
     const int cols = columns.value_or(std::min(count, 10));
-    if (sheet && (static_cast<long long>(w) * cols > 16384 ||
-                  static_cast<long long>(h) * ((count + cols - 1) / cols) > 16384)) {
+    if (sheet &&
+        (static_cast<long long>(w) * cols > 16384 || static_cast<long long>(h) * ((count + cols - 1) / cols) > 16384)) {
         err << "kestrun: the contact sheet would be larger than 16384 pixels a side; use smaller panels or "
                "other --columns -- "
             << Usage("preview") << "\n";

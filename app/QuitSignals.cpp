@@ -23,18 +23,11 @@ void QuitSignals::Install() {
     action.sa_handler = &OnSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (int signal : {SIGINT, SIGTERM, SIGHUP})
-        sigaction(signal, &action, nullptr);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
 }
 
-bool QuitSignals::Requested() {
-    return received.load() != 0;
-}
-int QuitSignals::Signal() {
-    return received.load();
-}
-void QuitSignals::Clear() {
-    received.store(0);
-}
+bool QuitSignals::Requested() { return received.load() != 0; }
+int QuitSignals::Signal() { return received.load(); }
+void QuitSignals::Clear() { received.store(0); }
 
 } // namespace kestrun_app

@@ -60,7 +60,8 @@ int RunRoadCommand(CommandLine& cl, std::ostream& out, std::ostream& err) {
     const bool single = level && !from && !to;
     const bool range = !level && from && to && *from <= *to;
     if (!cl.errors.empty() || !(single || range)) {
-        err << "kestrun: " << (cl.errors.empty() ? "road needs --level N, or --from A --to B with A <= B" : cl.errors.front())
+        err << "kestrun: "
+            << (cl.errors.empty() ? "road needs --level N, or --from A --to B with A <= B" : cl.errors.front())
             << " -- " << Usage("road") << '\n';
         return 2;
     }

@@ -16,8 +16,8 @@
 #include "engine/core/SceneObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/render/RenderSettings.h"
 #include "engine/render/Meshes.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/WorldText.h"
 #include "game/crowds/Crowd.h"
 #include "game/crowds/CrowdSettings.h"
@@ -65,8 +65,7 @@ void Ribbon(glm::vec3 a, glm::vec3 b, const engine::Color& color) {
     if (length <= 0.0f) return;
     auto* strip = Build::Model("Preview Path", nullptr, engine::Meshes::Box(), (a + b) * 0.5f,
                                {kRibbonWidth, 0.08f, length + kRibbonWidth}, color);
-    strip->Owner().GetTransform().SetLocalRotation(
-        glm::angleAxis(std::atan2(d.x, d.z), glm::vec3(0.0f, 1.0f, 0.0f)));
+    strip->Owner().GetTransform().SetLocalRotation(glm::angleAxis(std::atan2(d.x, d.z), glm::vec3(0.0f, 1.0f, 0.0f)));
 }
 
 // Puts the camera where the whole box [lo, hi] fits the picture, looking down the road at kPitch.
@@ -102,10 +101,14 @@ std::string Count(int units) { return std::to_string(units); }
 } // namespace
 
 bool RoadPreview::ParsePath(const std::string& text, Path& out) {
-    if (text == "best") out = Path::Best;
-    else if (text == "greedy") out = Path::Greedy;
-    else if (text == "none") out = Path::None;
-    else return false;
+    if (text == "best")
+        out = Path::Best;
+    else if (text == "greedy")
+        out = Path::Greedy;
+    else if (text == "none")
+        out = Path::None;
+    else
+        return false;
     return true;
 }
 
@@ -135,16 +138,25 @@ RoadPreview::Shot RoadPreview::Take(OffscreenView& view, int level, Path path) {
         const int tile = static_cast<int>(std::lround(holder->Owner().GetTransform().Position().z / tileLength));
         if (auto* walls = dynamic_cast<LevelGeneration::TileHolderWall*>(holder)) {
             for (auto* gate : walls->wallHolders)
-                shot.marks.push_back({"gate", tile, gate->GetWall() ? gate->GetWall()->GetDisplayString() : std::string(),
-                                      gate->Owner().GetTransform().Position(), {}});
+                shot.marks.push_back({"gate",
+                                      tile,
+                                      gate->GetWall() ? gate->GetWall()->GetDisplayString() : std::string(),
+                                      gate->Owner().GetTransform().Position(),
+                                      {}});
         } else if (auto* crowd = dynamic_cast<LevelGeneration::TileHolderCrowd*>(holder)) {
             if (crowd->crowd)
-                shot.marks.push_back({"enemy", tile, Count(crowd->crowd->UnitCount()),
-                                      crowd->crowd->Owner().GetTransform().Position(), {}});
+                shot.marks.push_back({"enemy",
+                                      tile,
+                                      Count(crowd->crowd->UnitCount()),
+                                      crowd->crowd->Owner().GetTransform().Position(),
+                                      {}});
         } else if (auto* finish = dynamic_cast<LevelGeneration::TileHolderFinish*>(holder)) {
             if (finish->giant)
-                shot.marks.push_back({"giant", tile, Count(finish->giant->UnitCount()),
-                                      finish->giant->Owner().GetTransform().Position(), {}});
+                shot.marks.push_back({"giant",
+                                      tile,
+                                      Count(finish->giant->UnitCount()),
+                                      finish->giant->Owner().GetTransform().Position(),
+                                      {}});
             if (finish->chest)
                 shot.marks.push_back({"chest", tile, "", finish->chest->Owner().GetTransform().Position(), {}});
         }
@@ -172,8 +184,10 @@ RoadPreview::Shot RoadPreview::Take(OffscreenView& view, int level, Path path) {
             std::vector<const Mark*> gates;
             for (const Mark& m : shot.marks)
                 if (m.tile == tile && (m.what == "gate" || m.what == "enemy" || m.what == "giant")) {
-                    if (m.what == "gate") gates.push_back(&m);
-                    else stop = &m;
+                    if (m.what == "gate")
+                        gates.push_back(&m);
+                    else
+                        stop = &m;
                 }
             if (!gates.empty()) {
                 const std::size_t choice = pair < way.choices.size() ? static_cast<std::size_t>(way.choices[pair]) : 0;
@@ -198,7 +212,8 @@ RoadPreview::Shot RoadPreview::Take(OffscreenView& view, int level, Path path) {
     engine::Camera& camera = *scene.camera;
     const float margin = 4.0f;
     const float half = Kestrun::Content::RoadLayout::Width * 0.5f + margin;
-    FitCamera(camera, {-half, 0.0f, -14.0f}, {half, 6.0f, roadEnd + margin}, static_cast<float>(view.Width()) / static_cast<float>(view.Height()));
+    FitCamera(camera, {-half, 0.0f, -14.0f}, {half, 6.0f, roadEnd + margin},
+              static_cast<float>(view.Width()) / static_cast<float>(view.Height()));
     const glm::vec2 size(static_cast<float>(view.Width()), static_cast<float>(view.Height()));
     for (Mark& m : shot.marks) m.screen = glm::vec2(camera.WorldToScreenPoint(m.world, size));
     // Distance fog is tuned for the player's camera a few tiles back; from up here it would hide
@@ -231,8 +246,10 @@ engine::Image RoadPreview::ContactSheet(OffscreenView& view, int from, int to, i
         const int x0 = kGap + (k % columns) * (view.Width() + kGap);
         const int y0 = kGap + (k / columns) * (view.Height() + kGap);
         for (int y = 0; y < panel.height; ++y)
-            std::memcpy(sheet.pixels.data() + (static_cast<std::size_t>(y0 + y) * static_cast<std::size_t>(sheet.width) +
-                                               static_cast<std::size_t>(x0)) * 4,
+            std::memcpy(sheet.pixels.data() +
+                            (static_cast<std::size_t>(y0 + y) * static_cast<std::size_t>(sheet.width) +
+                             static_cast<std::size_t>(x0)) *
+                                4,
                         panel.Pixel(0, y), static_cast<std::size_t>(panel.width) * 4);
     }
     return sheet;

@@ -24,7 +24,8 @@ int RunScreenshotCommand(CommandLine& cl, std::ostream& out, std::ostream& err) 
     const std::optional<int> width = cl.Int("--width");
     const std::optional<int> height = cl.Int("--height");
     const std::string outFile = cl.Get("--out");
-    if (cl.Has("--bot") && !Bot::ParseMode(cl.Get("--bot"), mode)) cl.errors.push_back("--bot must be best, left, right or idle");
+    if (cl.Has("--bot") && !Bot::ParseMode(cl.Get("--bot"), mode))
+        cl.errors.push_back("--bot must be best, left, right or idle");
     if (outFile.empty()) cl.errors.push_back("screenshot needs --out FILE.png");
     if ((width && (*width < 16 || *width > 8192)) || (height && (*height < 16 || *height > 8192)))
         cl.errors.push_back("--width and --height must be between 16 and 8192");
@@ -56,8 +57,8 @@ int RunScreenshotCommand(CommandLine& cl, std::ostream& out, std::ostream& err) 
         // Play to the end of the level, then let the result screen open.
         auto* controller = Kestrun::Content::GameScene::Current().gameController;
         long long played = 0;
-        while (played < 36000 && !dynamic_cast<Kestrun::Scripts::Systems::Gameplay::GameOverState*>(
-                                     controller->CurrentState().get())) {
+        while (played < 36000 &&
+               !dynamic_cast<Kestrun::Scripts::Systems::Gameplay::GameOverState*>(controller->CurrentState().get())) {
             bot.Steer();
             game.Frame();
             ++played;

@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <unistd.h>
 #include <filesystem>
 #include <memory>
 #include <thread>
+#include <unistd.h>
 
 #include <SDL.h>
 
@@ -20,8 +20,6 @@
 #include "content/GameScene.h"
 #include "content/GameSounds.h"
 #include "content/Program.h"
-#include "game/presentation/Button.h"
-#include "game/presentation/UIGameplayManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -32,9 +30,9 @@
 #include "engine/platform/AudioDevice.h"
 #include "engine/platform/InputState.h"
 #include "engine/platform/PlatformDevice.h"
+#include "engine/platform/Screen.h"
 #include "engine/platform/SdlAudioDevice.h"
 #include "engine/platform/SdlInputSource.h"
-#include "engine/platform/Screen.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/UIBatch.h"
 #include "engine/render/UIPainter.h"
@@ -45,6 +43,8 @@
 #include "engine/ui/EventSystem.h"
 #include "game/flow/GameController.h"
 #include "game/flow/GameplayState.h"
+#include "game/presentation/Button.h"
+#include "game/presentation/UIGameplayManager.h"
 
 namespace kestrun_app {
 namespace {
@@ -67,7 +67,8 @@ int LifecycleFilter(void*, SDL_Event* e) {
 void UpdateLiveSettings(engine::LiveSettings& live) {
     const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     for (const auto& outcome : live.Tick(now))
-        engine::DebugOverlaysUi::ShowNotice(outcome.Notice(), outcome.state == engine::LiveSettings::Outcome::State::Refused);
+        engine::DebugOverlaysUi::ShowNotice(outcome.Notice(),
+                                            outcome.state == engine::LiveSettings::Outcome::State::Refused);
     if (!live.HasPending()) return;
     // Road and crowd settings wait until no level is running, so a level keeps the tuning it
     // started with.
@@ -94,10 +95,12 @@ class WindowSession {
 public:
     WindowSession(CommandLine& commandLine, std::ostream& output, std::ostream& errors)
         : cl_(commandLine), out_(output), err_(errors),
-          pacer_({[] { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); },
-                 engine::AppHost::PacedByDisplay()
-                     ? std::function<void(double)>()
-                     : [](double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); }}) {}
+          pacer_({[] {
+                      return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+                  },
+                  engine::AppHost::PacedByDisplay()
+                      ? std::function<void(double)>()
+                      : [](double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); }}) {}
 
     /// Opens the window and boots the game; 0, or the exit code when that fails.
     int Open() {
@@ -114,7 +117,8 @@ public:
         std::string dataDirectory = cl_.Get("--data-dir");
         if (dataDirectory.empty()) dataDirectory = engine::SaveStore::DefaultDirectory();
         if (engine::SaveStore::FolderInUse(dataDirectory)) {
-            err_ << "kestrun: " << engine::SaveStore::InUseMessage(dataDirectory) << "; close it first, or play with --data-dir\n";
+            err_ << "kestrun: " << engine::SaveStore::InUseMessage(dataDirectory)
+                 << "; close it first, or play with --data-dir\n";
             return 1;
         }
         engine::WindowOptions options;
@@ -184,7 +188,8 @@ public:
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Resize();
                 // Focus changes arrive through the input queue; the pause cannot wait for a frame,
-                // since none runs while hidden. The web sends hidden and shown where a desktop sends minimised and restored.
+                // since none runs while hidden. The web sends hidden and shown where a desktop sends minimised and
+                // restored.
                 if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN)
                     pacer_.SetHidden(*engine_, true);
                 if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN)
@@ -197,7 +202,9 @@ public:
                     if (auto* counter = engine::FrameRateCounter::Instance()) {
                         using Mode = engine::FrameRateCounter::Mode;
                         const Mode m = counter->CurrentMode();
-                        counter->SetMode(m == Mode::Disabled ? Mode::Normal : m == Mode::Normal ? Mode::Compact : Mode::Disabled);
+                        counter->SetMode(m == Mode::Disabled ? Mode::Normal
+                                         : m == Mode::Normal ? Mode::Compact
+                                                             : Mode::Disabled);
                     }
                 break;
             default: break;
@@ -238,7 +245,7 @@ public:
         }
         if (cl_.Has("--first-frame")) {
             out_ << "kestrun: first frame presented " << static_cast<int>(ProcessUptimeSeconds() * 1000.0)
-                << " ms after the process started\n";
+                 << " ms after the process started\n";
             running_ = false;
         }
         return running_;

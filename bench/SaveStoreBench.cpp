@@ -20,11 +20,9 @@ void BM_SaveStoreWrite(benchmark::State& state) {
     fs::remove_all(folder);
     {
         engine::SaveStore store(folder.string());
-        for (int k = 0; k < 12; ++k)
-            store.SetInt("key" + std::to_string(k), k);
+        for (int k = 0; k < 12; ++k) store.SetInt("key" + std::to_string(k), k);
         std::int32_t v = 0;
-        for (auto _ : state)
-            store.SetInt("crntlvl", ++v);
+        for (auto _ : state) store.SetInt("crntlvl", ++v);
     }
     fs::remove_all(folder);
 }

@@ -122,8 +122,8 @@ void BM_CrowdFrame(benchmark::State& state) {
         benchmark::DoNotOptimize(crowd->CrowdCenter());
     }
     const long long made = allocations - before;
-    state.counters["per_unit"] = benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
-                                                                                 benchmark::Counter::kInvert);
+    state.counters["per_unit"] = benchmark::Counter(
+        static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["allocs_per_frame"] = static_cast<double>(made) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_CrowdFrame)->UseRealTime()->ArgNames({"units", "running"})->ArgsProduct({{200, 1000, 10000}, {1, 0}});
@@ -138,8 +138,8 @@ void BM_EngineFrameWithCrowd(benchmark::State& state) {
     const long long before = allocations;
     for (auto _ : state) game.engine->Step(kFrame);
     const long long made = allocations - before;
-    state.counters["per_unit"] = benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
-                                                                                 benchmark::Counter::kInvert);
+    state.counters["per_unit"] = benchmark::Counter(
+        static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["allocs_per_frame"] = static_cast<double>(made) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_EngineFrameWithCrowd)->Arg(200)->Arg(1000)->UseRealTime();

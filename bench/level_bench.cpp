@@ -114,7 +114,9 @@ void LevelTwoAllocations(benchmark::State& state) {
     }
     const double runs = static_cast<double>(state.iterations());
     state.counters["allocations_per_run"] = static_cast<double>(counted) / runs;
-    state.counters["allocations_per_frame"] = countedFrames ? static_cast<double>(counted) / static_cast<double>(countedFrames) : 0;
+    state.counters["allocations_per_frame"] = countedFrames
+                                                  ? static_cast<double>(counted) / static_cast<double>(countedFrames)
+                                                  : 0;
     state.counters["most_in_one_frame"] = static_cast<double>(worst);
     state.counters["frames_with_any"] = static_cast<double>(framesWithAny) / runs;
     state.counters["in_the_win_frame"] = static_cast<double>(winFrame) / runs;

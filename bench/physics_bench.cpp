@@ -147,8 +147,8 @@ void BM_Raycast(benchmark::State& state) {
     for (auto _ : state) {
         const std::uint64_t before = allocations;
         x = x > 7 ? -7 : x + 0.37f;
-        benchmark::DoNotOptimize(Physics::Raycast({x, 5, 3}, {0, -1, 0.2f}, 20, hit, Physics::AllLayers,
-                                                  QueryTriggers::Ignore));
+        benchmark::DoNotOptimize(
+            Physics::Raycast({x, 5, 3}, {0, -1, 0.2f}, 20, hit, Physics::AllLayers, QueryTriggers::Ignore));
         castAllocations += allocations - before;
         ++casts;
     }

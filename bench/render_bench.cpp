@@ -1,5 +1,6 @@
-// Frame time of the renderer at 720x1280 offscreen with 200, 1,000, 3,000 and 5,000 units (1,000 also without their shadows), the game's own
-// frames (level 2 played by the bot), and the time from process start to the first presented frame.
+// Frame time of the renderer at 720x1280 offscreen with 200, 1,000, 3,000 and 5,000 units (1,000 also without their
+// shadows), the game's own frames (level 2 played by the bot), and the time from process start to the first presented
+// frame.
 //   taskset -c 0,1 ./build/release/render_bench
 #include <benchmark/benchmark.h>
 
@@ -20,13 +21,13 @@
 #include "app/HeadlessGame.h"
 #include "app/OffscreenView.h"
 #include "content/GameScene.h"
-#include "game/crowds/Crowd.h"
-#include "game/crowds/UserCrowdController.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Statics.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
+#include "game/crowds/Crowd.h"
+#include "game/crowds/UserCrowdController.h"
 #include "support/RenderDemo.h"
 
 extern char** environ;

@@ -40,9 +40,8 @@ void RunFrames(benchmark::State& state, engine::Engine& eng, int tweens) {
     const long long before = allocations;
     for (auto _ : state) manager.Update(kFrame, kFrame);
     const long long made = allocations - before;
-    state.counters["per_tween"] =
-        benchmark::Counter(static_cast<double>(tweens), benchmark::Counter::kIsIterationInvariantRate |
-                                                            benchmark::Counter::kInvert);
+    state.counters["per_tween"] = benchmark::Counter(
+        static_cast<double>(tweens), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["allocs_per_frame"] = static_cast<double>(made) / static_cast<double>(state.iterations());
 }
 
@@ -81,7 +80,8 @@ void BM_MixedTweens(benchmark::State& state) {
         case 5: tw = Tweens::Fade(*o->AddComponent<Graphic>(), 0.0f, d); break;
         default: {
             float* v = &values[static_cast<std::size_t>(i)];
-            tw = Tweens::To(o, [v] { return *v; }, [v](float x) { *v = x; }, 1.0f, d);
+            tw = Tweens::To(
+                o, [v] { return *v; }, [v](float x) { *v = x; }, 1.0f, d);
         }
         }
         tw.SetEase(eases[i % 5]).SetLoops(-1, LoopType::Yoyo);
@@ -119,8 +119,8 @@ void BM_TweenChurn(benchmark::State& state) {
     for (int i = 0; i < 30; ++i) frame(); // reach the steady number of live tweens
     const long long before = allocations;
     for (auto _ : state) frame();
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(allocations - before) / static_cast<double>(state.iterations());
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations - before) /
+                                         static_cast<double>(state.iterations());
     state.counters["live"] = Tweens::TotalActive();
     benchmark::DoNotOptimize(done);
 }

@@ -16,8 +16,8 @@ namespace Kestrun::Content {
 
 /// Puts a crowd on an object: the crowd with its colours, its trigger volume, a kinematic body
 /// moved by a crowd movement, the count label above it and the circle under it.
-Scripts::Systems::Crowds::Crowd* AssembleCrowd(engine::SceneObject& object,
-                                               std::shared_ptr<const Scripts::Systems::Crowds::CrowdColorsSettings> colors,
-                                               glm::vec2 movementSpeed, const std::string& tag);
+Scripts::Systems::Crowds::Crowd* AssembleCrowd(
+    engine::SceneObject& object, std::shared_ptr<const Scripts::Systems::Crowds::CrowdColorsSettings> colors,
+    glm::vec2 movementSpeed, const std::string& tag);
 
 } // namespace Kestrun::Content

@@ -20,13 +20,11 @@ GameController* ControllerOf(const engine::Ref<Scripts::UI::Gameplay::UIGameplay
 } // namespace
 
 void EndScreenTidy::OnEnabled() {
-    if (GameController* gc = ControllerOf(ui))
-        gc->OnStateChanged.Add(this, &EndScreenTidy::HandleGameStateChange);
+    if (GameController* gc = ControllerOf(ui)) gc->OnStateChanged.Add(this, &EndScreenTidy::HandleGameStateChange);
 }
 
 void EndScreenTidy::OnDisabled() {
-    if (GameController* gc = ControllerOf(ui))
-        gc->OnStateChanged.Remove(this, &EndScreenTidy::HandleGameStateChange);
+    if (GameController* gc = ControllerOf(ui)) gc->OnStateChanged.Remove(this, &EndScreenTidy::HandleGameStateChange);
     Restore();
 }
 

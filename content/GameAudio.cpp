@@ -144,9 +144,12 @@ void GameAudio::PlayNow(Cue cue) {
 
 void GameAudio::HandleState(const std::shared_ptr<Scripts::Systems::StateMachine::State>& state) {
     auto* s = state.get();
-    if (dynamic_cast<Gameplay::MenuState*>(s)) StartMusic(Cue::MenuMusic);
-    else if (dynamic_cast<Gameplay::GameplayState*>(s)) StartMusic(Cue::PlayMusic);
-    else if (auto* over = dynamic_cast<Gameplay::GameOverState*>(s)) Play(over->PlayerWon ? Cue::Win : Cue::Lose);
+    if (dynamic_cast<Gameplay::MenuState*>(s))
+        StartMusic(Cue::MenuMusic);
+    else if (dynamic_cast<Gameplay::GameplayState*>(s))
+        StartMusic(Cue::PlayMusic);
+    else if (auto* over = dynamic_cast<Gameplay::GameOverState*>(s))
+        Play(over->PlayerWon ? Cue::Win : Cue::Lose);
 }
 
 void GameAudio::StartMusic(Cue cue) {

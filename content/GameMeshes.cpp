@@ -101,7 +101,7 @@ std::unique_ptr<Mesh> BuildCharacter() {
     }
     b.ClearLimb();
     b.SetColor(Color::White());
-    b.Cylinder({0, 0.55f, 0}, 0.2f, 0.25f, 0.47f, 6, false, true);  // the legs hide its underside
+    b.Cylinder({0, 0.55f, 0}, 0.2f, 0.25f, 0.47f, 6, false, true); // the legs hide its underside
     // Arms swing against the leg of their side.
     b.SetColor({0.92f, 0.92f, 0.94f});
     for (int side = -1; side <= 1; side += 2) {
@@ -135,7 +135,8 @@ std::unique_ptr<Mesh> BuildChest() {
     b.Box({0, 0.62f, 0.46f}, {0.2f, 0.24f, 0.06f});
     // The hoard under the lid, heaped to the middle, shown once the lid swings back.
     const Color coin(1.0f, 0.84f, 0.25f), shine(1.0f, 0.93f, 0.55f);
-    const glm::vec3 heap[] = {{0, 0.8f, 0}, {-0.34f, 0.8f, 0.05f}, {0.34f, 0.8f, -0.04f}, {0.1f, 0.86f, 0.1f}, {-0.12f, 0.88f, -0.1f}};
+    const glm::vec3 heap[] = {
+        {0, 0.8f, 0}, {-0.34f, 0.8f, 0.05f}, {0.34f, 0.8f, -0.04f}, {0.1f, 0.86f, 0.1f}, {-0.12f, 0.88f, -0.1f}};
     for (std::size_t i = 0; i < std::size(heap); ++i) {
         b.SetColor(i % 2 ? shine : coin);
         const std::size_t mark = b.Mark();

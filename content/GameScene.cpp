@@ -1,14 +1,13 @@
+#include "content/GameScene.h"
 #include "content/Build.h"
 #include "content/CrowdAssembly.h"
 #include "content/EndScreenTidy.h"
 #include "content/GameAudio.h"
-#include "game/crowds/Crowd.h"
-#include "content/GameScene.h"
+#include "content/GameScreens.h"
 #include "content/Palette.h"
 #include "content/Program.h"
 #include "content/RoadDressing.h"
 #include "content/RoadLayout.h"
-#include "content/GameScreens.h"
 #include "content/Templates.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
@@ -16,14 +15,15 @@
 #include "engine/debug/DebugConsole.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DirectionalLight.h"
-#include "engine/render/Meshes.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Meshes.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIGraphic.h"
 #include "framework/services/CurrencyManager.h"
+#include "game/crowds/Crowd.h"
 #include "game/crowds/UserCrowdController.h"
 #include "game/flow/GameController.h"
 #include "game/flow/GameData.h"
@@ -35,8 +35,8 @@
 #include "game/presentation/CameraSettings.h"
 #include "game/presentation/CrowdCircle.h"
 #include "game/presentation/DragInput.h"
-#include "game/presentation/UIGameplayManager.h"
 #include "game/presentation/ScreenShakeBehaviour.h"
+#include "game/presentation/UIGameplayManager.h"
 
 namespace Kestrun::Content {
 using namespace Scripts::Systems;
@@ -51,7 +51,7 @@ void Scenery() {
     Build::Model("Run-up", &scenery->GetTransform(), engine::Meshes::Box(), {0, -0.5f, -RoadLayout::RunUp * 0.5f},
                  {RoadLayout::Width, 1.0f, RoadLayout::RunUp}, Palette::Road);
     SceneObject* runUpSides = Build::Object("Run-up Dressing", &scenery->GetTransform(), {0, 0, -RoadLayout::RunUp});
-    RoadDressing::Dress(&runUpSides->GetTransform(), RoadLayout::RunUp, RoadLayout::Width, 0.0f);  // it has no kerbs
+    RoadDressing::Dress(&runUpSides->GetTransform(), RoadLayout::RunUp, RoadLayout::Width, 0.0f); // it has no kerbs
 }
 
 SceneObject* CanvasRoot() {
@@ -87,7 +87,8 @@ void RegisterGameScene() {
         gameObject->AddComponent<EndScreenTidy>()->ui = current.ui;
 
         SceneObject* player = Build::Object("Player Crowd", nullptr, {0, 0, 0});
-        auto* crowd = AssembleCrowd(*player, engine::Resources::Load<Crowds::CrowdColorsSettings>("Crowds/Player Colors"),
+        auto* crowd = AssembleCrowd(*player,
+                                    engine::Resources::Load<Crowds::CrowdColorsSettings>("Crowds/Player Colors"),
                                     {4.0f, 10.0f}, "Player");
         auto* controller = player->AddComponent<Crowds::UserCrowdController>();
         controller->crowd = crowd;
@@ -99,8 +100,7 @@ void RegisterGameScene() {
         audio->canvas = current.canvas;
 
         const auto cameraSettings = engine::Resources::Load<Gameplay::CameraSettings>("Camera Settings");
-        SceneObject* rig =
-            Build::Object("Camera Rig", nullptr, {0, cameraSettings->height, -cameraSettings->distance});
+        SceneObject* rig = Build::Object("Camera Rig", nullptr, {0, cameraSettings->height, -cameraSettings->distance});
         auto* follow = rig->AddComponent<Gameplay::CameraFollow>();
         follow->target = player;
         SceneObject* cameraObject = Build::Object("Main Camera", &rig->GetTransform());
@@ -140,8 +140,9 @@ void RegisterGameScene() {
             namespace Currency = Corvel::Scripts::Systems::GameCurrencySystem;
             const auto& currencies = Currency::CurrencyManager::CurrencyByType();
             const auto coins = currencies.find(Currency::CurrencyType::Default);
-            return coins != currencies.end() && coins->second ? std::to_string(static_cast<long long>(coins->second->Value()))
-                                                              : std::string("-");
+            return coins != currencies.end() && coins->second
+                       ? std::to_string(static_cast<long long>(coins->second->Value()))
+                       : std::string("-");
         });
 
         game->userCrowdController = controller;

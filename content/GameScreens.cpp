@@ -78,8 +78,8 @@ void LevelLabel(engine::Transform* parent, glm::vec2 anchor, float size) {
 } // namespace
 
 Scripts::UI::Gameplay::UIGameplayManager* BuildGameScreens(SceneObject& canvasRoot,
-                                                         Scripts::Systems::Gameplay::GameController* game,
-                                                         Scripts::UI::Gameplay::DragInput*& dragSurface) {
+                                                           Scripts::Systems::Gameplay::GameController* game,
+                                                           Scripts::UI::Gameplay::DragInput*& dragSurface) {
     engine::Transform* canvas = &canvasRoot.GetTransform();
 
     // The whole screen is the drag surface; everything else draws over it.

@@ -16,7 +16,7 @@ namespace Kestrun::Content {
 /// Builds the game's canvas: the drag surface, the coin counter with its flying coins, and the
 /// menu, gameplay, win, lose and transition screens, wired to a gameplay UI flow.
 Scripts::UI::Gameplay::UIGameplayManager* BuildGameScreens(engine::SceneObject& canvasRoot,
-                                                         Scripts::Systems::Gameplay::GameController* game,
-                                                         Scripts::UI::Gameplay::DragInput*& dragSurface);
+                                                           Scripts::Systems::Gameplay::GameController* game,
+                                                           Scripts::UI::Gameplay::DragInput*& dragSurface);
 
 } // namespace Kestrun::Content

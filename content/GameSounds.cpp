@@ -192,8 +192,6 @@ const std::shared_ptr<const engine::AudioClip>& GameSounds::Clip(Cue cue) {
     return Current().clips[static_cast<std::size_t>(cue)];
 }
 
-engine::Event<>& GameSounds::OnReady() {
-    return Current().onReady;
-}
+engine::Event<>& GameSounds::OnReady() { return Current().onReady; }
 
 } // namespace Kestrun::Content

@@ -21,7 +21,8 @@ const engine::FigurePose kIdle = {
 // Blocking: fists up in front, pumping, a stomp from foot to foot.
 const engine::FigurePose kBlock = {
     .legs = {.amplitude = 0.12f},
-    .arms = {{.rest = -1.3f, .amplitude = 0.25f, .frequency = 2.0f}, {.rest = -1.3f, .amplitude = -0.25f, .frequency = 2.0f}},
+    .arms = {{.rest = -1.3f, .amplitude = 0.25f, .frequency = 2.0f},
+             {.rest = -1.3f, .amplitude = -0.25f, .frequency = 2.0f}},
     .bob = 0.05f,
 };
 // Struck: thrown back for a moment, arms flung up.

@@ -20,9 +20,9 @@ using engine::MeshBuilder;
 
 constexpr int kLayouts = 4;
 constexpr float kDashLength = 2.4f, kDashGap = 2.6f, kDashWidth = 0.22f;
-constexpr float kLaneOffset = 2.9f;      // the two lane lines, either side of the middle
-constexpr float kStripeLength = 2.0f;    // kerb stripes alternate every this far
-constexpr float kVergeWidth = 16.0f;     // the grass beyond each kerb
+constexpr float kLaneOffset = 2.9f;   // the two lane lines, either side of the middle
+constexpr float kStripeLength = 2.0f; // kerb stripes alternate every this far
+constexpr float kVergeWidth = 16.0f;  // the grass beyond each kerb
 
 const Color kDash{0.98f, 0.98f, 1.0f, 1};
 const Color kStripe{0.95f, 0.36f, 0.36f, 1};
@@ -65,7 +65,7 @@ std::unique_ptr<engine::Mesh> BuildMarkings(float length, float width, float ker
             b.Box({side * (width * 0.5f + kerbWidth * 0.5f), 0.36f, z + kStripeLength * 0.5f},
                   {kerbWidth + 0.02f, 0.04f, kStripeLength});
     }
-    b.Transform(0, glm::translate(glm::mat4(1.0f), {0, 0, -length * 0.5f}));  // centred on the tile
+    b.Transform(0, glm::translate(glm::mat4(1.0f), {0, 0, -length * 0.5f})); // centred on the tile
     return b.Build("Road Markings");
 }
 
@@ -86,9 +86,14 @@ std::unique_ptr<engine::Mesh> BuildRoadside(int layout, float length, float widt
             b.Cylinder({x, -0.05f, z}, 0.22f, 0.16f, h * 0.45f, 5, false, true);
             if (r.Next() < 0.5f) {
                 b.SetColor(kLeaves);
-                Solid(b, glm::scale(glm::translate(glm::mat4(1.0f), {x, h * 0.35f, z}), glm::vec3(1.2f, h * 0.6f, 1.2f)), 1);
+                Solid(b,
+                      glm::scale(glm::translate(glm::mat4(1.0f), {x, h * 0.35f, z}), glm::vec3(1.2f, h * 0.6f, 1.2f)),
+                      1);
                 b.SetColor(kLeavesLight);
-                Solid(b, glm::scale(glm::translate(glm::mat4(1.0f), {x, h * 0.65f, z}), glm::vec3(0.85f, h * 0.45f, 0.85f)), 1);
+                Solid(
+                    b,
+                    glm::scale(glm::translate(glm::mat4(1.0f), {x, h * 0.65f, z}), glm::vec3(0.85f, h * 0.45f, 0.85f)),
+                    1);
             } else {
                 b.SetColor(r.Next() < 0.5f ? kLeaves : kLeavesLight);
                 const float s = r.Range(0.9f, 1.3f);
@@ -101,10 +106,13 @@ std::unique_ptr<engine::Mesh> BuildRoadside(int layout, float length, float widt
             const bool rock = k == 0;
             b.SetColor(rock ? kRock : kLeavesLight);
             const float s = r.Range(0.35f, 0.7f);
-            Solid(b, glm::scale(glm::translate(glm::mat4(1.0f), {x, -0.05f, z}), glm::vec3(s * 1.3f, s * (rock ? 0.7f : 0.9f), s)), 0);
+            Solid(b,
+                  glm::scale(glm::translate(glm::mat4(1.0f), {x, -0.05f, z}),
+                             glm::vec3(s * 1.3f, s * (rock ? 0.7f : 0.9f), s)),
+                  0);
         }
     }
-    b.Transform(0, glm::translate(glm::mat4(1.0f), {0, 0, -length * 0.5f}));  // centred on the tile
+    b.Transform(0, glm::translate(glm::mat4(1.0f), {0, 0, -length * 0.5f})); // centred on the tile
     return b.Build("Roadside " + std::to_string(layout));
 }
 

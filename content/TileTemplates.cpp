@@ -22,9 +22,9 @@
 #include "engine/render/WorldText.h"
 #include "engine/resources/Resources.h"
 #include "game/crowds/Giant.h"
-#include "game/flow/GameData.h"
 #include "game/crowds/Shattered.h"
 #include "game/crowds/Shield.h"
+#include "game/flow/GameData.h"
 #include "game/level/Chest.h"
 #include "game/level/LevelGenerationSettings.h"
 #include "game/level/TileHolder.h"
@@ -53,7 +53,9 @@ constexpr float kGiantAt = 0.4f;
 constexpr float kFinishLineAt = 0.7f;
 constexpr float kChestAt = 0.85f;
 
-float TileLength() { return Scripts::Systems::Gameplay::GameData::GameSettings().LevelGenerationSettings().TileLength(); }
+float TileLength() {
+    return Scripts::Systems::Gameplay::GameData::GameSettings().LevelGenerationSettings().TileLength();
+}
 
 // The road under a tile: a solid slab (debris lands on it) with low kerbs along both sides.
 void Road(Transform* tile) {
@@ -91,8 +93,8 @@ WallHolder* Gate(const std::string& name, Transform* tile, float x) {
                                {(kGateWidth - 0.45f) / 6.5f, 1, 1}, Palette::Addition);
     panel->transparent = true;
     for (float side : {-1.0f, 1.0f})
-        Build::Model("Post", &gate->GetTransform(), engine::Meshes::Box(), {side * (kGateWidth * 0.5f - 0.05f), 1.8f, 0},
-                     {0.35f, 3.6f, 0.35f}, Palette::GatePost);
+        Build::Model("Post", &gate->GetTransform(), engine::Meshes::Box(),
+                     {side * (kGateWidth * 0.5f - 0.05f), 1.8f, 0}, {0.35f, 3.6f, 0.35f}, Palette::GatePost);
     holder->text = Build::Label("Label", &gate->GetTransform(), {0, 1.9f, -0.2f}, 2.2f, Palette::Label);
     holder->text->faceCamera = false;
     auto* look = gate->AddComponent<GateLook>();
@@ -200,7 +202,8 @@ void RegisterTileTemplates() {
         shield->shatteredTemplate = engine::Template::Find(Templates::ShatteredShield);
         giant->shield = shield;
         giant->spawnOnDeath = engine::Template::Find(Templates::ShatteredGiant);
-        giant->unitDeathFx = Build::Burst("Death Fx", &g->GetTransform(), 40, 0.45f, engine::Color::White(), 9.0f, 1.2f);
+        giant->unitDeathFx = Build::Burst("Death Fx", &g->GetTransform(), 40, 0.45f, engine::Color::White(), 9.0f,
+                                          1.2f);
         giant->unitDeathFx->GetTransform().SetLocalPosition({0, 3, 0});
         giant->impactFX = Build::Burst("Impact Fx", t, 8, 0.3f, Palette::Spark, 5.0f, 0.5f);
 
@@ -243,10 +246,10 @@ void RegisterTileTemplates() {
         coins->GetTransform().SetLocalPosition({0, 1.2f, 0});
         coins->mesh = GameMeshes::Coin();
         auto coinFlight = coins->GetDefinition();
-        coinFlight.lifetime = 1.3f;  // up, over and down onto the road
+        coinFlight.lifetime = 1.3f; // up, over and down onto the road
         coinFlight.spreadAngle = 50.0f;
         coins->SetDefinition(coinFlight);
-        coins->GetTransform().SetLocalRotation(Build::Euler(-90, 0, 0));  // thrown upward
+        coins->GetTransform().SetLocalRotation(Build::Euler(-90, 0, 0)); // thrown upward
         opener->burst = coins;
 
         holder->giant = giant;

@@ -26,7 +26,7 @@ engine::UIImage* Image(engine::RectTransform* rect, const engine::Color& color,
 engine::UIText* Text(engine::RectTransform* rect, const std::string& text, float size, const engine::Color& color,
                      bool outline = true);
 /// An entrance animation the enclosing screen replays when it opens and plays back when it closes.
-engine::TweenAnimation* Entrance(engine::SceneObject& on, engine::TweenAnimation::AnimationType type,
-                                 glm::vec3 from, float duration, float delay, engine::Ease ease, bool backDelay = false);
+engine::TweenAnimation* Entrance(engine::SceneObject& on, engine::TweenAnimation::AnimationType type, glm::vec3 from,
+                                 float duration, float delay, engine::Ease ease, bool backDelay = false);
 
 } // namespace Kestrun::Content::UIBuild

@@ -5,7 +5,8 @@ namespace Kestrun::Content::UnitPoses {
 // A sprint: long strides, elbows pumping a little ahead of the body, a bounce and a lean into it.
 const engine::FigurePose Run = {
     .legs = {.amplitude = 1.0f, .withStride = true},
-    .arms = {{.rest = -0.25f, .amplitude = 1.1f, .withStride = true}, {.rest = -0.25f, .amplitude = -1.1f, .withStride = true}},
+    .arms = {{.rest = -0.25f, .amplitude = 1.1f, .withStride = true},
+             {.rest = -0.25f, .amplitude = -1.1f, .withStride = true}},
     .bob = 0.12f,
     .lean = 0.16f,
 };

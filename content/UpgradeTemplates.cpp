@@ -22,10 +22,10 @@ constexpr float RowHeight = 56;
 engine::SceneObject* BuildValueRow(engine::Transform* parent) {
     engine::RectTransform* row = UIBuild::Element("Upgrade Value", parent, {0.5f, 1}, {560, RowHeight});
     auto* value = row->Owner().AddComponent<InterfaceUpgradeValue>();
-    value->valueNameText = UIBuild::Text(UIBuild::Element("Name", &row->GetTransform(), {0, 0.5f}, {240, RowHeight}, {130, 0}),
-                                         "", 36, Muted);
-    value->valueText = UIBuild::Text(UIBuild::Element("Value", &row->GetTransform(), {0.5f, 0.5f}, {160, RowHeight}), "",
-                                     36, Title);
+    value->valueNameText = UIBuild::Text(
+        UIBuild::Element("Name", &row->GetTransform(), {0, 0.5f}, {240, RowHeight}, {130, 0}), "", 36, Muted);
+    value->valueText = UIBuild::Text(UIBuild::Element("Value", &row->GetTransform(), {0.5f, 0.5f}, {160, RowHeight}),
+                                     "", 36, Title);
     value->valueProgressText = UIBuild::Text(
         UIBuild::Element("Progress", &row->GetTransform(), {1, 0.5f}, {160, RowHeight}, {-90, 0}), "", 32, Muted);
     return &row->Owner();
@@ -36,12 +36,12 @@ engine::SceneObject* BuildButton(engine::Transform* parent) {
     UIBuild::Image(root, Plate);
     auto* upgrade = root->Owner().AddComponent<UpgradeButton>();
     upgrade->upgradeButton = root->Owner().AddComponent<engine::UIButton>();
-    upgrade->upgradeNameText =
-        UIBuild::Text(UIBuild::Element("Name", &root->GetTransform(), {0.5f, 1}, {560, 70}, {0, -50}), "", 52, Title);
-    upgrade->levelText =
-        UIBuild::Text(UIBuild::Element("Level", &root->GetTransform(), {0.5f, 1}, {560, 50}, {0, -110}), "", 36, Muted);
-    upgrade->priceText =
-        UIBuild::Text(UIBuild::Element("Price", &root->GetTransform(), {0.5f, 0}, {560, 70}, {0, 50}), "", 48, Price);
+    upgrade->upgradeNameText = UIBuild::Text(
+        UIBuild::Element("Name", &root->GetTransform(), {0.5f, 1}, {560, 70}, {0, -50}), "", 52, Title);
+    upgrade->levelText = UIBuild::Text(
+        UIBuild::Element("Level", &root->GetTransform(), {0.5f, 1}, {560, 50}, {0, -110}), "", 36, Muted);
+    upgrade->priceText = UIBuild::Text(UIBuild::Element("Price", &root->GetTransform(), {0.5f, 0}, {560, 70}, {0, 50}),
+                                       "", 48, Price);
     upgrade->upgradeValuesParent =
         &UIBuild::Element("Values", &root->GetTransform(), {0.5f, 0.5f}, {560, 3 * RowHeight})->Owner();
     upgrade->upgradeValueTemplate = engine::Template::Find(UpgradeTemplates::ValueRow);
@@ -54,7 +54,8 @@ void RegisterUpgradeTemplates() {
     if (registered) return;
     registered = true;
     engine::Template::Register(UpgradeTemplates::ValueRow, "Upgrade Value", BuildValueRow);
-    engine::Template::Register(Corvel::Scripts::Core::CorvelResourcesPaths::UpgradeButton, "Upgrade Button", BuildButton);
+    engine::Template::Register(Corvel::Scripts::Core::CorvelResourcesPaths::UpgradeButton, "Upgrade Button",
+                               BuildButton);
 }
 
 } // namespace Kestrun::Content

@@ -26,7 +26,8 @@ void Screen::Toggle(bool isOn) {
 
 void Screen::GetAllTweens() {
     tweens.clear();
-    for (auto* animation : Owner().GetComponentsInChildren<engine::TweenAnimation>(false)) tweens.emplace_back(animation);
+    for (auto* animation : Owner().GetComponentsInChildren<engine::TweenAnimation>(false))
+        tweens.emplace_back(animation);
 }
 
 void Screen::OnCreated() {

@@ -8,7 +8,8 @@
 
 namespace Brindle::UI::Screen_System {
 namespace {
-void Gather(const UIScreen& self, const engine::SceneObject& object, std::vector<engine::Ref<engine::TweenAnimation>>& out) {
+void Gather(const UIScreen& self, const engine::SceneObject& object,
+            std::vector<engine::Ref<engine::TweenAnimation>>& out) {
     if (auto* screen = object.GetComponent<UIScreen>(); screen && screen != &self) return;
     if (auto* animation = object.GetComponent<engine::TweenAnimation>(); animation && animation->usedByScreen)
         out.emplace_back(animation);

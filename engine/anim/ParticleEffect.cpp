@@ -146,9 +146,8 @@ void ParticleEffect::OnFrame() { Advance(Time::DeltaTime()); }
 
 void ParticleEffect::Advance(float dt) {
     if (particles_.empty()) return;
-    const glm::vec3 gravity = definition_.gravityModifier != 0.0f
-                                  ? Physics::Gravity() * definition_.gravityModifier
-                                  : glm::vec3(0.0f);
+    const glm::vec3 gravity = definition_.gravityModifier != 0.0f ? Physics::Gravity() * definition_.gravityModifier
+                                                                  : glm::vec3(0.0f);
     std::size_t kept = 0;
     for (std::size_t i = 0; i < particles_.size(); ++i) {
         Particle p = particles_[i];

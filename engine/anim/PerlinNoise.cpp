@@ -36,8 +36,13 @@ struct Gradient {
 
 constexpr float kDiagonal = 0.70710678f;
 // Eight unit gradients, axis-aligned and diagonal.
-constexpr Gradient kGradients[8] = {{1, 0},          {-1, 0},         {0, 1},           {0, -1},
-                                    {kDiagonal, kDiagonal}, {-kDiagonal, kDiagonal}, {kDiagonal, -kDiagonal},
+constexpr Gradient kGradients[8] = {{1, 0},
+                                    {-1, 0},
+                                    {0, 1},
+                                    {0, -1},
+                                    {kDiagonal, kDiagonal},
+                                    {-kDiagonal, kDiagonal},
+                                    {kDiagonal, -kDiagonal},
                                     {-kDiagonal, -kDiagonal}};
 
 // The gradients of the two corners of a cell side, indexed by the row hash r = p[x] + y of the
@@ -128,8 +133,7 @@ Float4 Sample4(Float4 x, Float4 y) {
         std::memcpy(&sideA[lane], &kCornerPairs[kPermutation[column] + row], sizeof(Float4));
         std::memcpy(&sideB[lane], &kCornerPairs[kPermutation[column + 1] + row], sizeof(Float4));
     }
-    const auto transpose = [](const Float4 (&side)[4], Float4& lowerX, Float4& lowerY, Float4& upperX,
-                              Float4& upperY) {
+    const auto transpose = [](const Float4(&side)[4], Float4& lowerX, Float4& lowerY, Float4& upperX, Float4& upperY) {
         const Float4 low01 = __builtin_shufflevector(side[0], side[1], 0, 4, 1, 5);
         const Float4 low23 = __builtin_shufflevector(side[2], side[3], 0, 4, 1, 5);
         const Float4 up01 = __builtin_shufflevector(side[0], side[1], 2, 6, 3, 7);

@@ -16,11 +16,8 @@ std::uint64_t NextClipId() {
 } // namespace
 
 AudioClip::AudioClip(std::string name, int sampleRate, int channels, std::vector<std::int16_t> samples)
-    : name_(std::move(name)),
-      sampleRate_(sampleRate > 0 ? sampleRate : 0),
-      channels_(channels > 0 ? channels : 0),
-      samples_(std::move(samples)),
-      id_(NextClipId()) {}
+    : name_(std::move(name)), sampleRate_(sampleRate > 0 ? sampleRate : 0), channels_(channels > 0 ? channels : 0),
+      samples_(std::move(samples)), id_(NextClipId()) {}
 
 std::shared_ptr<const AudioClip> AudioClip::LoadWav(const std::string& file) {
     SDL_AudioSpec format{};
@@ -32,12 +29,14 @@ std::shared_ptr<const AudioClip> AudioClip::LoadWav(const std::string& file) {
     }
     // Keep the file's rate and channel count; only the sample format is normalised.
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, format.format, format.channels, format.freq, AUDIO_S16SYS, format.channels, format.freq) < 0) {
+    if (SDL_BuildAudioCVT(&cvt, format.format, format.channels, format.freq, AUDIO_S16SYS, format.channels,
+                          format.freq) < 0) {
         Log::Error("Sound \"" + file + "\" has an unsupported format: " + SDL_GetError());
         SDL_FreeWAV(buffer);
         return nullptr;
     }
-    std::vector<Uint8> work(static_cast<std::size_t>(length) * static_cast<std::size_t>(cvt.len_mult > 0 ? cvt.len_mult : 1));
+    std::vector<Uint8> work(static_cast<std::size_t>(length) *
+                            static_cast<std::size_t>(cvt.len_mult > 0 ? cvt.len_mult : 1));
     std::memcpy(work.data(), buffer, length);
     SDL_FreeWAV(buffer);
     cvt.buf = work.data();

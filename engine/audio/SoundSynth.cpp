@@ -98,15 +98,15 @@ class EnvelopeGain {
 public:
     EnvelopeGain(const SoundSynth::Envelope& e, std::size_t n, int rate)
         : attack_(static_cast<std::size_t>(std::max(0.0, e.attack) * rate)),
-          release_(std::min(n, static_cast<std::size_t>(std::max(0.0, e.release) * rate))),
-          n_(n),
-          sustain_(std::clamp(e.sustain, 0.0, 1.0)),
-          fall_(e.decay > 0 ? std::exp(-1.0 / (e.decay * rate)) : 1.0) {}
+          release_(std::min(n, static_cast<std::size_t>(std::max(0.0, e.release) * rate))), n_(n),
+          sustain_(std::clamp(e.sustain, 0.0, 1.0)), fall_(e.decay > 0 ? std::exp(-1.0 / (e.decay * rate)) : 1.0) {}
 
     double Next() {
         double g = sustain_ + (1.0 - sustain_) * body_;
-        if (i_ < attack_) g *= 0.5 - 0.5 * std::cos(kPi * static_cast<double>(i_) / static_cast<double>(attack_));
-        else body_ *= fall_;
+        if (i_ < attack_)
+            g *= 0.5 - 0.5 * std::cos(kPi * static_cast<double>(i_) / static_cast<double>(attack_));
+        else
+            body_ *= fall_;
         const std::size_t left = n_ - i_;
         if (left <= release_)
             g *= 0.5 - 0.5 * std::cos(kPi * static_cast<double>(left - 1) / static_cast<double>(release_));
@@ -218,8 +218,8 @@ void SoundSynth::AddNoise(Buffer& into, int sampleRate, double start, double sec
 
 SoundSynth::Samples SoundSynth::Render(Buffer buffer, int sampleRate, double peak) {
     RemoveMean(buffer);
-    const std::size_t fade =
-        std::min(buffer.size() / 2, static_cast<std::size_t>(kEdgeFadeSeconds * std::max(sampleRate, 1)));
+    const std::size_t fade = std::min(buffer.size() / 2,
+                                      static_cast<std::size_t>(kEdgeFadeSeconds * std::max(sampleRate, 1)));
     for (std::size_t i = 0; i < fade; ++i) {
         const double x = static_cast<double>(i) / static_cast<double>(fade);
         const auto g = static_cast<float>(0.5 - 0.5 * std::cos(kPi * x));

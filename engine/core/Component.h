@@ -27,7 +27,9 @@ public:
     SceneObject& Owner() const { return *owner_; }
     Transform& GetTransform() const { return owner_->GetTransform(); }
     template <class T>
-    T* GetComponent() const { return owner_->GetComponent<T>(); }
+    T* GetComponent() const {
+        return owner_->GetComponent<T>();
+    }
 
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool enabled);

@@ -37,7 +37,8 @@ T* ComponentCast(C* c) {
     std::int32_t& entry = detail::ComponentCastCache<T>::entries[id];
     if (entry == 0) {
         T* t = dynamic_cast<T*>(c);
-        entry = t ? static_cast<std::int32_t>((reinterpret_cast<const char*>(t) - reinterpret_cast<const char*>(c)) * 2 + 1)
+        entry = t ? static_cast<std::int32_t>(
+                        (reinterpret_cast<const char*>(t) - reinterpret_cast<const char*>(c)) * 2 + 1)
                   : 2;
     }
     if (entry == 2) return nullptr;

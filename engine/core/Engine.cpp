@@ -27,15 +27,10 @@ std::unique_ptr<Clock> MakeClock(const EngineOptions& options) {
 } // namespace
 
 Engine::Engine(EngineOptions options)
-    : options_(options),
-      clock_(MakeClock(options)),
-      tweens_(std::make_unique<TweenManager>()),
-      physics_(std::make_unique<PhysicsWorld>()),
-      physics2D_(std::make_unique<PhysicsWorld2D>()),
-      activeScene_(std::make_unique<Scene>("Untitled")),
-      persistentScene_(std::make_unique<Scene>("DontDestroyOnLoad")),
-      fixedDeltaTime_(options.fixedDeltaTime),
-      previous_(current) {
+    : options_(options), clock_(MakeClock(options)), tweens_(std::make_unique<TweenManager>()),
+      physics_(std::make_unique<PhysicsWorld>()), physics2D_(std::make_unique<PhysicsWorld2D>()),
+      activeScene_(std::make_unique<Scene>("Untitled")), persistentScene_(std::make_unique<Scene>("DontDestroyOnLoad")),
+      fixedDeltaTime_(options.fixedDeltaTime), previous_(current) {
     current = this;
     realtimeStart_ = clock_->MonotonicSeconds();
     objects_.reserve(1024);
@@ -145,7 +140,9 @@ std::size_t Engine::NextInPass(Pass pass, std::size_t from, std::size_t end) con
 
 void Engine::QueueStart(Component& component) { pendingStart_.emplace_back(&component); }
 
-void Engine::QueueDestroy(SceneObject& object, double atTime) { pendingDestroy_.push_back({Ref<SceneObject>(&object), atTime}); }
+void Engine::QueueDestroy(SceneObject& object, double atTime) {
+    pendingDestroy_.push_back({Ref<SceneObject>(&object), atTime});
+}
 
 void Engine::RunPendingStarts() {
     // Scene-start hooks may enable further components; those start in this same pass.
@@ -275,7 +272,7 @@ void Engine::Shutdown() {
     for (int guard = 0; !objects_.empty() && guard < 1000000; ++guard) {
         SceneObject* o = objects_.back().get();
         SceneObject::DestroyImmediate(o->GetTransform().Root()->Object().IsAlive() ? &o->GetTransform().Root()->Object()
-                                                                                  : o);
+                                                                                   : o);
     }
     pendingDestroy_.clear();
     pendingStart_.clear();

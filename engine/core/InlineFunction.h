@@ -85,8 +85,8 @@ private:
     };
 
     template <class D>
-    static constexpr bool kInline = sizeof(D) <= Capacity && alignof(D) <= alignof(std::max_align_t) &&
-                                    std::is_nothrow_move_constructible_v<D>;
+    static constexpr bool kInline = sizeof(D) <= Capacity &&
+                                    alignof(D) <= alignof(std::max_align_t) && std::is_nothrow_move_constructible_v<D>;
 
     template <class D>
     static const Ops* OpsFor() {

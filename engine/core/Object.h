@@ -41,7 +41,10 @@ public:
     explicit operator bool() const { return Get() != nullptr; }
     /// True when a target was set and has been destroyed since.
     bool IsStale() const { return ptr_ && token_.expired(); }
-    void Reset() { ptr_ = nullptr; token_.reset(); }
+    void Reset() {
+        ptr_ = nullptr;
+        token_.reset();
+    }
 
     friend bool operator==(const Ref& a, const Ref& b) { return a.Get() == b.Get(); }
     friend bool operator==(const Ref& a, const T* b) { return a.Get() == b; }

@@ -56,7 +56,9 @@ public:
         std::shared_ptr<detail::RoutineState> state;
 
         static void* operator new(std::size_t size) { return detail::RoutineMemory::Allocate(size); }
-        static void operator delete(void* frame, std::size_t size) noexcept { detail::RoutineMemory::Free(frame, size); }
+        static void operator delete(void* frame, std::size_t size) noexcept {
+            detail::RoutineMemory::Free(frame, size);
+        }
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
         coro::suspend_always initial_suspend() noexcept { return {}; }

@@ -37,7 +37,7 @@ void* RoutineMemory::Allocate(std::size_t size) {
             Head(c) = b->next;
             return b;
         }
-        return ::operator new(c * kGranule);
+        return ::operator new(c* kGranule);
     }
 #endif
     return ::operator new(size);

@@ -28,8 +28,8 @@ glm::mat4 AffineProduct(const glm::mat4& a, const glm::mat4& b) {
     glm::mat4 out;
     for (int c = 0; c < 3; ++c)
         out[c] = glm::vec4(glm::vec3(a[0]) * b[c][0] + glm::vec3(a[1]) * b[c][1] + glm::vec3(a[2]) * b[c][2], 0.0f);
-    out[3] = glm::vec4(glm::vec3(a[0]) * b[3][0] + glm::vec3(a[1]) * b[3][1] + glm::vec3(a[2]) * b[3][2] + glm::vec3(a[3]),
-                       1.0f);
+    out[3] = glm::vec4(
+        glm::vec3(a[0]) * b[3][0] + glm::vec3(a[1]) * b[3][1] + glm::vec3(a[2]) * b[3][2] + glm::vec3(a[3]), 1.0f);
     return out;
 }
 } // namespace
@@ -59,8 +59,8 @@ const glm::mat4& Transform::WorldToLocal() const {
 glm::vec3 Transform::PositionUnderParent() const {
     // The position needs only the parent's matrix, not this node's rotation and scale.
     const glm::mat4& p = parent_->LocalToWorld();
-    return glm::vec3(p[0]) * localPosition_.x + glm::vec3(p[1]) * localPosition_.y + glm::vec3(p[2]) * localPosition_.z +
-           glm::vec3(p[3]);
+    return glm::vec3(p[0]) * localPosition_.x + glm::vec3(p[1]) * localPosition_.y +
+           glm::vec3(p[2]) * localPosition_.z + glm::vec3(p[3]);
 }
 
 glm::quat Transform::RotationUnderParent() const {
@@ -80,7 +80,6 @@ const glm::quat& Transform::InverseRotation() const {
 }
 
 glm::vec3 Transform::LossyScale() const { return parent_ ? parent_->LossyScale() * localScale_ : localScale_; }
-
 
 glm::vec3 Transform::Right() const { return Rotation() * glm::vec3(1, 0, 0); }
 glm::vec3 Transform::Up() const { return Rotation() * glm::vec3(0, 1, 0); }

@@ -24,12 +24,9 @@ bool initialised = false;
 
 ImVec4 ColourOf(LogLevel level) {
     switch (level) {
-    case LogLevel::Error:
-        return {1.0f, 0.45f, 0.4f, 1.0f};
-    case LogLevel::Warning:
-        return {1.0f, 0.85f, 0.35f, 1.0f};
-    default:
-        return {0.85f, 0.85f, 0.85f, 1.0f};
+    case LogLevel::Error: return {1.0f, 0.45f, 0.4f, 1.0f};
+    case LogLevel::Warning: return {1.0f, 0.85f, 0.35f, 1.0f};
+    default: return {0.85f, 0.85f, 0.85f, 1.0f};
     }
 }
 
@@ -118,7 +115,8 @@ bool DebugOverlaysUi::Init(SDL_Window* window, void* glContext, bool glesContext
     ImGui::CreateContext();
     ImGui::GetIO().IniFilename = nullptr; // never write imgui.ini into the working folder
     ImGui::StyleColorsDark();
-    if (!ImGui_ImplSDL2_InitForOpenGL(window, glContext) || !ImGui_ImplOpenGL3_Init(kBackendGles ? "#version 300 es" : "#version 330 core")) {
+    if (!ImGui_ImplSDL2_InitForOpenGL(window, glContext) ||
+        !ImGui_ImplOpenGL3_Init(kBackendGles ? "#version 300 es" : "#version 330 core")) {
         Log::Error("Debug overlays couldn't be set up; not shown");
         ImGui::DestroyContext();
         return false;
@@ -148,18 +146,15 @@ bool DebugOverlaysUi::ProcessEvent(const SDL_Event& event) {
     switch (event.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-    case SDL_TEXTINPUT:
-        return io.WantCaptureKeyboard;
+    case SDL_TEXTINPUT: return io.WantCaptureKeyboard;
     case SDL_MOUSEMOTION:
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
     case SDL_MOUSEWHEEL:
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
-    case SDL_FINGERUP:
-        return io.WantCaptureMouse;
-    default:
-        return false;
+    case SDL_FINGERUP: return io.WantCaptureMouse;
+    default: return false;
     }
 }
 
@@ -182,7 +177,8 @@ bool DebugOverlaysUi::HasAnythingToDraw() {
 }
 
 void DebugOverlaysUi::BuildWindows() {
-    if (auto* counter = FrameRateCounter::Instance(); counter && counter->CurrentMode() != FrameRateCounter::Mode::Disabled)
+    if (auto* counter = FrameRateCounter::Instance();
+        counter && counter->CurrentMode() != FrameRateCounter::Mode::Disabled)
         BuildCounter(*counter);
     if (auto* console = DebugConsoleOverlay::Instance(); console && console->IsOpen()) BuildConsole(*console);
     if (noticeFramesLeft > 0) {

@@ -97,8 +97,8 @@ void BroadPhase::FindPairs(const std::vector<PhysicsProxy>& proxies, std::vector
         for (std::size_t j = i + 1; j < n; ++j) {
             const SweepEntry& f = sweep_[j];
             if (f.min[ax] > reach) break;
-            if (f.min.x > e.max.x || f.max.x < e.min.x || f.min.y > e.max.y || f.max.y < e.min.y ||
-                f.min.z > e.max.z || f.max.z < e.min.z)
+            if (f.min.x > e.max.x || f.max.x < e.min.x || f.min.y > e.max.y || f.max.y < e.min.y || f.min.z > e.max.z ||
+                f.max.z < e.min.z)
                 continue;
             const PhysicsProxy& p = proxies[e.slot];
             const PhysicsProxy& q = proxies[f.slot];

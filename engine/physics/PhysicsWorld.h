@@ -30,8 +30,8 @@ public:
     glm::vec3 Gravity() const;
     void SetGravity(const glm::vec3& gravity);
 
-    bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
-                 RaycastHit& hit, int layerMask, QueryTriggers triggers) const;
+    bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, RaycastHit& hit, int layerMask,
+                 QueryTriggers triggers) const;
 
     std::size_t ColliderCount() const;
     std::size_t BodyCount() const;

@@ -155,7 +155,8 @@ void PhysicsWorld2D::State::Collide() {
             if (!ShapesContact2D(p.shape, q.shape, 0.0f, contact) || !(contact.depth > 0.0f)) continue;
             record(p, q, contact, true);
         }
-    std::sort(found.begin(), found.end(), [](const ContactTracker2D::Pair& x, const ContactTracker2D::Pair& y) { return x.key < y.key; });
+    std::sort(found.begin(), found.end(),
+              [](const ContactTracker2D::Pair& x, const ContactTracker2D::Pair& y) { return x.key < y.key; });
 }
 
 PhysicsWorld2D::PhysicsWorld2D() : state_(std::make_unique<State>()) {}

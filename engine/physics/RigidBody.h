@@ -13,10 +13,10 @@ class PhysicsWorld;
 
 /// How AddForce and AddTorque read their argument.
 enum class ForceMode {
-    Force,          ///< continuous, scaled by the step and divided by mass
-    Acceleration,   ///< continuous, scaled by the step, mass ignored
-    Impulse,        ///< instant, divided by mass
-    VelocityChange  ///< instant, mass ignored
+    Force,         ///< continuous, scaled by the step and divided by mass
+    Acceleration,  ///< continuous, scaled by the step, mass ignored
+    Impulse,       ///< instant, divided by mass
+    VelocityChange ///< instant, mass ignored
 };
 
 /// Makes its object (and the colliders on it and below it) a moving body of the physics world.

@@ -14,9 +14,7 @@
 namespace engine {
 namespace {
 bool reported = false;
-void ResetReported() {
-    reported = false;
-}
+void ResetReported() { reported = false; }
 
 void Fail(const std::string& file, const std::string& why) {
     if (reported) return;

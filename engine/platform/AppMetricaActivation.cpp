@@ -18,7 +18,8 @@ public:
 const Template* AppMetricaActivation::RegisterTemplate() {
     return Template::Register(TemplatePath, "AppMetrica", [](Transform* parent) {
         auto* object = SceneObject::Create("AppMetrica", parent);
-        object->AddComponent<AppMetricaActivation>()->apiKey = Resources::Load<ActivationSettings>(SettingsPath)->apiKey;
+        object->AddComponent<AppMetricaActivation>()->apiKey =
+            Resources::Load<ActivationSettings>(SettingsPath)->apiKey;
         return object;
     });
 }

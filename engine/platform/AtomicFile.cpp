@@ -32,7 +32,7 @@ bool Close(int fd) { return ::close(fd) == 0 || errno == EINTR; }
 } // namespace
 
 bool AtomicFile::Write(const std::string& path, std::string_view data, std::string* error) {
-    struct stat st{};
+    struct stat st {};
     if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
         if (S_ISDIR(st.st_mode)) {
             if (error) *error = path + " is a folder";

@@ -10,7 +10,8 @@ int DesktopPlatformDevice::SystemMemorySize() const { return SDL_GetSystemRAM();
 
 void DesktopPlatformDevice::SetResolution(int width, int height, bool fullScreen) {
     (void)fullScreen;
-    Log::Info("Resolution " + std::to_string(width) + "x" + std::to_string(height) + " requested; the window keeps its size");
+    Log::Info("Resolution " + std::to_string(width) + "x" + std::to_string(height) +
+              " requested; the window keeps its size");
 }
 
 void DesktopPlatformDevice::OpenURL(const std::string& url) {

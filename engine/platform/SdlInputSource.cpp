@@ -43,9 +43,7 @@ bool SdlInputSource::Feed(const SDL_Event& event) {
     case SDL_KEYDOWN:
         if (!event.key.repeat) queue_.KeyDown(event.key.keysym.sym);
         return true;
-    case SDL_KEYUP:
-        queue_.KeyUp(event.key.keysym.sym);
-        return true;
+    case SDL_KEYUP: queue_.KeyUp(event.key.keysym.sym); return true;
     case SDL_MOUSEBUTTONDOWN:
         if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) return false;
         mouseDown_ = true;
@@ -85,8 +83,7 @@ bool SdlInputSource::Feed(const SDL_Event& event) {
         case SDL_WINDOWEVENT_FOCUS_LOST: queue_.Focus(false); return true;
         default: return false;
         }
-    default:
-        return false;
+    default: return false;
     }
 }
 

@@ -13,8 +13,8 @@
 namespace engine {
 namespace {
 
-constexpr float kBakeSize = 44.0f;   // pixels per em in the atlas
-constexpr int kPadding = 6;          // texels of distance field around each glyph
+constexpr float kBakeSize = 44.0f; // pixels per em in the atlas
+constexpr int kPadding = 6;        // texels of distance field around each glyph
 constexpr float kOnEdge = 128.0f;
 constexpr float kPixelDistScale = kOnEdge / static_cast<float>(kPadding);
 constexpr std::uint32_t kReplacement = '?';
@@ -93,8 +93,9 @@ const Font::Glyph* Font::Bake(std::uint32_t codepoint) const {
     stbtt_GetCodepointHMetrics(&info, cp, &advance, &lsb);
     g.advance = static_cast<float>(advance) * source_->emScale / kBakeSize;
     int w = 0, h = 0, xoff = 0, yoff = 0;
-    unsigned char* bitmap = stbtt_GetCodepointSDF(&info, source_->emScale, cp, kPadding, static_cast<unsigned char>(kOnEdge),
-                                                  kPixelDistScale, &w, &h, &xoff, &yoff);
+    unsigned char* bitmap = stbtt_GetCodepointSDF(&info, source_->emScale, cp, kPadding,
+                                                  static_cast<unsigned char>(kOnEdge), kPixelDistScale, &w, &h, &xoff,
+                                                  &yoff);
     if (bitmap) {
         // Shelf packing; the atlas grows downward when it is full.
         if (shelfX_ + w + 1 > atlasWidth_) {
@@ -111,7 +112,8 @@ const Font::Glyph* Font::Bake(std::uint32_t codepoint) const {
         g.w = w;
         g.h = h;
         for (int row = 0; row < h; ++row)
-            std::copy_n(bitmap + row * w, w, atlas_.begin() + (static_cast<std::ptrdiff_t>(g.y + row) * atlasWidth_ + g.x));
+            std::copy_n(bitmap + row * w, w,
+                        atlas_.begin() + (static_cast<std::ptrdiff_t>(g.y + row) * atlasWidth_ + g.x));
         shelfX_ += w + 1;
         shelfHeight_ = std::max(shelfHeight_, h);
         g.offset = glm::vec2(static_cast<float>(xoff), static_cast<float>(yoff)) / kBakeSize;
@@ -160,7 +162,9 @@ void Font::Layout(std::string_view text, float size, TextAlignment alignment, st
         if (end == std::string_view::npos) end = text.size();
         const std::string_view line = text.substr(start, end - start);
         const float width = LineWidth(line) * size;
-        float pen = alignment == TextAlignment::Left ? 0.0f : alignment == TextAlignment::Center ? -width * 0.5f : -width;
+        float pen = alignment == TextAlignment::Left     ? 0.0f
+                    : alignment == TextAlignment::Center ? -width * 0.5f
+                                                         : -width;
         const float baseline = top + ascent_ * size;
         for (std::size_t i = 0; i < line.size();) {
             const Glyph* g = Find(NextCodepoint(line, i));

@@ -53,9 +53,9 @@ public:
 
 private:
     struct Glyph {
-        glm::vec2 offset{0.0f};  // top-left corner relative to the pen, font-size units
-        glm::vec2 extent{0.0f};  // size, font-size units
-        int x = 0, y = 0, w = 0, h = 0;  // place in the atlas, texels
+        glm::vec2 offset{0.0f};         // top-left corner relative to the pen, font-size units
+        glm::vec2 extent{0.0f};         // size, font-size units
+        int x = 0, y = 0, w = 0, h = 0; // place in the atlas, texels
         float advance = 0;
     };
     struct Source;

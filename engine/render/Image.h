@@ -15,7 +15,8 @@ struct Image {
 
     bool Empty() const { return width <= 0 || height <= 0 || pixels.empty(); }
     const std::uint8_t* Pixel(int x, int y) const {
-        return pixels.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+        return pixels.data() +
+               (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
     }
     Color At(int x, int y) const;
     /// The picture as PNG bytes; empty when it is empty.

@@ -31,7 +31,7 @@ void AssignFacetNormals(std::vector<MeshVertex>& vertices, std::vector<std::uint
         for (int k = 0; k < 3 && pick < 0; ++k)
             if (!taken[tri[k]]) pick = k;
         if (pick < 0) {
-            if (vertices.size() >= 65535) continue;  // no room for a copy: shade as is
+            if (vertices.size() >= 65535) continue; // no room for a copy: shade as is
             vertices.push_back(vertices[tri[2]]);
             claimed.push_back(glm::vec3(0.0f));
             taken.push_back(false);

@@ -61,15 +61,16 @@ void MeshBuilder::Transform(std::size_t mark, const glm::mat4& matrix) {
     // A mirroring matrix turns faces inside out; wind them back.
     if (glm::determinant(glm::mat3(matrix)) < 0) {
         for (std::size_t t = 0; t + 2 < indices_.size(); t += 3)
-            if (std::min({indices_[t], indices_[t + 1], indices_[t + 2]}) >= mark) std::swap(indices_[t + 1], indices_[t + 2]);
+            if (std::min({indices_[t], indices_[t + 1], indices_[t + 2]}) >= mark)
+                std::swap(indices_[t + 1], indices_[t + 2]);
     }
 }
 
 namespace {
 
 /// Winds every triangle added since `firstIndex` outward from `inside` (all our solids are convex).
-void OrientOutward(std::vector<std::uint16_t>& indices, const std::vector<MeshVertex>& vertices,
-                   std::size_t firstIndex, const glm::vec3& inside) {
+void OrientOutward(std::vector<std::uint16_t>& indices, const std::vector<MeshVertex>& vertices, std::size_t firstIndex,
+                   const glm::vec3& inside) {
     for (std::size_t t = firstIndex; t + 2 < indices.size(); t += 3) {
         const glm::vec3 a = vertices[indices[t]].position;
         const glm::vec3 b = vertices[indices[t + 1]].position;
@@ -166,7 +167,7 @@ void MeshBuilder::Sphere(const glm::vec3& center, float radius, int segments, in
     for (int s = 0; s < segments; ++s) AddTriangle(north, at(1, s), at(1, s + 1));
     for (int r = 1; r + 1 < rings; ++r)
         for (int s = 0; s < segments; ++s) {
-            if (r % 2 == 1) {  // this ring is the turned one
+            if (r % 2 == 1) { // this ring is the turned one
                 AddTriangle(at(r + 1, s), at(r + 1, s + 1), at(r, s));
                 AddTriangle(at(r, s), at(r, s + 1), at(r + 1, s + 1));
             } else {
@@ -181,13 +182,13 @@ void MeshBuilder::Sphere(const glm::vec3& center, float radius, int segments, in
 void MeshBuilder::Icosphere(const glm::vec3& center, float radius) {
     const std::size_t first = indices_.size();
     const float t = (1.0f + std::sqrt(5.0f)) * 0.5f;
-    const glm::vec3 p[12] = {{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0}, {0, -1, t}, {0, 1, t},
-                             {0, -1, -t}, {0, 1, -t}, {t, 0, -1}, {t, 0, 1}, {-t, 0, -1}, {-t, 0, 1}};
+    const glm::vec3 p[12] = {{-1, t, 0},  {1, t, 0},  {-1, -t, 0}, {1, -t, 0}, {0, -1, t},  {0, 1, t},
+                             {0, -1, -t}, {0, 1, -t}, {t, 0, -1},  {t, 0, 1},  {-t, 0, -1}, {-t, 0, 1}};
     const auto base = static_cast<std::uint16_t>(vertices_.size());
     for (const auto& q : p) AddVertex(center + glm::normalize(q) * radius);
-    const int f[20][3] = {{0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4},
+    const int f[20][3] = {{0, 11, 5},  {0, 5, 1},  {0, 1, 7},  {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4},
                           {11, 10, 2}, {10, 7, 6}, {7, 1, 8},  {3, 9, 4},  {3, 4, 2},   {3, 2, 6}, {3, 6, 8},
-                          {3, 8, 9},  {4, 9, 5},  {2, 4, 11}, {6, 2, 10}, {8, 6, 7},   {9, 8, 1}};
+                          {3, 8, 9},   {4, 9, 5},  {2, 4, 11}, {6, 2, 10}, {8, 6, 7},   {9, 8, 1}};
     for (const auto& tri : f)
         AddTriangle(static_cast<std::uint16_t>(base + tri[0]), static_cast<std::uint16_t>(base + tri[1]),
                     static_cast<std::uint16_t>(base + tri[2]));
@@ -203,15 +204,17 @@ void MeshBuilder::Capsule(const glm::vec3& baseCenter, float radius, float heigh
     const glm::vec3 high = low + glm::vec3(0, straight, 0);
     const std::uint16_t north = AddVertex(high + glm::vec3(0, radius, 0));
     const auto ringStart = static_cast<std::uint16_t>(vertices_.size());
-    const int ringCount = 2 * capRings;  // top cap rings down to the equator, then the bottom cap's
+    const int ringCount = 2 * capRings; // top cap rings down to the equator, then the bottom cap's
     for (int r = 0; r < ringCount; ++r) {
         const bool upper = r < capRings;
         const float phi = upper ? glm::half_pi<float>() * static_cast<float>(r + 1) / static_cast<float>(capRings)
-                                : glm::half_pi<float>() * (1.0f + static_cast<float>(r - capRings) / static_cast<float>(capRings));
+                                : glm::half_pi<float>() *
+                                      (1.0f + static_cast<float>(r - capRings) / static_cast<float>(capRings));
         const glm::vec3 c = upper ? high : low;
         for (int s = 0; s < segments; ++s) {
             const float theta = glm::two_pi<float>() * static_cast<float>(s) / static_cast<float>(segments);
-            AddVertex(c + radius * glm::vec3(std::sin(phi) * std::sin(theta), std::cos(phi), std::sin(phi) * std::cos(theta)));
+            AddVertex(c + radius * glm::vec3(std::sin(phi) * std::sin(theta), std::cos(phi),
+                                             std::sin(phi) * std::cos(theta)));
         }
     }
     const std::uint16_t south = AddVertex(low - glm::vec3(0, radius, 0));
@@ -235,7 +238,8 @@ void MeshBuilder::RoundedPanel(const glm::vec3& center, float width, float heigh
                                   {width * 0.5f - radius, -height * 0.5f + radius}};
     for (int c = 0; c < 4; ++c)
         for (int i = 0; i <= cornerSegments; ++i) {
-            const float a = glm::half_pi<float>() * (static_cast<float>(c) + static_cast<float>(i) / static_cast<float>(cornerSegments));
+            const float a = glm::half_pi<float>() *
+                            (static_cast<float>(c) + static_cast<float>(i) / static_cast<float>(cornerSegments));
             outline.push_back(corners[c] + radius * glm::vec2(std::cos(a), std::sin(a)));
         }
     const auto n = static_cast<int>(outline.size());

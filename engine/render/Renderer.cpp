@@ -32,8 +32,8 @@ namespace {
 struct Instance {
     glm::vec4 rows[3];
     glm::vec4 color;
-    glm::vec4 legArm;  // cos, sin of the legs' turn; cos, sin of the arm of swing +1
-    glm::vec4 armBob;  // cos, sin of the arm of swing -1; the bob
+    glm::vec4 legArm; // cos, sin of the legs' turn; cos, sin of the arm of swing +1
+    glm::vec4 armBob; // cos, sin of the arm of swing -1; the bob
 };
 static_assert(sizeof(Instance) == 96);
 
@@ -94,7 +94,7 @@ struct Group {
     const Mesh* mesh = nullptr;
     int program = FacetFog;
     std::vector<Instance> instances;
-    std::vector<std::pair<float, std::uint32_t>> order;  // squared distance, instance
+    std::vector<std::pair<float, std::uint32_t>> order; // squared distance, instance
     float nearest = 0;
 };
 
@@ -123,7 +123,7 @@ struct FogRange {
     /// `center`, `radius`: a sphere holding every pose; `lowest`, `highest`: the world heights of
     /// the rest pose's bounds.
     int ProgramFor(const glm::vec3& center, float radius, float lowest, float highest) const {
-        if (!facetFogReady) return PixelFog;  // exact everywhere, only dearer
+        if (!facetFogReady) return PixelFog; // exact everywhere, only dearer
         if (!enabled) return FacetFog;
         const float depth = glm::dot(center - eye, forward);
         // Within an object the distance fog must stay within a step of 1/64 (at most four levels
@@ -154,7 +154,7 @@ glm::mat4 FacingCamera(const glm::mat4& model, const glm::vec3& eye) {
     glm::vec3 toEye = eye - glm::vec3(model[3]);
     toEye -= u * glm::dot(toEye, u);
     const float along = glm::length(toEye);
-    if (along <= 1e-6f) return model;  // straight above: any turn faces it as well
+    if (along <= 1e-6f) return model; // straight above: any turn faces it as well
     const glm::vec3 forward = toEye / along;
     glm::mat4 m = model;
     // Left-handed axes: right = up x forward.
@@ -186,7 +186,7 @@ struct Frustum {
 /// A particle's placement: tumbling about an axis of its own, shrinking away over the last
 /// part of its life.
 glm::mat4 ParticleModel(const Particle& p, float spin) {
-    constexpr float kShrinkFrom = 0.6f;  // of the lifetime
+    constexpr float kShrinkFrom = 0.6f; // of the lifetime
     const float life = p.lifetime > 0 ? std::clamp(p.age / p.lifetime, 0.0f, 1.0f) : 1.0f;
     const float size = p.size * std::min(1.0f, (1.0f - life) / (1.0f - kShrinkFrom));
     std::uint32_t h = p.id * 0x9E3779B9u + 0x7F4A7C15u;
@@ -232,7 +232,7 @@ struct Renderer::Impl {
     struct Shadow {
         glm::vec3 position;
         float radius;
-        float distance;  // from the camera
+        float distance; // from the camera
     };
     std::vector<Shadow> shadows;
     std::vector<UIVertex> shadowVertices;
@@ -270,9 +270,11 @@ struct Renderer::Impl {
                      mesh.Indices().data(), GL_STATIC_DRAW);
         const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
         glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(MeshVertex, position)));
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+        glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                              reinterpret_cast<void*>(offsetof(MeshVertex, color)));
         glEnableVertexAttribArray(2);
         glVertexAttribPointer(2, 3, GL_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
         glEnableVertexAttribArray(3);
@@ -295,9 +297,12 @@ struct Renderer::Impl {
         for (GLuint r = 0; r < 3; ++r)
             glVertexAttribPointer(4 + r, 4, GL_FLOAT, GL_FALSE, stride,
                                   reinterpret_cast<void*>(base + offsetof(Instance, rows) + r * sizeof(glm::vec4)));
-        glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, color)));
-        glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, legArm)));
-        glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, armBob)));
+        glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(base + offsetof(Instance, color)));
+        glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(base + offsetof(Instance, legArm)));
+        glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(base + offsetof(Instance, armBob)));
         glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(count));
         stats.drawCalls++;
         stats.triangles += mesh.TriangleCount() * count;
@@ -321,11 +326,10 @@ struct Renderer::Impl {
         shadowIndices.clear();
         const RenderSettings& settings = RenderSettings::Active();
         const Color c = settings.shadowColor;
-        std::uint8_t rgba[4] = {
-            static_cast<std::uint8_t>(std::lround(std::clamp(c.r, 0.0f, 1.0f) * 255)),
-            static_cast<std::uint8_t>(std::lround(std::clamp(c.g, 0.0f, 1.0f) * 255)),
-            static_cast<std::uint8_t>(std::lround(std::clamp(c.b, 0.0f, 1.0f) * 255)),
-            static_cast<std::uint8_t>(std::lround(std::clamp(c.a, 0.0f, 1.0f) * 255))};
+        std::uint8_t rgba[4] = {static_cast<std::uint8_t>(std::lround(std::clamp(c.r, 0.0f, 1.0f) * 255)),
+                                static_cast<std::uint8_t>(std::lround(std::clamp(c.g, 0.0f, 1.0f) * 255)),
+                                static_cast<std::uint8_t>(std::lround(std::clamp(c.b, 0.0f, 1.0f) * 255)),
+                                static_cast<std::uint8_t>(std::lround(std::clamp(c.a, 0.0f, 1.0f) * 255))};
         // A polygon around the unit disc (the falloff is zero outside it).
         constexpr int kSides = 8;
         glm::vec2 corners[kSides];
@@ -334,9 +338,11 @@ struct Renderer::Impl {
             corners[i] = glm::vec2(std::cos(a), std::sin(a)) / std::cos(3.14159265f / kSides);
         }
         // Pushed a little the way the light falls, so what stands on a shadow leaves some in view.
-        const glm::vec3 away = glm::vec3(lightDir.x, 0, lightDir.z) / std::max(-lightDir.y, 0.35f) * settings.shadowShift;
+        const glm::vec3 away = glm::vec3(lightDir.x, 0, lightDir.z) / std::max(-lightDir.y, 0.35f) *
+                               settings.shadowShift;
         // They fade out over the last fifth of their distance instead of vanishing at once.
-        const float fadeFrom = settings.shadowDistance * 0.8f, fadeSpan = std::max(settings.shadowDistance - fadeFrom, 0.001f);
+        const float fadeFrom = settings.shadowDistance * 0.8f,
+                    fadeSpan = std::max(settings.shadowDistance - fadeFrom, 0.001f);
         for (const Shadow& shadow : shadows) {
             const auto base = static_cast<std::uint32_t>(shadowVertices.size());
             const float fade = std::clamp((settings.shadowDistance - shadow.distance) / fadeSpan, 0.0f, 1.0f);
@@ -349,7 +355,8 @@ struct Renderer::Impl {
                 std::copy(rgba, rgba + 4, v.color);
                 shadowVertices.push_back(v);
             }
-            for (std::uint32_t i = 1; i + 1 < kSides; ++i) shadowIndices.insert(shadowIndices.end(), {base, base + i, base + i + 1});
+            for (std::uint32_t i = 1; i + 1 < kSides; ++i)
+                shadowIndices.insert(shadowIndices.end(), {base, base + i, base + i + 1});
         }
     }
 
@@ -415,7 +422,8 @@ struct Renderer::Impl {
             if (cmd.clipped) {
                 glEnable(GL_SCISSOR_TEST);
                 const auto x = static_cast<GLint>(std::floor(cmd.clip.x * sx));
-                const auto y = static_cast<GLint>(std::floor(static_cast<float>(height) - (cmd.clip.y + cmd.clip.height) * sy));
+                const auto y = static_cast<GLint>(
+                    std::floor(static_cast<float>(height) - (cmd.clip.y + cmd.clip.height) * sy));
                 glScissor(x, y, static_cast<GLsizei>(std::ceil(cmd.clip.width * sx)),
                           static_cast<GLsizei>(std::ceil(cmd.clip.height * sy)));
             } else {
@@ -464,10 +472,12 @@ struct Renderer::Impl {
         const int lines = std::max(1, static_cast<int>(std::lround(extent.y / (font->LineHeight() * size))));
         // Layout y grows downward from the first line's top; shift so the label centres on the anchor.
         const float top = lines == 1 ? font->CapCenter() * size : extent.y * 0.5f;
-        const float left = t.alignment == TextAlignment::Left ? 0.0f : t.alignment == TextAlignment::Center ? -extent.x * 0.5f : -extent.x;
+        const float left = t.alignment == TextAlignment::Left     ? 0.0f
+                           : t.alignment == TextAlignment::Center ? -extent.x * 0.5f
+                                                                  : -extent.x;
         auto place = [&](const glm::vec2& p) { return origin + right * p.x - up * (p.y - top); };
-        auto emit = [&](const glm::vec2& p0, const glm::vec2& p1, const glm::vec2& l0, const glm::vec2& l1, const Color& c,
-                        const glm::vec4& quadShape) {
+        auto emit = [&](const glm::vec2& p0, const glm::vec2& p1, const glm::vec2& l0, const glm::vec2& l1,
+                        const Color& c, const glm::vec4& quadShape) {
             UIVertex v[4];
             const glm::vec2 corners[4] = {{p0.x, p0.y}, {p1.x, p0.y}, {p1.x, p1.y}, {p0.x, p1.y}};
             const glm::vec2 locals[4] = {{l0.x, l0.y}, {l1.x, l0.y}, {l1.x, l1.y}, {l0.x, l1.y}};
@@ -488,7 +498,8 @@ struct Renderer::Impl {
             const glm::vec2 center(left + extent.x * 0.5f, top);
             const float radius = std::min({t.backgroundRadius * size, half.x, half.y});
             const glm::vec2 m(size * 0.05f);
-            emit(center - half - m, center + half + m, -half - m, half + m, t.backgroundColor, {0, half.x, half.y, radius});
+            emit(center - half - m, center + half + m, -half - m, half + m, t.backgroundColor,
+                 {0, half.x, half.y, radius});
         }
         quads.clear();
         font->Layout(t.text, size, t.alignment, quads);
@@ -523,8 +534,8 @@ struct Renderer::Impl {
         glBindTexture(GL_TEXTURE_2D, fontTexture);
         glBindVertexArray(shapeVao);
         glBindBuffer(GL_ARRAY_BUFFER, shapeVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(UIVertex)),
-                     vertices.data(), GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(UIVertex)), vertices.data(),
+                     GL_STREAM_DRAW);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, shapeIbo);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
                      indices.data(), GL_STREAM_DRAW);
@@ -618,8 +629,13 @@ void Renderer::RenderScene(int width, int height) {
     const glm::vec3 eye = camera->GetTransform().Position();
     const Frustum frustum(viewProj);
     static const int BaseColor = PropertyToId("_BaseColor");
-    const FogRange fogRange{settings.fogEnabled,  settings.fogTop, settings.fogBottom, settings.fogStart,
-                            settings.fogEnd,      eye,             camera->GetTransform().Forward(),
+    const FogRange fogRange{settings.fogEnabled,
+                            settings.fogTop,
+                            settings.fogBottom,
+                            settings.fogStart,
+                            settings.fogEnd,
+                            eye,
+                            camera->GetTransform().Forward(),
                             r.scene[FacetFog].program != nullptr};
 
     for (auto& g : r.groups) {
@@ -632,8 +648,8 @@ void Renderer::RenderScene(int width, int height) {
         if (!mr->visible || !mr->mesh || !mr->IsActiveAndEnabled()) continue;
         const glm::mat4& model = mr->GetTransform().LocalToWorld();
         const glm::vec3 center = glm::vec3(model * glm::vec4(mr->mesh->BoundsCenter(), 1.0f));
-        const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
-                                      glm::length(glm::vec3(model[2]))});
+        const float scale = std::max(
+            {glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])), glm::length(glm::vec3(model[2]))});
         if (!frustum.Sees(center, mr->mesh->BoundsRadius() * scale)) {
             r.stats.culled++;
             continue;
@@ -645,7 +661,8 @@ void Renderer::RenderScene(int width, int height) {
         const float distance2 = glm::dot(toEye, toEye);
         const Mesh* mesh = mr->mesh;
         if (!blended)
-            while (mesh->Lod() && distance2 > mesh->LodDistance() * mesh->LodDistance() * scale * scale) mesh = mesh->Lod();
+            while (mesh->Lod() && distance2 > mesh->LodDistance() * mesh->LodDistance() * scale * scale)
+                mesh = mesh->Lod();
         const Instance inst = MakeInstance(mesh->FacesCamera() ? FacingCamera(model, eye) : model, c, mr->animation);
         const auto [lowest, highest] = HeightRange(*mr->mesh, model);
         const int program = fogRange.ProgramFor(center, mr->mesh->BoundsRadius() * scale, lowest, highest);
@@ -721,7 +738,7 @@ void Renderer::RenderScene(int width, int height) {
         glUniform4f(sp.fog, settings.fogTop, settings.fogBottom, settings.fogStart, settings.fogEnd);
         glUniform1f(sp.fogAmount, settings.fogEnabled ? 1.0f : 0.0f);
     }
-    int bound = PixelFog;  // the last one set up is in use
+    int bound = PixelFog; // the last one set up is in use
     auto use = [&](int program) {
         if (program == bound) return;
         r.scene[program].program->Use();
@@ -765,8 +782,8 @@ void Renderer::RenderScene(int width, int height) {
         while (i < r.transparent.size()) {
             const Transparent& t = r.transparent[i];
             std::size_t j = i + 1;
-            while (j < r.transparent.size() && r.transparent[j].mesh == t.mesh && r.transparent[j].material == t.material &&
-                   r.transparent[j].program == t.program)
+            while (j < r.transparent.size() && r.transparent[j].mesh == t.mesh &&
+                   r.transparent[j].material == t.material && r.transparent[j].program == t.program)
                 ++j;
             use(t.program);
             r.DrawInstances(*t.mesh, offset + i, j - i);

@@ -85,8 +85,8 @@ public:
 private:
     void Quad(const glm::vec2& p0, const glm::vec2& p1, const glm::vec2& l0, const glm::vec2& l1, const Color& color,
               const glm::vec4& shape);
-    void Text(std::string_view text, const glm::vec2& position, float size, const Color& color,
-              TextAlignment alignment, float edgeShift);
+    void Text(std::string_view text, const glm::vec2& position, float size, const Color& color, TextAlignment alignment,
+              float edgeShift);
     Command& Current();
 
     const Font* font_ = nullptr;

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <SDL.h>
 #include "engine/render/GL.h"
+#include <SDL.h>
 
 #include "engine/core/Log.h"
 #include "engine/render/Image.h"
@@ -13,7 +13,6 @@
 #include <dlfcn.h>
 #include <link.h>
 #endif
-
 
 namespace engine {
 namespace {
@@ -128,11 +127,12 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
     window->offscreen_ = offscreen;
     if (!options.iconPath.empty()) {
         Image icon = Image::Read(options.iconPath);
-        SDL_Surface* surface = icon.Empty() ? nullptr
-                                            : SDL_CreateRGBSurfaceWithFormatFrom(icon.pixels.data(), icon.width, icon.height, 32,
-                                                                                 icon.width * 4, SDL_PIXELFORMAT_RGBA32);
+        SDL_Surface* surface = icon.Empty()
+                                   ? nullptr
+                                   : SDL_CreateRGBSurfaceWithFormatFrom(icon.pixels.data(), icon.width, icon.height, 32,
+                                                                        icon.width * 4, SDL_PIXELFORMAT_RGBA32);
         if (surface) {
-            SDL_SetWindowIcon(sdlWindow, surface);  // SDL keeps its own copy
+            SDL_SetWindowIcon(sdlWindow, surface); // SDL keeps its own copy
             SDL_FreeSurface(surface);
             window->hasIcon_ = true;
         } else {

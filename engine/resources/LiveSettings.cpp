@@ -13,8 +13,8 @@ std::string LiveSettings::Outcome::Notice() const {
     case State::Applied: return "Settings \"" + path + "\" applied";
     case State::Pending: return "Settings \"" + path + "\" read; they apply from the next level";
     case State::Refused:
-        return "Settings \"" + path + "\" not applied, the old values stay: " +
-               (problems.empty() ? file : problems.front());
+        return "Settings \"" + path +
+               "\" not applied, the old values stay: " + (problems.empty() ? file : problems.front());
     }
     return {};
 }

@@ -255,7 +255,8 @@ bool AssetReader::Read(std::string_view field, bool& out) {
 bool AssetReader::Read(std::string_view field, int& out, Range range) {
     const void* p = Field(field);
     double v = 0;
-    if (!p || !InRange(field, p, {std::max(range.min, double(INT32_MIN)), std::min(range.max, double(INT32_MAX))}, true, v))
+    if (!p ||
+        !InRange(field, p, {std::max(range.min, double(INT32_MIN)), std::min(range.max, double(INT32_MAX))}, true, v))
         return false;
     out = static_cast<int>(v);
     return true;
@@ -421,7 +422,8 @@ void AssetReader::ReadArray(std::string_view field, const std::function<void(Ass
     const json& v = J(p);
     if (!v.is_array()) return Report(field, "should be an array");
     for (std::size_t i = 0; i < v.size(); ++i) {
-        const std::string inner = (path_.empty() ? "" : path_ + ".") + std::string(field) + "[" + std::to_string(i) + "]";
+        const std::string inner = (path_.empty() ? "" : path_ + ".") + std::string(field) + "[" + std::to_string(i) +
+                                  "]";
         if (!v[i].is_object()) {
             Problem(file_ + ": field '" + inner + "' should be an object", "skipped");
             continue;

@@ -35,30 +35,14 @@ ssize_t FileOps::Write(int fd, const void* data, std::size_t size) {
     return n;
 }
 
-int FileOps::Sync(int fd) {
-    return ::fsync(fd);
-}
-int FileOps::Close(int fd) {
-    return ::close(fd);
-}
-int FileOps::Stat(int fd, struct stat& out) {
-    return ::fstat(fd, &out);
-}
-int FileOps::StatPath(const std::string& path, struct stat& out) {
-    return ::lstat(path.c_str(), &out);
-}
-int FileOps::Rename(const std::string& from, const std::string& to) {
-    return ::rename(from.c_str(), to.c_str());
-}
-int FileOps::Link(const std::string& from, const std::string& to) {
-    return ::link(from.c_str(), to.c_str());
-}
-int FileOps::Unlink(const std::string& path) {
-    return ::unlink(path.c_str());
-}
-int FileOps::MakeDirectory(const std::string& path, mode_t mode) {
-    return ::mkdir(path.c_str(), mode);
-}
+int FileOps::Sync(int fd) { return ::fsync(fd); }
+int FileOps::Close(int fd) { return ::close(fd); }
+int FileOps::Stat(int fd, struct stat& out) { return ::fstat(fd, &out); }
+int FileOps::StatPath(const std::string& path, struct stat& out) { return ::lstat(path.c_str(), &out); }
+int FileOps::Rename(const std::string& from, const std::string& to) { return ::rename(from.c_str(), to.c_str()); }
+int FileOps::Link(const std::string& from, const std::string& to) { return ::link(from.c_str(), to.c_str()); }
+int FileOps::Unlink(const std::string& path) { return ::unlink(path.c_str()); }
+int FileOps::MakeDirectory(const std::string& path, mode_t mode) { return ::mkdir(path.c_str(), mode); }
 
 int FileOps::Lock(int fd) {
     int r;
@@ -86,8 +70,6 @@ FileOps& FileOps::Current() {
     return installed ? *installed : real;
 }
 
-void FileOps::Install(FileOps* ops) {
-    installed = ops;
-}
+void FileOps::Install(FileOps* ops) { installed = ops; }
 
 } // namespace engine

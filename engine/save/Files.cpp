@@ -40,13 +40,9 @@ bool WriteAll(FileOps& ops, int fd, const std::string& data) {
 }
 } // namespace
 
-std::string Files::ErrorText(int error) {
-    return std::strerror(error);
-}
+std::string Files::ErrorText(int error) { return std::strerror(error); }
 
-bool Files::ProcessAlive(pid_t pid) {
-    return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM);
-}
+bool Files::ProcessAlive(pid_t pid) { return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM); }
 
 Files::ReadResult Files::ReadRegular(const std::string& path, std::size_t limit, std::string& out, std::string& error) {
     FileOps& ops = FileOps::Current();

@@ -168,9 +168,7 @@ std::string SaveStore::InUseMessage(const std::string& directory) {
     return "data folder " + directory + " is in use by another kestrun";
 }
 
-void SaveStore::CloseDefault() {
-    DefaultStore().reset();
-}
+void SaveStore::CloseDefault() { DefaultStore().reset(); }
 
 std::string SaveStore::DefaultDirectory() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') return (fs::path(xdg) / "kestrun").string();
@@ -189,9 +187,7 @@ std::string SaveStore::DefaultDirectory() {
     return (fs::temp_directory_path() / ("kestrun-" + std::to_string(::getuid()))).string();
 }
 
-std::string SaveStore::DataDirectory() {
-    return Default().Directory();
-}
+std::string SaveStore::DataDirectory() { return Default().Directory(); }
 
 SaveStore::SaveStore(std::string directory) : directory_(std::move(directory)) {
     file_ = (fs::path(directory_) / FileName).string();
@@ -266,8 +262,7 @@ void SaveStore::SetAside(const std::string& why) {
     // Keep the unreadable file for a human to look at; never overwrite it.
     const std::string base = file_ + UnreadableSuffix + Timestamp();
     std::string aside = base;
-    for (int n = 1; Exists(aside); ++n)
-        aside = base + "-" + std::to_string(n);
+    for (int n = 1; Exists(aside); ++n) aside = base + "-" + std::to_string(n);
     if (ops.Rename(file_, aside) != 0) {
         CannotRead("save store " + file_ + " could not be read (" + why + ") nor moved aside (" +
                    Files::ErrorText(errno) + ")");
@@ -299,8 +294,7 @@ void SaveStore::PruneUnreadableCopies() {
     // The names carry the moment, so they sort oldest first ("-N" follows its second's first).
     std::sort(copies.begin(), copies.end());
     const std::size_t keep = static_cast<std::size_t>(KeptUnreadableCopies);
-    for (std::size_t i = 0; i + keep < copies.size(); ++i)
-        ops.Unlink((fs::path(directory_) / copies[i]).string());
+    for (std::size_t i = 0; i + keep < copies.size(); ++i) ops.Unlink((fs::path(directory_) / copies[i]).string());
 }
 
 bool SaveStore::Same(const Value& a, const Value& b) {

@@ -93,7 +93,8 @@ public:
     bool Healthy() const { return status_ == Status::Ready && !writeFailed_; }
 
 private:
-    template <class T> void Set(const std::string& key, T value) {
+    template <class T>
+    void Set(const std::string& key, T value) {
         if (!AcceptKey(key)) return;
         auto it = values_.find(key);
         // The file already holds it (unless the last write failed and must be made good).
@@ -101,7 +102,8 @@ private:
         values_[key] = value;
         Write();
     }
-    template <class T> T Get(const std::string& key, T fallback) const {
+    template <class T>
+    T Get(const std::string& key, T fallback) const {
         auto it = values_.find(key);
         if (it == values_.end()) return fallback;
         if (const T* v = std::get_if<T>(&it->second)) return *v;

@@ -28,7 +28,9 @@ public:
     Sequence InsertCallback(float atSeconds, TweenCallback callback) const;
 
     Sequence SetDelay(float seconds) const { return Sequence(Tween::SetDelay(seconds)); }
-    Sequence SetLoops(int loops, LoopType type = LoopType::Restart) const { return Sequence(Tween::SetLoops(loops, type)); }
+    Sequence SetLoops(int loops, LoopType type = LoopType::Restart) const {
+        return Sequence(Tween::SetLoops(loops, type));
+    }
     Sequence SetUpdate(bool ignoreTimeScale) const { return Sequence(Tween::SetUpdate(ignoreTimeScale)); }
     Sequence SetAutoKill(bool autoKill) const { return Sequence(Tween::SetAutoKill(autoKill)); }
     Sequence SetTarget(const Object* target) const { return Sequence(Tween::SetTarget(target)); }

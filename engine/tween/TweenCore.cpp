@@ -87,7 +87,8 @@ std::uint32_t TweenCore::Create(TweenKind kind, float duration) {
     if (kind == TweenKind::Sequence) s.ease = Ease::Linear;
     // Made inside a frame before the tween pass: that frame's time passed before it existed, so
     // its time starts with the next frame (as a routine's wait does).
-    if (const Engine* engine = Engine::TryCurrent(); engine && engine->InFrame() && engine->FrameCount() != updatedFrame_)
+    if (const Engine* engine = Engine::TryCurrent();
+        engine && engine->InFrame() && engine->FrameCount() != updatedFrame_)
         s.bornFrame = engine->FrameCount();
     active_.push_back(i);
     return i;
@@ -172,7 +173,8 @@ bool TweenCore::Startup(std::uint32_t i) {
         // a heap buffer.
         auto& items = Extra(i).items;
         for (std::size_t k = 1; k < items.size(); ++k)
-            for (std::size_t j = k; j > 0 && items[j].start < items[j - 1].start; --j) std::swap(items[j], items[j - 1]);
+            for (std::size_t j = k; j > 0 && items[j].start < items[j - 1].start; --j)
+                std::swap(items[j], items[j - 1]);
         s.startedUp = true;
         s.locked = true;
         return true;
@@ -248,7 +250,9 @@ void TweenCore::Apply(TweenSlot& s, std::uint32_t i, float t) {
     case TweenKind::LocalScale: AsTransform(s)->SetLocalScale(glm::vec3(v)); break;
     case TweenKind::LocalPosition: AsTransform(s)->SetLocalPosition(glm::vec3(v)); break;
     case TweenKind::Position: AsTransform(s)->SetPosition(glm::vec3(v)); break;
-    case TweenKind::LocalRotation: AsTransform(s)->SetLocalRotation(glm::slerp(ToQuat(s.start), ToQuat(s.end), k)); break;
+    case TweenKind::LocalRotation:
+        AsTransform(s)->SetLocalRotation(glm::slerp(ToQuat(s.start), ToQuat(s.end), k));
+        break;
     case TweenKind::Rotation: AsTransform(s)->SetRotation(glm::slerp(ToQuat(s.start), ToQuat(s.end), k)); break;
     case TweenKind::LocalPositionAxis: {
         glm::vec3 p = AsTransform(s)->LocalPosition();
@@ -368,7 +372,8 @@ bool TweenCore::RunLocal(std::uint32_t i, float target, bool callbacks) {
                 }
                 continue;
             }
-            const double at = std::clamp(static_cast<double>(target) - item.start, 0.0, static_cast<double>(item.length));
+            const double at = std::clamp(static_cast<double>(target) - item.start, 0.0,
+                                         static_cast<double>(item.length));
             const TweenSlot& c = Slot(item.index);
             if (c.startedUp && c.position == at && (c.complete || at < Total(c))) continue;
             MoveTo(item.index, at, true, callbacks);
@@ -385,7 +390,8 @@ bool TweenCore::RunLocal(std::uint32_t i, float target, bool callbacks) {
                 }
                 continue;
             }
-            const double at = std::clamp(static_cast<double>(target) - item.start, 0.0, static_cast<double>(item.length));
+            const double at = std::clamp(static_cast<double>(target) - item.start, 0.0,
+                                         static_cast<double>(item.length));
             const TweenSlot& c = Slot(item.index);
             if (!c.startedUp) continue;
             if (c.position == at && !(c.complete && at <= 0.0)) continue;
@@ -634,9 +640,7 @@ bool TweenCore::AppendInterval(std::uint32_t q, float seconds) {
     return true;
 }
 
-float TweenCore::SequenceEnd(std::uint32_t q) const {
-    return slotChunks_[q >> kChunkBits][q & kChunkMask].duration;
-}
+float TweenCore::SequenceEnd(std::uint32_t q) const { return slotChunks_[q >> kChunkBits][q & kChunkMask].duration; }
 
 float TweenCore::LastInsert(std::uint32_t q) const { return extraChunks_[q >> kChunkBits][q & kChunkMask].lastInsert; }
 
@@ -661,7 +665,8 @@ void TweenCore::Free(std::uint32_t i) {
     x.access.reset();
     x.path.clear();
     x.items.clear();
-    if (x.items.capacity() > 0 && spareItems_.size() < spareItems_.capacity()) spareItems_.push_back(std::move(x.items));
+    if (x.items.capacity() > 0 && spareItems_.size() < spareItems_.capacity())
+        spareItems_.push_back(std::move(x.items));
     x.lastInsert = 0.0f;
     Slot(i) = TweenSlot{};
     free_.push_back(i);

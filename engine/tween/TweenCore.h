@@ -73,11 +73,11 @@ struct TweenSlot {
     int loops = 1;
     long long cycle = 0; // sequences: the cycle `head` is in
     std::uint32_t parent = UINT32_MAX;
-    std::uint32_t epoch = 0; // bumped by every jump, so a render interrupted by a callback stops
+    std::uint32_t epoch = 0;  // bumped by every jump, so a render interrupted by a callback stops
     long long bornFrame = -1; // frame it was created in, when that frame's time had already passed
     double position = 0;      // time along all cycles
-    double invDuration = 0;  // set at start-up: per-frame steps multiply instead of divide
-    double endBefore = 0;    // set at start-up: a step that stays below this cannot complete
+    double invDuration = 0;   // set at start-up: per-frame steps multiply instead of divide
+    double endBefore = 0;     // set at start-up: a step that stays below this cannot complete
     void* subject = nullptr;
     const Object* target = nullptr;
     std::weak_ptr<const void> life;

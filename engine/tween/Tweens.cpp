@@ -55,7 +55,9 @@ Tween MakePath(TweenKind kind, Transform& t, std::vector<detail::PathPoint> path
     return h;
 }
 
-int StepCount(int vibrato, float duration) { return std::max(2, static_cast<int>(static_cast<float>(vibrato) * duration)); }
+int StepCount(int vibrato, float duration) {
+    return std::max(2, static_cast<int>(static_cast<float>(vibrato) * duration));
+}
 
 // Later swings take longer, as a released spring settles.
 std::vector<float> GrowingTimes(int n) {
@@ -119,24 +121,40 @@ std::vector<detail::PathPoint> ShakePath(float duration, const glm::vec3& streng
 template <class T>
 glm::vec4 PackValue(const T& v);
 template <>
-glm::vec4 PackValue(const float& v) { return {v, 0.0f, 0.0f, 0.0f}; }
+glm::vec4 PackValue(const float& v) {
+    return {v, 0.0f, 0.0f, 0.0f};
+}
 template <>
-glm::vec4 PackValue(const glm::vec2& v) { return {v.x, v.y, 0.0f, 0.0f}; }
+glm::vec4 PackValue(const glm::vec2& v) {
+    return {v.x, v.y, 0.0f, 0.0f};
+}
 template <>
-glm::vec4 PackValue(const glm::vec3& v) { return {v.x, v.y, v.z, 0.0f}; }
+glm::vec4 PackValue(const glm::vec3& v) {
+    return {v.x, v.y, v.z, 0.0f};
+}
 template <>
-glm::vec4 PackValue(const Color& v) { return {v.r, v.g, v.b, v.a}; }
+glm::vec4 PackValue(const Color& v) {
+    return {v.r, v.g, v.b, v.a};
+}
 
 template <class T>
 T UnpackValue(const glm::vec4& v);
 template <>
-float UnpackValue(const glm::vec4& v) { return v.x; }
+float UnpackValue(const glm::vec4& v) {
+    return v.x;
+}
 template <>
-glm::vec2 UnpackValue(const glm::vec4& v) { return {v.x, v.y}; }
+glm::vec2 UnpackValue(const glm::vec4& v) {
+    return {v.x, v.y};
+}
 template <>
-glm::vec3 UnpackValue(const glm::vec4& v) { return {v.x, v.y, v.z}; }
+glm::vec3 UnpackValue(const glm::vec4& v) {
+    return {v.x, v.y, v.z};
+}
 template <>
-Color UnpackValue(const glm::vec4& v) { return {v.x, v.y, v.z, v.w}; }
+Color UnpackValue(const glm::vec4& v) {
+    return {v.x, v.y, v.z, v.w};
+}
 
 template <class T>
 class TypedAccess final : public detail::TweenAccess {

@@ -48,7 +48,8 @@ void Walk(const SceneObject& o, const RectPlacement* parent, MaskState mask, flo
                 item.kind = UIDrawItem::Kind::Quad;
                 item.circle = image->shape == UIImage::Shape::Circle;
                 const glm::vec2 s = placement.AccumulatedScale();
-                item.cornerRadius = image->shape == UIImage::Shape::Rounded ? image->cornerRadius * std::min(s.x, s.y) : 0.0f;
+                item.cornerRadius = image->shape == UIImage::Shape::Rounded ? image->cornerRadius * std::min(s.x, s.y)
+                                                                            : 0.0f;
                 item.fillAmount = image->fillAmount;
                 if (!image->sprite.empty()) item.sprite = &image->sprite;
             } else if (auto* text = ComponentCast<const UIText>(c.get())) {

@@ -118,7 +118,6 @@ void UpdateHover(PointerState& p) {
 }
 } // namespace
 
-
 bool EventSystem::IsPressed(int id) {
     for (auto& p : S().pointers)
         if (p.id == id) return p.pressed;
@@ -199,7 +198,8 @@ void EventSystem::Deliver(const std::vector<InputEvent>& events) {
     for (const InputEvent& e : events) {
         if (!e.IsPointer()) continue;
         if (e.type == Type::PointerMove) {
-            auto it = std::find_if(s.moves.begin(), s.moves.end(), [&](const PendingMove& m) { return m.id == e.code; });
+            auto it = std::find_if(s.moves.begin(), s.moves.end(),
+                                   [&](const PendingMove& m) { return m.id == e.code; });
             if (it != s.moves.end())
                 it->position = e.position;
             else

@@ -34,7 +34,9 @@ public:
     void Unsubscribe(const engine::HandlerKey& key) { CollisionAction.Remove(key); }
 
 protected:
-    CollisionEventListener() { CollisionAction.Add([](const engine::Collision&) {}); }
+    CollisionEventListener() {
+        CollisionAction.Add([](const engine::Collision&) {});
+    }
 
     engine::Event<const engine::Collision&> CollisionAction;
 };

@@ -34,7 +34,9 @@ public:
     void Unsubscribe(const engine::HandlerKey& key) { CollisionAction2D.Remove(key); }
 
 protected:
-    CollisionEventListener2D() { CollisionAction2D.Add([](const engine::Collision2D&) {}); }
+    CollisionEventListener2D() {
+        CollisionAction2D.Add([](const engine::Collision2D&) {});
+    }
 
     engine::Event<const engine::Collision2D&> CollisionAction2D;
 };

@@ -60,7 +60,8 @@ bool Probe(Spread spread, RayAt&& ray, float distance, int layerMask, engine::Tr
         engine::RaycastHit hit;
         const bool got = engine::Physics::Raycast(origin, dir, distance, hit, layerMask);
         if (debugRays)
-            debugRays->push_back({origin, origin + dir * distance, got ? CustomExtensions::Red() : CustomExtensions::Green()});
+            debugRays->push_back(
+                {origin, origin + dir * distance, got ? CustomExtensions::Red() : CustomExtensions::Green()});
         if (got) {
             hitObject = hit.transform;
             return true;
@@ -178,10 +179,9 @@ float CustomExtensions::GetAnimationLengthInSecondsByName(const engine::Animator
     return 0.0f;
 }
 
-bool CustomExtensions::RaycastAround(const engine::Transform& raycaster, engine::Transform*& hitObject,
-                                     float distance, float range, int raysCount, int layerMask,
-                                     float rayRotationAngle, const glm::vec3& offset,
-                                     std::vector<DebugRay>* debugRays) {
+bool CustomExtensions::RaycastAround(const engine::Transform& raycaster, engine::Transform*& hitObject, float distance,
+                                     float range, int raysCount, int layerMask, float rayRotationAngle,
+                                     const glm::vec3& offset, std::vector<DebugRay>* debugRays) {
     hitObject = nullptr;
     const Spread spread{range, RayCount(range, raysCount)};
     const glm::vec3 origin = raycaster.Position() + offset;
@@ -195,9 +195,9 @@ bool CustomExtensions::RaycastAround(const engine::Transform& raycaster, engine:
         distance, layerMask, hitObject, debugRays);
 }
 
-bool CustomExtensions::RaycastForward(const engine::Transform& raycaster, engine::Transform*& hitObject,
-                                      float distance, float width, int raysCount, int layerMask,
-                                      const glm::vec3& offset, std::vector<DebugRay>* debugRays) {
+bool CustomExtensions::RaycastForward(const engine::Transform& raycaster, engine::Transform*& hitObject, float distance,
+                                      float width, int raysCount, int layerMask, const glm::vec3& offset,
+                                      std::vector<DebugRay>* debugRays) {
     hitObject = nullptr;
     const float half = width * 0.5f;
     const Spread spread{half, RayCount(half, raysCount)};

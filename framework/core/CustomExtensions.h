@@ -116,7 +116,7 @@ public:
 
     /// Shuffles the list in place (Fisher-Yates over engine::Random), every order equally likely.
     template <std::ranges::random_access_range R>
-        requires std::indirectly_swappable<std::ranges::iterator_t<R>>
+    requires std::indirectly_swappable<std::ranges::iterator_t<R>>
     static void Shuffle(R&& list) {
         auto first = std::ranges::begin(list);
         const auto count = static_cast<int>(std::ranges::end(list) - first);

@@ -30,14 +30,13 @@ public:
     }
     /// A free handler taking the message; the returned key unregisters it.
     template <class T, class F>
-        requires std::invocable<F, const T&>
+    requires std::invocable<F, const T&>
     static engine::HandlerKey RegisterListener(F handler) {
         return Channel<T>(Parameterized(), true)->event.Add(std::function<void(const T&)>(std::move(handler)));
     }
     /// A free parameterless handler; the returned key unregisters it.
     template <class T, class F>
-        requires(std::invocable<F> && !std::invocable<F, const T&>)
-    static engine::HandlerKey RegisterListener(F handler) {
+    requires(std::invocable<F> && !std::invocable<F, const T&>) static engine::HandlerKey RegisterListener(F handler) {
         return Channel<T, true>(NonParameterized(), true)->event.Add(std::function<void()>(std::move(handler)));
     }
 

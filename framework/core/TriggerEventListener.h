@@ -34,7 +34,9 @@ public:
     void Unsubscribe(const engine::HandlerKey& key) { TriggerAction.Remove(key); }
 
 protected:
-    TriggerEventListener() { TriggerAction.Add([](engine::Collider&) {}); }
+    TriggerEventListener() {
+        TriggerAction.Add([](engine::Collider&) {});
+    }
 
     engine::Event<engine::Collider&> TriggerAction;
 };

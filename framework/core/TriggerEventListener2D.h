@@ -34,7 +34,9 @@ public:
     void Unsubscribe(const engine::HandlerKey& key) { TriggerAction2D.Remove(key); }
 
 protected:
-    TriggerEventListener2D() { TriggerAction2D.Add([](engine::Collider2D&) {}); }
+    TriggerEventListener2D() {
+        TriggerAction2D.Add([](engine::Collider2D&) {});
+    }
 
     engine::Event<engine::Collider2D&> TriggerAction2D;
 };

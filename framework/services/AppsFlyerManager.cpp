@@ -21,7 +21,8 @@ void AppsFlyerManager::Initialize() {
 
 engine::AppsFlyerSdk::Values AppsFlyerManager::ToValues(const IAnalyticsEvent& data) {
     engine::AppsFlyerSdk::Values values;
-    for (const auto& [key, value] : data.GetEventParameters()) values.emplace_back(key, engine::AnalyticsValueText(value));
+    for (const auto& [key, value] : data.GetEventParameters())
+        values.emplace_back(key, engine::AnalyticsValueText(value));
     return values;
 }
 

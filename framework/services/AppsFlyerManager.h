@@ -1,6 +1,6 @@
 #pragma once
-#include "framework/core/InvokeOnAppLaunch.h"
 #include "engine/platform/AppsFlyerSdk.h"
+#include "framework/core/InvokeOnAppLaunch.h"
 
 namespace Corvel::Scripts::Systems::AnalyticsSystem {
 

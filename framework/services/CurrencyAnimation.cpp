@@ -48,7 +48,8 @@ void CurrencyAnimation::PlaceAt(engine::SceneObject& node, const glm::vec3& posi
 }
 
 void CurrencyAnimation::OnCreated() {
-    if (!animationSettings) animationSettings = engine::Resources::Load<CurrencyAnimationSettings>(CurrencyAnimationSettings::DefaultPath);
+    if (!animationSettings)
+        animationSettings = engine::Resources::Load<CurrencyAnimationSettings>(CurrencyAnimationSettings::DefaultPath);
 }
 
 const CurrencyAnimationSettings& CurrencyAnimation::Settings() const {
@@ -91,7 +92,8 @@ void CurrencyAnimation::OnEnabled() {
 }
 
 void CurrencyAnimation::OnDisabled() {
-    for (const auto& currency : subscribed) currency->OnValueIncremented.Remove(this, &CurrencyAnimation::HandleCurrencyIncremented);
+    for (const auto& currency : subscribed)
+        currency->OnValueIncremented.Remove(this, &CurrencyAnimation::HandleCurrencyIncremented);
     subscribed.clear();
     CurrencyManager::OnPreSave().Remove(this, &CurrencyAnimation::AddRemainingCurrencyAmounts);
     AddRemainingCurrencyAmounts();
@@ -117,7 +119,8 @@ void CurrencyAnimation::HandleCurrencyIncremented(CurrencyIncrement& increment) 
 
     increment.delivered = true;
     Remains(currency) += increment.amount;
-    StartRoutine(SpawnElements(increment.fromPoint, WorldPositionOf(display->AnimationTarget()), currency, increment.amount));
+    StartRoutine(
+        SpawnElements(increment.fromPoint, WorldPositionOf(display->AnimationTarget()), currency, increment.amount));
 }
 
 void CurrencyAnimation::AddRemainingCurrencyAmounts() {
@@ -128,7 +131,8 @@ void CurrencyAnimation::AddRemainingCurrencyAmounts() {
     }
 }
 
-engine::Routine CurrencyAnimation::SpawnElements(glm::vec3 from, glm::vec3 to, CurrencySettings* currency, float delta) {
+engine::Routine CurrencyAnimation::SpawnElements(glm::vec3 from, glm::vec3 to, CurrencySettings* currency,
+                                                 float delta) {
     const int n = currency->GetElementCount(delta);
     if (n <= 0) co_return; // the whole add waits in the remains for the next wholesale credit
     const float step = Settings().SpawnTime() / static_cast<float>(n);
@@ -151,20 +155,22 @@ engine::Routine CurrencyAnimation::SpawnElements(glm::vec3 from, glm::vec3 to, C
             engine::SceneObject& parent = Content();
             const glm::quat rotation = parent.GetTransform().Rotation();
             engine::SceneObject* element = nullptr;
-            if (const engine::Template* t = currency->ElementTemplate()) element = t->Instantiate(&parent.GetTransform());
+            if (const engine::Template* t = currency->ElementTemplate())
+                element = t->Instantiate(&parent.GetTransform());
             if (element) {
                 element->GetTransform().SetRotation(rotation);
                 PlaceAt(*element, from);
                 flying.emplace_back(element);
             }
-            StartRoutine(AnimateElement(engine::Ref<engine::SceneObject>(element), from, to, currency, shareOf(released - 1)));
+            StartRoutine(
+                AnimateElement(engine::Ref<engine::SceneObject>(element), from, to, currency, shareOf(released - 1)));
         }
         co_await engine::NextFrame{};
     }
 }
 
-engine::Routine CurrencyAnimation::AnimateElement(engine::Ref<engine::SceneObject> element, glm::vec3 from, glm::vec3 to,
-                                                  CurrencySettings* currency, float currencyAmount) {
+engine::Routine CurrencyAnimation::AnimateElement(engine::Ref<engine::SceneObject> element, glm::vec3 from,
+                                                  glm::vec3 to, CurrencySettings* currency, float currencyAmount) {
     const CurrencyAnimationSettings& settings = Settings();
     const float duration = settings.AnimationDuration();
     float t = 0.0f;

@@ -22,8 +22,8 @@ CurrencySettings* CurrencyDisplay::Currency() const { return CurrencyManager::Ge
 void CurrencyDisplay::OnEnabled() {
     CurrencySettings* currency = Currency();
     if (!currency) {
-        engine::Log::Error("Currency display " + Owner().Name() + " shows a currency without settings: " +
-                           CurrencyTypeName(currencyType));
+        engine::Log::Error("Currency display " + Owner().Name() +
+                           " shows a currency without settings: " + CurrencyTypeName(currencyType));
         return;
     }
     if (coinsText) coinsText->SetText(GameCurrencyManager::GetDisplayString(currency->Value()));

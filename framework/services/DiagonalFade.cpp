@@ -33,8 +33,12 @@ void DiagonalFade::StartFadeIn(CompletionSignal ts) {
     engine::Tweens::Fade(*fadeImage1, 1.0f, fadeDurationAnim).SetEase(backgroundEase);
     engine::Tweens::Fade(*fadeImage2, 1.0f, fadeDurationAnim).SetEase(backgroundEase).OnComplete(finish);
     const float delay = 0.5f * fadeDurationAnim;
-    engine::Tweens::AnchorPosition(*fadeSquare1, -targetFadeSquare, fadeDurationAnim).SetEase(diagonalEase).SetDelay(delay);
-    engine::Tweens::AnchorPosition(*fadeSquare2, targetFadeSquare, fadeDurationAnim).SetEase(diagonalEase).SetDelay(delay);
+    engine::Tweens::AnchorPosition(*fadeSquare1, -targetFadeSquare, fadeDurationAnim)
+        .SetEase(diagonalEase)
+        .SetDelay(delay);
+    engine::Tweens::AnchorPosition(*fadeSquare2, targetFadeSquare, fadeDurationAnim)
+        .SetEase(diagonalEase)
+        .SetDelay(delay);
 }
 
 void DiagonalFade::StartFadeOut(CompletionSignal ts) {
@@ -51,7 +55,10 @@ void DiagonalFade::StartFadeOut(CompletionSignal ts) {
     engine::Tweens::AnchorPosition(*fadeSquare2, {0, 0}, fadeDurationAnim).SetEase(diagonalEase);
     const float delay = 0.5f * fadeDurationAnim;
     engine::Tweens::Fade(*fadeImage1, 0.0f, fadeDurationAnim).SetEase(backgroundEase).SetDelay(delay);
-    engine::Tweens::Fade(*fadeImage2, 0.0f, fadeDurationAnim).SetEase(backgroundEase).SetDelay(delay).OnComplete(finish);
+    engine::Tweens::Fade(*fadeImage2, 0.0f, fadeDurationAnim)
+        .SetEase(backgroundEase)
+        .SetDelay(delay)
+        .OnComplete(finish);
 }
 
 } // namespace Corvel::Presets::Systems::Fade_Game_System::Diagonal_Fade::Scripts

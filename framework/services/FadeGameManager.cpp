@@ -13,7 +13,9 @@ struct State {
     engine::Event<FadeType> onFadeComplete;
     bool canStartFade = false;
     engine::Ref<FadeGameManagerBehaviour> behaviour;
-    State() { onFadeComplete.Add([](FadeType) {}); }
+    State() {
+        onFadeComplete.Add([](FadeType) {});
+    }
 };
 
 State& S() { return engine::StaticState<State>::Get(); }

@@ -17,9 +17,7 @@ class FadeGameManagerBehaviour;
 /// out make one transition.
 class FadeGameManager {
 public:
-    static Core::LaunchInitialiser LaunchInitialiser() {
-        return {"FadeGameManager", &Initialize, {{"PubSubManager"}}};
-    }
+    static Core::LaunchInitialiser LaunchInitialiser() { return {"FadeGameManager", &Initialize, {{"PubSubManager"}}}; }
 
     /// The template of the overlay canvas.
     static constexpr const char* CanvasTemplatePath = "Game Fade System/Game Fade UI";

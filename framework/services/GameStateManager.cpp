@@ -7,7 +7,9 @@ namespace {
 struct State {
     GameState currentState = GameState::None;
     engine::Event<GameState> onGameStateChange;
-    State() { onGameStateChange.Add([](GameState) {}); }
+    State() {
+        onGameStateChange.Add([](GameState) {});
+    }
 };
 
 State& S() { return engine::StaticState<State>::Get(); }

@@ -3,8 +3,8 @@
 namespace Corvel::Scripts::Systems::AnalyticsSystem {
 
 engine::AnalyticsParameters LevelFinishEvent::GetEventParameters() const {
-    return {{"level_number", LevelNumber}, {"level_count", LevelCount}, {"result", Result},
-            {"time", Time},                {"progress", Progress},      {"level_random", LevelRandom}};
+    return {{"level_number", LevelNumber}, {"level_count", LevelCount},  {"result", Result}, {"time", Time},
+            {"progress", Progress},        {"level_random", LevelRandom}};
 }
 
 } // namespace Corvel::Scripts::Systems::AnalyticsSystem

@@ -13,7 +13,9 @@ namespace Kestrun::Scripts::Systems::Crowds {
 /// Anything that shows a unit count: a crowd of units, or the giant's hit points.
 class CrowdBase : public engine::Component {
 public:
-    CrowdBase() { OnUnitCountChange.Add([](int, int) {}); }
+    CrowdBase() {
+        OnUnitCountChange.Add([](int, int) {});
+    }
 
     /// Raised with (count after the change, signed change).
     engine::Event<int, int> OnUnitCountChange;

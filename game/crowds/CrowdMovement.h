@@ -25,7 +25,9 @@ public:
     void ToggleVelocityMode(bool value) override { isVelocityMode = value; }
 
     glm::vec3 WantedVelocity() const { return wantedVelocity; }
-    glm::vec2 HorizontalBorders() const { return {startXPosition - horizontalBoundary, startXPosition + horizontalBoundary}; }
+    glm::vec2 HorizontalBorders() const {
+        return {startXPosition - horizontalBoundary, startXPosition + horizontalBoundary};
+    }
     bool IsVelocityMode() const { return isVelocityMode; }
     float StartXPosition() const { return startXPosition; }
 

@@ -86,8 +86,8 @@ void StateCrowdFightGiant::OnAttack() {
                 target->DealDamage(1);
                 if (engine::ParticleEffect* fx = target->ImpactFX(); fx && unit) {
                     engine::Transform& u = unit->GetTransform();
-                    fx->GetTransform().SetPosition(u.Position() + glm::vec3(0, 1, 0) * engine::Random::Range(1.0f, 2.0f) +
-                                                   u.Forward() * 0.5f);
+                    fx->GetTransform().SetPosition(
+                        u.Position() + glm::vec3(0, 1, 0) * engine::Random::Range(1.0f, 2.0f) + u.Forward() * 0.5f);
                     fx->GetTransform().SetForward(u.Forward());
                     fx->Play();
                 }

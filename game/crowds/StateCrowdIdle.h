@@ -8,7 +8,8 @@ class IControllable;
 /// The crowd stands still.
 class StateCrowdIdle : public StateMachine::State {
 public:
-    StateCrowdIdle(StateMachine::StateManager& owner, IControllable* controllable) : State(owner), movement(controllable) {}
+    StateCrowdIdle(StateMachine::StateManager& owner, IControllable* controllable)
+        : State(owner), movement(controllable) {}
     void OnStateEnter() override;
 
 private:

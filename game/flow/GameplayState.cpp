@@ -33,7 +33,8 @@ void GameplayState::OnStateEnter() {
     leaving = false;
     if (userCrowdController) {
         userCrowdController->SetState<Crowds::StateCrowdRunning>();
-        if (auto* crowd = userCrowdController->GetCrowd()) crowd->OnUnitCountChange.Add(this, &GameplayState::HandleUnitCountChange);
+        if (auto* crowd = userCrowdController->GetCrowd())
+            crowd->OnUnitCountChange.Add(this, &GameplayState::HandleUnitCountChange);
         userCrowdController->OnReachedFinish.Add(this, &GameplayState::HandleFinish);
     }
     GameData::TotalLevelStarted->SetValue(engine::WrappingIncrement(GameData::TotalLevelStarted->Value()));

@@ -11,7 +11,8 @@ namespace Kestrun::Scripts::Systems::Gameplay {
 
 MenuState::MenuState(StateMachine::StateManager& owner, glm::vec3 spawn, Crowds::UserCrowdController* controller,
                      LevelGeneration::LevelGenerator* generator, CameraFollow* camera)
-    : State(owner), spawnPoint(spawn), userCrowdController(controller), levelGenerator(generator), cameraFollow(camera) {}
+    : State(owner), spawnPoint(spawn), userCrowdController(controller), levelGenerator(generator),
+      cameraFollow(camera) {}
 
 void MenuState::OnStateEnter() {
     if (userCrowdController) {

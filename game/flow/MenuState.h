@@ -18,8 +18,9 @@ class CameraFollow;
 /// The level is built and the crowd waits on the start screen.
 class MenuState : public StateMachine::State {
 public:
-    MenuState(StateMachine::StateManager& manager, glm::vec3 spawnPoint, Crowds::UserCrowdController* userCrowdController,
-              LevelGeneration::LevelGenerator* levelGenerator, CameraFollow* cameraFollow);
+    MenuState(StateMachine::StateManager& manager, glm::vec3 spawnPoint,
+              Crowds::UserCrowdController* userCrowdController, LevelGeneration::LevelGenerator* levelGenerator,
+              CameraFollow* cameraFollow);
     void OnStateEnter() override;
 
 private:

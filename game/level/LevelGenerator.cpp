@@ -169,7 +169,8 @@ void LevelGenerator::LayOutWholeRoad() {
     if (!road_) return;
     if (roadGeneration_.State()) StopRoutine(roadGeneration_);
     const int tileCount = static_cast<int>(road_->tiles.size());
-    while (spawnedTileCount_ < tileCount && SpawnNextTile(*road_)) {}
+    while (spawnedTileCount_ < tileCount && SpawnNextTile(*road_)) {
+    }
 }
 
 engine::Routine LevelGenerator::RoadGeneration(std::shared_ptr<const Road> road) {

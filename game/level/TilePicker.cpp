@@ -10,7 +10,8 @@ const engine::Template* TilePicker::GetTemplate(TileType type) const {
     for (const auto& entry : templates) {
         if (entry.type != type) continue;
         if (!entry.tileTemplate)
-            engine::Log::Error(std::string("Tile type ") + TileTypeName(type) + " has an empty template in the template list");
+            engine::Log::Error(std::string("Tile type ") + TileTypeName(type) +
+                               " has an empty template in the template list");
         return entry.tileTemplate;
     }
     engine::Log::Error(std::string("Tile type ") + TileTypeName(type) + " is not present in the template list");

@@ -5,7 +5,9 @@
 
 namespace Kestrun::Scripts::UI::Elements {
 
-Button::Button() { OnClicked.Add([] {}); }
+Button::Button() {
+    OnClicked.Add([] {});
+}
 
 void Button::OnCreated() {
     if (!target) target = &Owner();
@@ -18,7 +20,8 @@ void Button::OnClick() {
 void Button::ScaleTo(float scale) {
     tween.Kill();
     engine::SceneObject* scaled = target ? target.Get() : &Owner();
-    tween = engine::Tweens::Scale(scaled->GetTransform(), scale, AnimationDuration).SetEase(engine::Ease::OutBack, Overshoot);
+    tween = engine::Tweens::Scale(scaled->GetTransform(), scale, AnimationDuration)
+                .SetEase(engine::Ease::OutBack, Overshoot);
 }
 
 void Button::OnPointerDown(const engine::PointerEventData&) { ScaleTo(PressedScale); }

@@ -30,8 +30,8 @@ void CameraFollow::UpdatePosition(bool instant) {
     rig.SetPosition(SmoothDamp(current, goal, velocity, smooth, engine::Time::DeltaTime()));
 }
 
-glm::vec3 CameraFollow::SmoothDamp(const glm::vec3& current, const glm::vec3& goal, glm::vec3& velocity, float smoothTime,
-                                   float deltaTime) {
+glm::vec3 CameraFollow::SmoothDamp(const glm::vec3& current, const glm::vec3& goal, glm::vec3& velocity,
+                                   float smoothTime, float deltaTime) {
     smoothTime = std::max(0.0001f, smoothTime);
     if (deltaTime <= 0) return current;
     const float omega = 2.0f / smoothTime;

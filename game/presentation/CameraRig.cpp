@@ -13,7 +13,8 @@ void CameraRig::Apply() {
     applied_ = *settings;
     if (follow) follow->SetOffset({0.0f, applied_.height, -applied_.distance});
     if (camera) {
-        camera->GetTransform().SetLocalRotation(glm::angleAxis(glm::radians(applied_.pitch), glm::vec3(1.0f, 0.0f, 0.0f)));
+        camera->GetTransform().SetLocalRotation(
+            glm::angleAxis(glm::radians(applied_.pitch), glm::vec3(1.0f, 0.0f, 0.0f)));
         camera->fieldOfView = applied_.fieldOfView;
     }
 }

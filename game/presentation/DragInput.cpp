@@ -6,10 +6,13 @@
 
 namespace Kestrun::Scripts::UI::Gameplay {
 
-DragInput::DragInput() { OnPressDown.Add([] {}); }
+DragInput::DragInput() {
+    OnPressDown.Add([] {});
+}
 
 glm::vec2 DragInput::GetNormalizedPosition(glm::vec2 point) {
-    return {point.x / static_cast<float>(engine::Screen::Width()), point.y / static_cast<float>(engine::Screen::Height())};
+    return {point.x / static_cast<float>(engine::Screen::Width()),
+            point.y / static_cast<float>(engine::Screen::Height())};
 }
 
 void DragInput::OnPointerDown(const engine::PointerEventData& data) {

@@ -29,8 +29,8 @@ void ScreenShakeManager::Shake(float power, float time) {
     for (ScreenShakeBehaviour* target : shakeTargets) {
         engine::Transform& t = target->GetTransform();
         t.SetLocalPosition(glm::vec3(0.0f));
-        sequence.Insert(0, engine::Tweens::ShakePosition(t, time, glm::vec3(power * ShakeMultiplier), 10, 90.0f, false,
-                                                         true));
+        sequence.Insert(
+            0, engine::Tweens::ShakePosition(t, time, glm::vec3(power * ShakeMultiplier), 10, 90.0f, false, true));
     }
     sequence.OnComplete([] { lastPower = 0; });
     shakeAnimation = sequence;
@@ -39,7 +39,8 @@ void ScreenShakeManager::Shake(float power, float time) {
 
 void ScreenShakeManager::AddCamera(ScreenShakeBehaviour* target) {
     engine::Statics::Register(&ScreenShakeManager::Reset);
-    if (std::find(shakeTargets.begin(), shakeTargets.end(), target) == shakeTargets.end()) shakeTargets.push_back(target);
+    if (std::find(shakeTargets.begin(), shakeTargets.end(), target) == shakeTargets.end())
+        shakeTargets.push_back(target);
 }
 
 void ScreenShakeManager::RemoveCamera(ScreenShakeBehaviour* target) {

@@ -108,7 +108,8 @@ void UIGameplayManager::GameOverStep(bool playerWon, int coins) {
     if (playerWon) {
         if (auto* text = rewardText.Get()) text->Owner().SetActive(true);
         Toggle(winScreen, true);
-        if (auto* text = rewardText.Get()) text->text = "+" + GameCurrencyManager::GetDisplayString(static_cast<float>(coins));
+        if (auto* text = rewardText.Get())
+            text->text = "+" + GameCurrencyManager::GetDisplayString(static_cast<float>(coins));
         pendingReward = coins;
         if (auto* b = continueButton.Get()) Attach(b->OnClicked, continueKey, [this] { ContinueAction(); });
     } else {

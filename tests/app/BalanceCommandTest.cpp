@@ -56,8 +56,14 @@ TEST(RoadAnalysis, PathsWorkedOutByHand) {
         // 1 + 15 = 16 beats a giant of 10 with 6 left; 1 × 4 = 4 does not.
         {"one pair", Build({std::pair{Gate{'+', 15}, Gate{'x', 4}}}, 10), 200, 2, 1, 6, 6, {0}},
         // Left: 2 against 2 is lost. Right: 4 − 2 = 2, then +10 → 12 − 5 = 7 or × 3 → 6 − 5 = 1.
-        {"enemy between pairs", Build({std::pair{Gate{'x', 2}, Gate{'+', 3}}, 2, std::pair{Gate{'+', 10}, Gate{'x', 3}}}, 5),
-         200, 4, 2, 7, 7, {1, 0}},
+        {"enemy between pairs",
+         Build({std::pair{Gate{'x', 2}, Gate{'+', 3}}, 2, std::pair{Gate{'+', 10}, Gate{'x', 3}}}, 5),
+         200,
+         4,
+         2,
+         7,
+         7,
+         {1, 0}},
         // 1 × 5 = 5 is lost; 1 + 300 is held at the limit of 200, and 200 − 150 = 50.
         {"the unit limit", Build({std::pair{Gate{'x', 5}, Gate{'+', 300}}}, 150), 200, 2, 1, 50, 50, {1}},
         // No way through: 1 + 5 = 6 and 1 × 2 = 2 are both short of 6.
@@ -117,7 +123,8 @@ TEST(BalanceCommand, ASmallRangeGivesLinesSummaryChartsAndAPage) {
     EXPECT_TRUE(summary["greedyLoses"].empty());
     std::ifstream page(out.Path() / "index.html");
     const std::string html((std::istreambuf_iterator<char>(page)), {});
-    for (const char* png : {"difficulty.png", "giant.png", "survivors.png", "coins.png", "duration.png", "survivors-histogram.png"}) {
+    for (const char* png :
+         {"difficulty.png", "giant.png", "survivors.png", "coins.png", "duration.png", "survivors-histogram.png"}) {
         std::ifstream f(out.Path() / png, std::ios::binary);
         char magic[4] = {};
         f.read(magic, 4);
@@ -142,7 +149,9 @@ TEST(BalanceCommand, AnotherTuningChangesTheReport) {
         crowd["maxUnitCount"] = 8; // no crowd can outnumber level 1's giant of 10
         std::ofstream(assets.Path() / "Crowd Settings.json", std::ios::trunc) << crowd.dump();
     }
-    ASSERT_EQ(Balance({"--from", "1", "--to", "1", "--bots", "best", "--jobs", "1", "--assets", assets.Str(), "--out", out.Str()}), 0);
+    ASSERT_EQ(Balance({"--from", "1", "--to", "1", "--bots", "best", "--jobs", "1", "--assets", assets.Str(), "--out",
+                       out.Str()}),
+              0);
     const auto lines = Lines(out.Path());
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0]["winningPaths"], 0);
@@ -154,9 +163,9 @@ TEST(BalanceCommand, AnotherTuningChangesTheReport) {
 
 TEST(BalanceCommand, BadArgumentsAreRefusedOnOneLine) {
     const std::vector<std::vector<std::string>> cases = {
-        {"--from", "1", "--to", "3"},                                  // no --out
-        {"--from", "3", "--to", "1", "--out", "x"},                    // backwards
-        {"--from", "1", "--from", "2", "--to", "3", "--out", "x"},     // repeated
+        {"--from", "1", "--to", "3"},                              // no --out
+        {"--from", "3", "--to", "1", "--out", "x"},                // backwards
+        {"--from", "1", "--from", "2", "--to", "3", "--out", "x"}, // repeated
         {"--from", "1", "--to", "3", "--bots", "best,bogus", "--out", "x"},
         {"--from", " 1", "--to", "3", "--out", "x"},
         {"--from", "1", "--to", "3", "--jobs", "0", "--out", "x"},

@@ -38,8 +38,9 @@ TEST(CommandLine, BadArgumentsGiveOneUsageLineAndCodeTwo) {
         CommandLine cl = CommandLine::Parse(args);
         std::ostringstream out, err;
         int code = 2;
-        if (cl.errors.empty()) code = cl.verb == "play" ? kestrun_app::RunPlayCommand(cl, out, err)
-                                                        : kestrun_app::RunScreenshotCommand(cl, out, err);
+        if (cl.errors.empty())
+            code = cl.verb == "play" ? kestrun_app::RunPlayCommand(cl, out, err)
+                                     : kestrun_app::RunScreenshotCommand(cl, out, err);
         else
             err << "parse error\n";
         EXPECT_EQ(code, 2) << Joined(args);
@@ -88,9 +89,8 @@ TEST(CommandLine, WholeNumbersFollowOneRuleInEveryVerb) {
         {"-2147483649", false, 0},
         {"5\n", false, 0},
     };
-    const std::vector<Args> prefixes = {{"play", "--headless", "--level"},
-                                        {"road", "--level"},
-                                        {"screenshot", "--out", "x.png", "--level"}};
+    const std::vector<Args> prefixes = {
+        {"play", "--headless", "--level"}, {"road", "--level"}, {"screenshot", "--out", "x.png", "--level"}};
     for (const auto& c : cases) {
         for (const auto& prefix : prefixes) {
             Args args = prefix;
@@ -106,9 +106,8 @@ TEST(CommandLine, WholeNumbersFollowOneRuleInEveryVerb) {
 
 TEST(CommandLine, NumbersAllowAFractionButNothingLoose) {
     const std::pair<std::string, bool> cases[] = {
-        {"3", true},   {"2.5", true},  {"-0.5", true}, {"0.25", true}, {"2.", false},  {".5", false},
-        {"1e2", false}, {"+1", false}, {" 1", false},  {"1 ", false},  {"nan", false}, {"inf", false},
-        {"1,5", false}, {"", false},
+        {"3", true},   {"2.5", true}, {"-0.5", true}, {"0.25", true}, {"2.", false},  {".5", false},  {"1e2", false},
+        {"+1", false}, {" 1", false}, {"1 ", false},  {"nan", false}, {"inf", false}, {"1,5", false}, {"", false},
     };
     for (const auto& [text, accepted] : cases) {
         CommandLine cl = CommandLine::Parse({"screenshot", "--out", "x.png", "--seconds", text});
@@ -163,7 +162,8 @@ TEST(CommandLine, EveryVerbTakesEachOptionOfItsRow) {
             case CommandLine::Kind::Choice: args.push_back(option.choices.back()); break;
             }
             if (!verb.name.empty() && verb.name != "help") {
-                EXPECT_NE(verb.usage.find(option.name), std::string::npos) << verb.name << " usage lacks " << option.name;
+                EXPECT_NE(verb.usage.find(option.name), std::string::npos)
+                    << verb.name << " usage lacks " << option.name;
             }
         }
         CommandLine cl = CommandLine::Parse(args);

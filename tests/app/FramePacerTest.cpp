@@ -57,7 +57,8 @@ TEST_F(FramePacerTest, ASlowFrameIsNotMadeUpWithAHurriedOne) {
 
 TEST_F(FramePacerTest, NoGameplayTimePassesWhileTheWindowIsHidden) {
     testsupport::HookLog log;
-    engine::SceneObject::Create("Listener")->AddComponent<testsupport::Recorder>("listener", &log, testsupport::kPause | testsupport::kFrame);
+    engine::SceneObject::Create("Listener")
+        ->AddComponent<testsupport::Recorder>("listener", &log, testsupport::kPause | testsupport::kFrame);
     FramePacer pacer = MakePacer();
     for (int i = 0; i < 30; ++i) pacer.RunFrame(engine, 60);
     const double gameTime = engine.Now();

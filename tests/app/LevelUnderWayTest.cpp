@@ -23,7 +23,9 @@ TEST(LevelUnderWay, BuildsNothingFromTheFirstSecondToTheWin) {
     game.Frame();
     bot.Tap();
     auto* controller = Kestrun::Content::GameScene::Current().gameController;
-    const auto over = [&] { return dynamic_cast<Gameplay::GameOverState*>(controller->CurrentState().get()) != nullptr; };
+    const auto over = [&] {
+        return dynamic_cast<Gameplay::GameOverState*>(controller->CurrentState().get()) != nullptr;
+    };
     for (int i = 0; i < 60; ++i) {
         bot.Steer();
         game.Frame();

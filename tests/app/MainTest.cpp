@@ -69,15 +69,17 @@ TEST(Main, WindowOnlyOptionsWithoutADisplaySayADisplayIsNeeded) {
     for (const std::string option : {"--gles", "--first-frame"}) {
         const Exit run = Kestrun({option}, "/dev/null");
         EXPECT_EQ(run.code, 1) << option << ": " << run.err;
-        EXPECT_EQ(run.err, "kestrun: " + option + " needs a display to open a window on (DISPLAY and WAYLAND_DISPLAY are unset)\n");
+        EXPECT_EQ(run.err, "kestrun: " + option +
+                               " needs a display to open a window on (DISPLAY and WAYLAND_DISPLAY are unset)\n");
     }
 }
 
 TEST(Main, BadArgumentsExitTwoWithOneLine) {
-    for (const auto& args : std::vector<std::vector<std::string>>{{"road", "--level", "+5"},
-                                                                  {"play", "--headless", "--level", "1", "--level", "2"},
-                                                                  {"screenshot", "--out", "x.png", "--screen", "credits"},
-                                                                  {"screenshot", "--out", "x.png", "--size", "4"}}) {
+    for (const auto& args :
+         std::vector<std::vector<std::string>>{{"road", "--level", "+5"},
+                                               {"play", "--headless", "--level", "1", "--level", "2"},
+                                               {"screenshot", "--out", "x.png", "--screen", "credits"},
+                                               {"screenshot", "--out", "x.png", "--size", "4"}}) {
         const Exit run = Kestrun(args, "/dev/null");
         EXPECT_EQ(run.code, 2) << args[0] << ": " << run.err;
         EXPECT_EQ(run.Lines(), 1) << run.err;

@@ -30,8 +30,7 @@ std::vector<std::string> PlayArgs(const std::vector<std::string>& extra) {
 
 int Occurrences(const std::string& text, const std::string& what) {
     int n = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++n;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
     return n;
 }
 

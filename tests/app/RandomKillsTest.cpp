@@ -42,8 +42,8 @@ TEST(RandomKills, EveryReportedWinsCoinsAreInTheStore) {
             const auto deadline = start + std::chrono::milliseconds(round == 0 ? 60000 : delayMs(rng));
             std::string text;
             for (std::string line;;) {
-                const auto left =
-                    std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    deadline - std::chrono::steady_clock::now());
                 if (left.count() <= 0 || !p.ReadLine(line, static_cast<int>(left.count()))) break;
                 text += line + "\n";
                 if (round == 0) {

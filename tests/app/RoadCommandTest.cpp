@@ -43,13 +43,12 @@ TEST_F(RoadCommandVerb, PrintsOneLevelAsOneJsonLine) {
 TEST_F(RoadCommandVerb, PrintsEnemyCrowdsWithTheirUnitCount) {
     const Outcome run = RoadCommand({"--level", "2"});
     EXPECT_EQ(run.code, 0);
-    EXPECT_EQ(run.out,
-              "{\"level\":2,\"finishPoint\":440,\"tiles\":[{\"type\":\"Start\"},"
-              "{\"type\":\"Wall\",\"gates\":[\"x2\",\"x2\"]},{\"type\":\"Wall\",\"gates\":[\"x3\",\"+5\"]},"
-              "{\"type\":\"Wall\",\"gates\":[\"+5\",\"x3\"]},{\"type\":\"Wall\",\"gates\":[\"x2\",\"x2\"]},"
-              "{\"type\":\"Crowd\",\"unitCount\":38},{\"type\":\"Wall\",\"gates\":[\"x2\",\"x5\"]},"
-              "{\"type\":\"Crowd\",\"unitCount\":17},{\"type\":\"Wall\",\"gates\":[\"x2\",\"+10\"]},"
-              "{\"type\":\"Wall\",\"gates\":[\"x5\",\"x2\"]},{\"type\":\"Finish\",\"unitCount\":44}]}\n");
+    EXPECT_EQ(run.out, "{\"level\":2,\"finishPoint\":440,\"tiles\":[{\"type\":\"Start\"},"
+                       "{\"type\":\"Wall\",\"gates\":[\"x2\",\"x2\"]},{\"type\":\"Wall\",\"gates\":[\"x3\",\"+5\"]},"
+                       "{\"type\":\"Wall\",\"gates\":[\"+5\",\"x3\"]},{\"type\":\"Wall\",\"gates\":[\"x2\",\"x2\"]},"
+                       "{\"type\":\"Crowd\",\"unitCount\":38},{\"type\":\"Wall\",\"gates\":[\"x2\",\"x5\"]},"
+                       "{\"type\":\"Crowd\",\"unitCount\":17},{\"type\":\"Wall\",\"gates\":[\"x2\",\"+10\"]},"
+                       "{\"type\":\"Wall\",\"gates\":[\"x5\",\"x2\"]},{\"type\":\"Finish\",\"unitCount\":44}]}\n");
 }
 
 TEST_F(RoadCommandVerb, RangePrintsEveryLevelInOrderIncludingBothEnds) {

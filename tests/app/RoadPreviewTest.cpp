@@ -179,7 +179,8 @@ TEST(PreviewCommand, WritesAWholePngOrNothing) {
         EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
         EXPECT_FALSE(std::filesystem::exists(file));
     }
-    const Outcome ok = Preview({"preview", "--level", "3", "--path", "none", "--width", "40", "--height", "120", "--out", file});
+    const Outcome ok = Preview(
+        {"preview", "--level", "3", "--path", "none", "--width", "40", "--height", "120", "--out", file});
     if (ok.code == 1 && ok.err.find("offscreen") != std::string::npos) GTEST_SKIP() << ok.err;
     ASSERT_EQ(ok.code, 0) << ok.err;
     EXPECT_NE(ok.out.find("level 3"), std::string::npos) << ok.out;

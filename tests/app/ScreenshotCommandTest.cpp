@@ -25,7 +25,8 @@ struct Outcome {
 
 // A quick shot: the menu at once, on a small picture.
 Outcome Screenshot(std::vector<std::string> extra) {
-    std::vector<std::string> args = {"screenshot", "--seconds", "0", "--width", "64", "--height", "64", "--screen", "menu"};
+    std::vector<std::string> args = {"screenshot", "--seconds", "0",        "--width", "64",
+                                     "--height",   "64",        "--screen", "menu"};
     args.insert(args.end(), extra.begin(), extra.end());
     auto cl = kestrun_app::CommandLine::Parse(args);
     EXPECT_TRUE(cl.errors.empty()) << cl.errors.front();

@@ -76,7 +76,7 @@ TEST_F(FightEffects, TheFallenPopInTheirCrowdsColourWhereTheFightWas) {
     enemy->unitsVolume->SetEnabled(true);
     FramesUntil([&] { return enemy->UnitCount() == 0; }, 60);
     ASSERT_EQ(enemy->UnitCount(), 0);
-    Frames(1);  // the last fallen unit is put away
+    Frames(1); // the last fallen unit is put away
 
     // The fight is over, its red units gone, and still the frame shows who fell.
     const int justAfter = RedAtTheFight();

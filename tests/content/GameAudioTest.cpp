@@ -38,8 +38,8 @@ namespace {
 using namespace Kestrun::Scripts::Systems;
 using Corvel::Scripts::Systems::AudioSystem::AudioManager;
 using Corvel::Scripts::Systems::AudioSystem::DefaultSounds;
-using Kestrun::Content::GameSounds;
 using engine::RecordingAudioDevice;
+using Kestrun::Content::GameSounds;
 using Bot = kestrun_app::Bot;
 
 // What a level sounded like: every one-shot by name with the frames it sounded on, the music
@@ -127,14 +127,19 @@ struct Case {
 TEST_F(GameAudioTest, EachMomentOfALevelSoundsThroughTheSoundService) {
     const std::vector<Case> cases = {
         // Gates, the giant's fight and death, the chest, the win and its coins.
-        {1, Bot::Mode::Best, true,
+        {1,
+         Bot::Mode::Best,
+         true,
          {GameSounds::GiantHit, GameSounds::GiantDeath, GameSounds::ShieldBreak, GameSounds::ChestOpen, GameSounds::Win,
           DefaultSounds::Coin, DefaultSounds::Pop, DefaultSounds::Click},
          {GameSounds::Lose}},
         // Two fights with enemy crowds on the way.
         {2, Bot::Mode::Best, true, {DefaultSounds::Pop, GameSounds::GiantDeath, GameSounds::Win}, {GameSounds::Lose}},
         // Lost in a fight: pops, then the losing sting; no giant, no chest, no coins.
-        {2, Bot::Mode::Idle, false, {DefaultSounds::Pop, GameSounds::Lose},
+        {2,
+         Bot::Mode::Idle,
+         false,
+         {DefaultSounds::Pop, GameSounds::Lose},
          {GameSounds::Win, GameSounds::GiantDeath, GameSounds::ChestOpen, DefaultSounds::Coin}},
     };
     for (const auto& c : cases) {

@@ -32,7 +32,8 @@ bool Near(const Image& image, glm::ivec2 at, const Color& c, int tolerance) {
     const std::uint8_t* p = image.Pixel(at.x, at.y);
     const float expected[3] = {c.r, c.g, c.b};
     for (int i = 0; i < 3; ++i)
-        if (std::abs(static_cast<int>(p[i]) - static_cast<int>(std::lround(expected[i] * 255))) > tolerance) return false;
+        if (std::abs(static_cast<int>(p[i]) - static_cast<int>(std::lround(expected[i] * 255))) > tolerance)
+            return false;
     return true;
 }
 
@@ -134,7 +135,8 @@ TEST_P(GameRender, EveryGameMeshShowsUpWhereItStands) {
     camera->GetTransform().SetPosition({0, 3.5f, -9});
     camera->GetTransform().SetRotation(glm::angleAxis(glm::radians(12.0f), glm::vec3(1, 0, 0)));
     const Color ground(0.85f, 0.86f, 0.9f);
-    testsupport::AddRenderer("Ground", engine::Meshes::Plane(), engine::Material::Get("Test/Ground"), {0, 0, 10}, {40, 1, 40})
+    testsupport::AddRenderer("Ground", engine::Meshes::Plane(), engine::Material::Get("Test/Ground"), {0, 0, 10},
+                             {40, 1, 40})
         ->SetColor(BaseColor, ground);
     struct Item {
         Mesh* mesh;
@@ -156,8 +158,8 @@ TEST_P(GameRender, EveryGameMeshShowsUpWhereItStands) {
     };
     std::vector<engine::MeshRenderer*> shown;
     for (const Item& item : items) {
-        auto* r = testsupport::AddRenderer(item.mesh->Name(), item.mesh, engine::Material::Get("Test/Showcase"), item.at,
-                                           glm::vec3(item.scale));
+        auto* r = testsupport::AddRenderer(item.mesh->Name(), item.mesh, engine::Material::Get("Test/Showcase"),
+                                           item.at, glm::vec3(item.scale));
         r->SetColor(BaseColor, item.color);
         r->animation = {item.phase, 1, item.pose};
         // Face the camera, as the game turns its giant, enemies and chest.
@@ -195,7 +197,8 @@ TEST_P(GameRender, DistantUnitsShowWhicheverWayTheyFaceAndStillRun) {
     camera->GetTransform().SetPosition({0, 20, -70});
     camera->GetTransform().SetRotation(glm::angleAxis(glm::radians(16.0f), glm::vec3(1, 0, 0)));
     const Color blue(0.2f, 0.5f, 1.0f);
-    auto* unit = testsupport::AddRenderer("Unit", GameMeshes::Character(), engine::Material::Get("Test/Unit"), {0, 0, 0});
+    auto* unit = testsupport::AddRenderer("Unit", GameMeshes::Character(), engine::Material::Get("Test/Unit"),
+                                          {0, 0, 0});
     unit->SetColor(BaseColor, blue);
     ASSERT_GT(glm::length(camera->GetTransform().Position()), distant == GameMeshes::Character() ? 0.0f : 60.0f);
     auto bluePixels = [](const Image& image) {

@@ -6,32 +6,32 @@
 #include "app/HeadlessGame.h"
 #include "content/GameScene.h"
 #include "engine/core/SceneObject.h"
-#include "engine/render/MeshRenderer.h"
-#include "engine/ui/RectTransform.h"
-#include "game/crowds/ColorSettings.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/WorldText.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "game/crowds/ColorSettings.h"
 #include "game/crowds/Crowd.h"
 #include "game/crowds/CrowdMovement.h"
-#include "game/crowds/Unit.h"
-#include "game/level/LevelGenerator.h"
-#include "game/level/TileHolderWall.h"
-#include "game/level/WallHolder.h"
-#include "game/presentation/UICrowdCountDisplay.h"
-#include "screens/UIScreen.h"
 #include "game/crowds/CrowdSettings.h"
+#include "game/crowds/Unit.h"
 #include "game/crowds/UserCrowdController.h"
 #include "game/flow/GameController.h"
 #include "game/flow/GameData.h"
 #include "game/flow/GameOverState.h"
 #include "game/flow/GameplayState.h"
 #include "game/flow/MenuState.h"
+#include "game/level/LevelGenerator.h"
+#include "game/level/TileHolderWall.h"
+#include "game/level/WallHolder.h"
 #include "game/presentation/Button.h"
 #include "game/presentation/CrowdCircle.h"
+#include "game/presentation/UICrowdCountDisplay.h"
 #include "game/presentation/UIGameplayManager.h"
+#include "screens/UIScreen.h"
 
 namespace {
 using namespace Kestrun::Scripts::Systems;
@@ -165,7 +165,8 @@ TEST(GameScene, TheCameraShowsTheWholeCrowdAtEitherEdgeAndTheNextGatesInGoodTime
     const Framing framing(scene);
     ASSERT_GT(framing.hudBottom, 0);
     const float speed = scene.playerCrowd->Owner().GetComponent<Crowds::CrowdMovement>()->movementSpeed.y;
-    const auto* gates = dynamic_cast<const LevelGeneration::TileHolderWall*>(scene.levelGenerator->ActiveTiles()[1].Get());
+    const auto* gates = dynamic_cast<const LevelGeneration::TileHolderWall*>(
+        scene.levelGenerator->ActiveTiles()[1].Get());
     ASSERT_NE(gates, nullptr);
     const float gateZ = gates->wallHolders[0]->GetTransform().Position().z;
 
@@ -186,13 +187,15 @@ TEST(GameScene, TheCameraShowsTheWholeCrowdAtEitherEdgeAndTheNextGatesInGoodTime
         ASSERT_EQ(units, 50);
         // Little road shows behind the crowd: the screen's bottom edge is just behind its last row.
         EXPECT_GT(lowest, Framing::Screen.y * 0.85f);
-        const auto* count = scene.playerCrowd->Owner().GetComponentInChildren<Kestrun::Scripts::UI::UICrowdCountDisplay>();
+        const auto* count =
+            scene.playerCrowd->Owner().GetComponentInChildren<Kestrun::Scripts::UI::UICrowdCountDisplay>();
         EXPECT_TRUE(Framing::OnScreen(framing.At(count->GetTransform().Position()), framing.hudBottom));
 
         for (const auto* gate : gates->wallHolders) {
             for (const auto* part : gate->Owner().GetComponentsInChildren<engine::MeshRenderer>())
                 for (const glm::vec3& p : framing.Corners(*part))
-                    EXPECT_TRUE(Framing::OnScreen(p, framing.hudBottom)) << part->Owner().Name() << " hidden, crowd at x " << x;
+                    EXPECT_TRUE(Framing::OnScreen(p, framing.hudBottom))
+                        << part->Owner().Name() << " hidden, crowd at x " << x;
             const glm::vec3 label = gate->text->GetTransform().Position() + glm::vec3(0, gate->text->size * 0.5f, 0);
             EXPECT_TRUE(Framing::OnScreen(framing.At(label), framing.hudBottom)) << gate->text->text;
         }

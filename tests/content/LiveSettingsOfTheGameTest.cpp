@@ -9,12 +9,12 @@
 #include "app/HeadlessGame.h"
 #include "content/GameScene.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/resources/LiveSettings.h"
 #include "engine/resources/Resources.h"
 #include "game/crowds/ColorSettings.h"
-#include "engine/core/SceneObject.h"
 #include "game/level/LevelGenerator.h"
 #include "game/presentation/CameraFollow.h"
 #include "support/AssetDir.h"
@@ -75,7 +75,10 @@ TEST(LiveSettingsOfTheGame, EditsReachTheGameAndBrokenOnesAreRefused) {
     EXPECT_EQ(scene.camera->fieldOfView, 40.0f);
     const glm::vec3 forward = scene.camera->GetTransform().Forward();
     EXPECT_NEAR(std::asin(-forward.y), glm::radians(60.0f), 1e-4f);
-    auto* follow = scene.camera->GetTransform().Parent()->Object().GetComponent<Kestrun::Scripts::Systems::Gameplay::CameraFollow>();
+    auto* follow = scene.camera->GetTransform()
+                       .Parent()
+                       ->Object()
+                       .GetComponent<Kestrun::Scripts::Systems::Gameplay::CameraFollow>();
     ASSERT_NE(follow, nullptr);
     EXPECT_EQ(follow->Offset(), glm::vec3(0.0f, 30.0f, -12.0f));
 
@@ -86,7 +89,8 @@ TEST(LiveSettingsOfTheGame, EditsReachTheGameAndBrokenOnesAreRefused) {
     game.Frame();
     generator.StartLevelGeneration(2);
     const std::string generation = (root / "Level Generation Settings.json").string();
-    Edit(generation, R"({"tilesAhead": 2, "maxTiles": 5, "tileLength": 50, "enemyEncounters": [1, 4], "enemyLoss": 0.2})");
+    Edit(generation,
+         R"({"tilesAhead": 2, "maxTiles": 5, "tileLength": 50, "enemyEncounters": [1, 4], "enemyLoss": 0.2})");
     outcomes = live.Poll();
     ASSERT_EQ(outcomes.size(), 1u);
     EXPECT_EQ(outcomes[0].state, State::Pending);
@@ -108,11 +112,13 @@ TEST(LiveSettingsOfTheGame, EditsReachTheGameAndBrokenOnesAreRefused) {
 
     // A broken edit is refused with file and field; the next level still has 50.
     engine::LogCapture log;
-    Edit(generation, R"({"tilesAhead": 2, "maxTiles": 5, "tileLength": "long", "enemyEncounters": [1, 4], "enemyLoss": 0.2})");
+    Edit(generation,
+         R"({"tilesAhead": 2, "maxTiles": 5, "tileLength": "long", "enemyEncounters": [1, 4], "enemyLoss": 0.2})");
     outcomes = live.Poll();
     ASSERT_EQ(outcomes.size(), 1u);
     EXPECT_EQ(outcomes[0].state, State::Refused);
-    EXPECT_NE(outcomes[0].Notice().find(generation + ": field 'tileLength'"), std::string::npos) << outcomes[0].Notice();
+    EXPECT_NE(outcomes[0].Notice().find(generation + ": field 'tileLength'"), std::string::npos)
+        << outcomes[0].Notice();
     EXPECT_EQ(log.Count("field 'tileLength'"), 1);
     EXPECT_EQ(live.ApplyPending(), 0);
     generator.ResetGeneration();

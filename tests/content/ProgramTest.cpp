@@ -18,7 +18,8 @@ TEST_F(ProgramTest, AFrameInWhichNothingHappensAllocatesNothing) {
     ASSERT_EQ(engine::SceneManager::Active()->Name(), Kestrun::Content::Program::GameScene);
     // A service waiting for a message is idle too: its routine steps every frame.
     struct NeverSent {};
-    engine::RoutineHandle wait = Corvel::Scripts::Systems::PubSubSystem::PubSubManager::RegisterRoutineListener<NeverSent>();
+    engine::RoutineHandle wait =
+        Corvel::Scripts::Systems::PubSubSystem::PubSubManager::RegisterRoutineListener<NeverSent>();
     // Warm-up: first frames start components and grow the engine's working lists.
     Seconds(2.0);
     {

@@ -13,10 +13,10 @@
 #include "support/HeadlessFixture.h"
 
 namespace {
-using Kestrun::Scripts::Systems::Crowds::CrowdSettings;
-using Kestrun::Scripts::Systems::LevelGeneration::LevelGenerationSettings;
 using Corvel::Scripts::Systems::GameCurrencySystem::CurrencySettings;
 using Corvel::Scripts::Systems::PoolingSystem::PoolingSettings;
+using Kestrun::Scripts::Systems::Crowds::CrowdSettings;
+using Kestrun::Scripts::Systems::LevelGeneration::LevelGenerationSettings;
 
 // Values that once crashed the game or allocated until the kernel killed it. Each is reported
 // with its file and field, and the record keeps its default.
@@ -41,8 +41,10 @@ TEST(SettingRanges, ValuesThatWouldCrashOrExhaustMemoryKeepTheDefault) {
          [&] { return level()->EnemyEncounters() == glm::ivec2(1, 4); }},
         {"Level Generation Settings", R"({"tilesAhead": 18446744073709551615})", "tilesAhead",
          [&] { return level()->TilesAhead() == 2; }},
-        {"Level Generation Settings", R"({"tileLength": 1e300})", "tileLength", [&] { return level()->TileLength() == 40; }},
-        {"Crowd Settings", R"({"maxUnitCount": 1000000000})", "maxUnitCount", [&] { return crowd()->MaxUnitCount() == 200; }},
+        {"Level Generation Settings", R"({"tileLength": 1e300})", "tileLength",
+         [&] { return level()->TileLength() == 40; }},
+        {"Crowd Settings", R"({"maxUnitCount": 1000000000})", "maxUnitCount",
+         [&] { return crowd()->MaxUnitCount() == 200; }},
         {"Crowd Settings", R"({"radius": -0.5})", "radius", [&] { return crowd()->Radius() == 0.5f; }},
         {"Game Currency System/Default Currency", R"({"maxCurrencyElements": 1000000000})", "maxCurrencyElements",
          [&] { return currency()->MaxCurrencyElements() == 50; }},
@@ -56,13 +58,18 @@ TEST(SettingRanges, ValuesThatWouldCrashOrExhaustMemoryKeepTheDefault) {
         const std::string file = assets.Write(c.asset, c.json);
         engine::LogCapture log;
         const std::string asset = c.asset;
-        if (asset == "Level Generation Settings") loaded = engine::Resources::LoadInstance<LevelGenerationSettings>(asset);
-        else if (asset == "Crowd Settings") loaded = engine::Resources::LoadInstance<CrowdSettings>(asset);
-        else if (asset == "Pooling System/Settings") loaded = engine::Resources::LoadInstance<PoolingSettings>(asset);
-        else loaded = engine::Resources::LoadInstance<CurrencySettings>(asset);
+        if (asset == "Level Generation Settings")
+            loaded = engine::Resources::LoadInstance<LevelGenerationSettings>(asset);
+        else if (asset == "Crowd Settings")
+            loaded = engine::Resources::LoadInstance<CrowdSettings>(asset);
+        else if (asset == "Pooling System/Settings")
+            loaded = engine::Resources::LoadInstance<PoolingSettings>(asset);
+        else
+            loaded = engine::Resources::LoadInstance<CurrencySettings>(asset);
         int reports = 0;
         for (const auto& message : log.Messages())
-            if (message.rfind(file + ": field '" + c.field + "' ", 0) == 0 && message.find("outside") != std::string::npos)
+            if (message.rfind(file + ": field '" + c.field + "' ", 0) == 0 &&
+                message.find("outside") != std::string::npos)
                 ++reports;
         EXPECT_EQ(reports, 1) << c.json << ": " << (log.Messages().empty() ? "" : log.Messages()[0]);
         EXPECT_TRUE(c.keptDefault()) << c.json;

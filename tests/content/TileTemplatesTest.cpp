@@ -41,7 +41,8 @@ Outcome HoldEdge(int level, float side) {
     game.Frame();
     kestrun_app::Bot(kestrun_app::Bot::Mode::Idle).Tap();
     const auto& scene = Kestrun::Content::GameScene::Current();
-    glm::vec2 finger(static_cast<float>(engine::Screen::Width()) * 0.5f, static_cast<float>(engine::Screen::Height()) * 0.6f);
+    glm::vec2 finger(static_cast<float>(engine::Screen::Width()) * 0.5f,
+                     static_cast<float>(engine::Screen::Height()) * 0.6f);
     game.GetEngine().Input().PointerDown(1, finger);
     Outcome out;
     for (int frame = 0; frame < 120 * 60; ++frame) {

@@ -24,7 +24,9 @@ public:
         std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
         return file.string();
     }
-    std::string FileOf(const std::string& resourcePath) const { return (dir_.Path() / (resourcePath + ".json")).string(); }
+    std::string FileOf(const std::string& resourcePath) const {
+        return (dir_.Path() / (resourcePath + ".json")).string();
+    }
 
 private:
     TempDir dir_;

@@ -65,7 +65,8 @@ protected:
         engine::SceneObject* object = engine::SceneObject::Create("Player Crowd");
         object->GetTransform().SetPosition(position);
         Crowd* crowd = Kestrun::Content::AssembleCrowd(
-            *object, engine::Resources::Load<Kestrun::Scripts::Systems::Crowds::CrowdColorsSettings>("Crowds/Player Colors"),
+            *object,
+            engine::Resources::Load<Kestrun::Scripts::Systems::Crowds::CrowdColorsSettings>("Crowds/Player Colors"),
             movementSpeed, "Player");
         auto* controller = object->AddComponent<UserCrowdController>();
         controller->crowd = crowd;

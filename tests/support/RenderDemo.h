@@ -49,7 +49,7 @@ inline void AddCrowds(RenderDemo& demo, int count, int perCrowd, engine::Materia
             if (crowd != 0) r->GetTransform().SetLocalRotation(glm::angleAxis(3.14159265f, glm::vec3(0, 1, 0)));
             r->animation.speed = crowd == 0 ? 1.0f : 0.0f;
             r->animation.pose = &Kestrun::Content::UnitPoses::Run;
-            r->shadowRadius = demo.shadows ? 0.36f : 0.0f;  // as the game's units cast
+            r->shadowRadius = demo.shadows ? 0.36f : 0.0f; // as the game's units cast
             demo.units.push_back(r);
             demo.offsets.push_back(static_cast<float>((i * 7919) % 1000) / 1000.0f);
         }

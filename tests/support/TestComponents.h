@@ -31,7 +31,8 @@ enum Hooks : unsigned {
 /// can act from inside any hook.
 class Recorder : public engine::Component {
 public:
-    Recorder(std::string label, HookLog* log, unsigned hooks = kAll) : label_(std::move(label)), log_(log), hooks_(hooks) {}
+    Recorder(std::string label, HookLog* log, unsigned hooks = kAll)
+        : label_(std::move(label)), log_(log), hooks_(hooks) {}
 
     std::function<void(const std::string& hook)> onHook;
     const std::string& Label() const { return label_; }

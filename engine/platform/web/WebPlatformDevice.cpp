@@ -20,7 +20,8 @@ glm::ivec2 WebPlatformDevice::CurrentResolution() const {
 
 void WebPlatformDevice::SetResolution(int width, int height, bool fullScreen) {
     (void)fullScreen;
-    Log::Info("Resolution " + std::to_string(width) + "x" + std::to_string(height) + " requested; the page keeps its size");
+    Log::Info("Resolution " + std::to_string(width) + "x" + std::to_string(height) +
+              " requested; the page keeps its size");
 }
 
 void WebPlatformDevice::OpenURL(const std::string& url) {

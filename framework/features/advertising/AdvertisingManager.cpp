@@ -21,7 +21,8 @@ void AdvertisingManager::ShowRewardedAd(const std::string& placement, RewardedAd
     if (auto callback = onRewardedAdClosedEvent) callback(true);
 }
 
-void AdvertisingManager::ShowInterstitial(const std::string& placement, InterstitialAdClosedDelegate onInterstitialAdClosed) {
+void AdvertisingManager::ShowInterstitial(const std::string& placement,
+                                          InterstitialAdClosedDelegate onInterstitialAdClosed) {
     engine::Statics::Register(&AdvertisingManager::Reset);
     interstitialPlacement = placement;
     onInterstitialAdClosedEvent = std::move(onInterstitialAdClosed);

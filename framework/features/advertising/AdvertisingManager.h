@@ -18,7 +18,8 @@ public:
     /// Calls `onRewardedAdClosed` with true before returning.
     static void ShowRewardedAd(const std::string& placement, RewardedAdClosedDelegate onRewardedAdClosed);
     /// Calls `onInterstitialAdClosed` (when given) before returning.
-    static void ShowInterstitial(const std::string& placement, InterstitialAdClosedDelegate onInterstitialAdClosed = {});
+    static void ShowInterstitial(const std::string& placement,
+                                 InterstitialAdClosedDelegate onInterstitialAdClosed = {});
 
     static const std::string& InterstitialPlacement() { return interstitialPlacement; }
     static const std::string& RewardedAdPlacement() { return rewardedAdPlacement; }

@@ -25,7 +25,8 @@ void AudioManagerBehaviour::SetupReferences() {
     thisAudioSource = GetComponent<engine::AudioSource>();
     auto* holder = engine::SceneObject::Create("Music Audio Sources", &GetTransform());
     for (int i = 0; i < 2; ++i) {
-        auto* channel = engine::SceneObject::Create("Music Audio Source " + std::to_string(i + 1), &holder->GetTransform());
+        auto* channel = engine::SceneObject::Create("Music Audio Source " + std::to_string(i + 1),
+                                                    &holder->GetTransform());
         auto* source = channel->AddComponent<engine::AudioSource>();
         source->playOnAwake = false;
         source->loop = true;

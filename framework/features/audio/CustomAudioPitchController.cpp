@@ -15,7 +15,9 @@ void CustomAudioPitchController::SetCurrentPitch(float value) {
 
 void CustomAudioPitchController::OnSceneStart() { SetCurrentPitch(startPitch); }
 
-void CustomAudioPitchController::OnFrame() { SetCurrentPitch(currentPitch - pitchDecrementSpeed * engine::Time::DeltaTime()); }
+void CustomAudioPitchController::OnFrame() {
+    SetCurrentPitch(currentPitch - pitchDecrementSpeed * engine::Time::DeltaTime());
+}
 
 void CustomAudioPitchController::PlayEffect() {
     if (auto* source = audioSource.Get()) {

@@ -45,7 +45,7 @@ struct Groove {
     double bpm;
     std::array<std::array<int, 3>, 4> chords; // MIDI notes, root first
     bool drums;
-    std::array<int, 8> arpeggio;              // indices into the chord (3 = root an octave up), -1 rest
+    std::array<int, 8> arpeggio; // indices into the chord (3 = root an octave up), -1 rest
 };
 
 SoundSynth::Samples MakeLoop(const Groove& g) {

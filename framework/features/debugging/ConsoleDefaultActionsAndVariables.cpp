@@ -22,9 +22,12 @@ engine::ConsoleVariable& ConsoleDefaultActionsAndVariables::MoneyAmount() {
     return engine::DebugConsole::IntVariable(MoneyAmountName, 0);
 }
 
-engine::ConsoleVariable& ConsoleDefaultActionsAndVariables::Level() { return engine::DebugConsole::IntVariable(LevelName, 0); }
+engine::ConsoleVariable& ConsoleDefaultActionsAndVariables::Level() {
+    return engine::DebugConsole::IntVariable(LevelName, 0);
+}
 
-void ConsoleDefaultActionsAndVariables::ConnectGameCurrency(std::function<float()> amount, std::function<void(float)> set) {
+void ConsoleDefaultActionsAndVariables::ConnectGameCurrency(std::function<float()> amount,
+                                                            std::function<void(float)> set) {
     engine::Statics::Register(&ConsoleDefaultActionsAndVariables::Reset);
     currencyAmount = std::move(amount);
     setCurrencyAmount = std::move(set);
@@ -60,7 +63,8 @@ void ConsoleDefaultActionsAndVariables::ResetGame() {
 
 void ConsoleDefaultActionsAndVariables::AddMoney(engine::ConsoleVariable& variable) {
     if (!currencyAmount || !setCurrencyAmount) {
-        engine::Log::Error(std::string("Console variable \"") + MoneyAmountName + "\" changed but no game currency is connected");
+        engine::Log::Error(std::string("Console variable \"") + MoneyAmountName +
+                           "\" changed but no game currency is connected");
         return;
     }
     setCurrencyAmount(currencyAmount() + static_cast<float>(variable.IntValue()));

@@ -29,7 +29,8 @@ public:
 
     /// How "Money Amount" reaches the game currency: its amount and its setter (which applies the
     /// currency multiplier to gains). The currency service's owner connects it at start-up.
-    static void ConnectGameCurrency(std::function<float()> currencyAmount, std::function<void(float)> setCurrencyAmount);
+    static void ConnectGameCurrency(std::function<float()> currencyAmount,
+                                    std::function<void(float)> setCurrencyAmount);
 
     /// Deletes the whole save store, then asks the application to quit.
     static void ResetGame();

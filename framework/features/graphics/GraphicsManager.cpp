@@ -19,13 +19,15 @@ GraphicsManager::Tiers GraphicsManager::LoadTiers(const std::string& folder) {
         if (it->is_regular_file(ec) && it->path().extension() == ".json") names.push_back(it->path().stem().string());
     std::sort(names.begin(), names.end());
     Tiers tiers;
-    for (const auto& name : names) tiers.push_back(engine::Resources::Load<GraphicsQualitySettings>(folder + "/" + name));
+    for (const auto& name : names)
+        tiers.push_back(engine::Resources::Load<GraphicsQualitySettings>(folder + "/" + name));
     return tiers;
 }
 
 int GraphicsManager::ChooseTier(const Tiers& tiers, int systemMemoryMegabytes) {
     for (int i = static_cast<int>(tiers.size()) - 1; i >= 0; --i)
-        if (tiers[static_cast<std::size_t>(i)] && tiers[static_cast<std::size_t>(i)]->MemoryTreshold() < systemMemoryMegabytes)
+        if (tiers[static_cast<std::size_t>(i)] &&
+            tiers[static_cast<std::size_t>(i)]->MemoryTreshold() < systemMemoryMegabytes)
             return i;
     return -1;
 }

@@ -10,7 +10,8 @@ void GraphicsQualitySettings::Read(engine::AssetReader& reader) {
     reader.Read("targetFrameRate", targetFrameRate, {-1, 1000});
     reader.Read("resolutionScale", resolutionScale, {1, 100});
     reader.Read("qualityLevel", qualityLevel, {0, 10});
-    if (reader.Has("additionalSettings")) reader.Report("additionalSettings", "names a kind of graphics settings this program does not have");
+    if (reader.Has("additionalSettings"))
+        reader.Report("additionalSettings", "names a kind of graphics settings this program does not have");
 }
 
 } // namespace Corvel::Scripts::Systems::GraphicsSystem

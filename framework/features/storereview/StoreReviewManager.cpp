@@ -28,7 +28,8 @@ bool StoreReviewManager::IsHttpsAddress(const std::string& link) {
         if (ch <= ' ' || ch == 0x7F) return false;
     // The host runs up to the first '/', '?' or '#', and must not be empty or carry credentials.
     const std::size_t hostEnd = link.find_first_of("/?#", scheme.size());
-    const std::string host = link.substr(scheme.size(), hostEnd == std::string::npos ? std::string::npos : hostEnd - scheme.size());
+    const std::string host = link.substr(scheme.size(),
+                                         hostEnd == std::string::npos ? std::string::npos : hostEnd - scheme.size());
     return !host.empty() && host.find('@') == std::string::npos && host.front() != ':' && host.front() != '.';
 }
 

@@ -26,7 +26,8 @@ public:
 private:
     static void Initialize();
     static void Reset();
-    static inline std::shared_ptr<const StoreReviewSettings> storeReviewSettings = std::make_shared<StoreReviewSettings>();
+    static inline std::shared_ptr<const StoreReviewSettings> storeReviewSettings =
+        std::make_shared<StoreReviewSettings>();
 };
 
 } // namespace Corvel::Scripts::Systems::StoreReviewSystem

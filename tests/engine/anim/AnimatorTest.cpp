@@ -18,7 +18,8 @@ constexpr int Hit = Animator::StringToHash("Hit");
 
 TEST(AnimatorIds, NamesInUseGetDistinctIds) {
     std::set<int> ids;
-    for (std::string_view name : {"Speed", "Offset", "Is Attacking", "Is Dancing", "Random ID", "IsBlocking", "Hit", "IsOpen"})
+    for (std::string_view name :
+         {"Speed", "Offset", "Is Attacking", "Is Dancing", "Random ID", "IsBlocking", "Hit", "IsOpen"})
         EXPECT_TRUE(ids.insert(Animator::StringToHash(name)).second) << name;
     EXPECT_NE(Animator::StringToHash("speed"), Speed);
 }

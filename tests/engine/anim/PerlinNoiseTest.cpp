@@ -34,7 +34,8 @@ TEST(PerlinNoise, IsSmoothEverywhereIncludingCellEdgesAndFarOffsets) {
         for (float x = base - 2.0f; x < base + 2.0f; x += 0.0137f)
             for (float y = base - 2.0f; y < base + 2.0f; y += 0.0291f) {
                 const float v = PerlinNoise(x, y);
-                worst = std::max({worst, std::abs(PerlinNoise(x + 1e-3f, y) - v), std::abs(PerlinNoise(x, y + 1e-3f) - v)});
+                worst = std::max(
+                    {worst, std::abs(PerlinNoise(x + 1e-3f, y) - v), std::abs(PerlinNoise(x, y + 1e-3f) - v)});
             }
         EXPECT_LT(worst, 3e-3f) << "around " << base;
         EXPECT_GT(worst, 1e-5f) << "the field should not be flat around " << base;

@@ -61,7 +61,8 @@ TEST(SoundSynth, WritingASoundFollowsNoPlantedLink) {
     std::ofstream(victim) << "precious";
     const auto target = dir.Path() / "click.wav";
     std::filesystem::create_symlink(victim, target.string() + ".tmp");
-    ASSERT_TRUE(engine::SoundSynth::WriteWav(target.string(), 22050, 1, engine::SoundSynth::Tone(440, 440, 0.05, 22050, 0.5)));
+    ASSERT_TRUE(
+        engine::SoundSynth::WriteWav(target.string(), 22050, 1, engine::SoundSynth::Tone(440, 440, 0.05, 22050, 0.5)));
     std::ifstream in(victim);
     std::string text;
     std::getline(in, text);

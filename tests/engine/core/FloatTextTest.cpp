@@ -32,9 +32,9 @@ std::string StdScientificDigits(float value, int& exponent) {
 // The web build has no float to_chars, so both builds print through FloatText; it must give the
 // standard library's text exactly, or roads and reports would differ between the builds.
 TEST(FloatText, MatchesStandardShortestText) {
-    const float table[] = {1.0f,    0.1f,   0.5f,   123.5f, 1e20f,   1e-5f,   0.0001f, 1234567.0f, 12345678.0f,
-                           3.0e38f, 1e-45f, 1.17549435e-38f, 7.2f,  -7.2f,  100.0f, 1e7f,    16777216.0f,
-                           0.3f,    2.5e-3f, 65536.0f, 1.0e9f, 99999.99f, -0.0f};
+    const float table[] = {1.0f,        0.1f,    0.5f,    123.5f,          1e20f,  1e-5f,     0.0001f, 1234567.0f,
+                           12345678.0f, 3.0e38f, 1e-45f,  1.17549435e-38f, 7.2f,   -7.2f,     100.0f,  1e7f,
+                           16777216.0f, 0.3f,    2.5e-3f, 65536.0f,        1.0e9f, 99999.99f, -0.0f};
     for (float v : table) EXPECT_EQ(engine::FloatText::Shortest(v), StdShortest(v)) << v;
 }
 

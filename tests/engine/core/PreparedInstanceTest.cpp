@@ -15,13 +15,14 @@ using testsupport::Recorder;
 class PreparedInstanceTest : public testsupport::EngineOnlyFixture {
 protected:
     HookLog log;
-    engine::Template original{"Piece", [this](engine::Transform* parent) {
-                                  SceneObject* root = SceneObject::Create("Piece", parent);
-                                  root->AddComponent<Recorder>("root", &log, testsupport::kCreated | testsupport::kEnabled);
-                                  SceneObject* child = SceneObject::Create("Child", &root->GetTransform());
-                                  child->AddComponent<Recorder>("child", &log, testsupport::kCreated | testsupport::kEnabled);
-                                  return root;
-                              }};
+    engine::Template original{
+        "Piece", [this](engine::Transform* parent) {
+            SceneObject* root = SceneObject::Create("Piece", parent);
+            root->AddComponent<Recorder>("root", &log, testsupport::kCreated | testsupport::kEnabled);
+            SceneObject* child = SceneObject::Create("Child", &root->GetTransform());
+            child->AddComponent<Recorder>("child", &log, testsupport::kCreated | testsupport::kEnabled);
+            return root;
+        }};
 };
 
 // A prepared copy waits without hooks; taking it places it and runs the hooks an instantiation

@@ -175,7 +175,7 @@ TEST_F(RoutineTest, WaitingOnAStoppedOrFinishedRoutineResumes) {
     EXPECT_EQ(log[0].rfind("waiter resumed", 0), 0u);
 
     log.clear();
-    host->StartRoutine(WaitOn(child, &log)); // long finished
+    host->StartRoutine(WaitOn(child, &log));           // long finished
     host->StartRoutine(WaitOn(RoutineHandle{}, &log)); // never started
     Frames(1);
     EXPECT_EQ(log.size(), 2u);

@@ -152,7 +152,8 @@ TEST_F(SceneObjectTest, DestroyIsDeferredToTheEndOfTheFrame) {
     killer->onHook = [&](const std::string& hook) {
         if (hook == "frame") SceneObject::Destroy(&victim->Owner());
         if (hook == "late") {
-            stillThereInFrame = bool(victimRef) && victimRef->IsDestroyPending() && SceneObject::Find("victim") == nullptr;
+            stillThereInFrame = bool(victimRef) && victimRef->IsDestroyPending() &&
+                                SceneObject::Find("victim") == nullptr;
             killer->onHook = nullptr;
         }
     };

@@ -106,12 +106,10 @@ TEST_F(TemplateTest, NestedScopesRunHooksOnlyWhenTheOutermostEnds) {
 }
 
 TEST_F(TemplateTest, RegistryKeepsTheFirstTemplateOfAPath) {
-    const Template* first = Template::Register("Tests/Crate", "Crate", [](Transform* p) {
-        return SceneObject::Create("Crate", p);
-    });
-    const Template* second = Template::Register("Tests/Crate", "Other", [](Transform* p) {
-        return SceneObject::Create("Other", p);
-    });
+    const Template* first = Template::Register("Tests/Crate", "Crate",
+                                               [](Transform* p) { return SceneObject::Create("Crate", p); });
+    const Template* second = Template::Register("Tests/Crate", "Other",
+                                                [](Transform* p) { return SceneObject::Create("Other", p); });
     EXPECT_EQ(first, second);
     EXPECT_EQ(Template::Find("Tests/Crate"), first);
     EXPECT_EQ(first->Name(), "Crate");

@@ -72,8 +72,7 @@ struct ReparentCase {
     friend void PrintTo(const ReparentCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class TransformReparent : public testsupport::EngineOnlyFixture,
-                          public ::testing::WithParamInterface<ReparentCase> {};
+class TransformReparent : public testsupport::EngineOnlyFixture, public ::testing::WithParamInterface<ReparentCase> {};
 
 TEST_P(TransformReparent, KeepsWorldOrLocalPlacement) {
     const ReparentCase& c = GetParam();

@@ -41,7 +41,8 @@ TEST_F(DebugConsoleTest, VariableAnnouncesRealChangesOnly) {
 TEST_F(DebugConsoleTest, OverlayKeepsRecentLogLinesWhileTheLoggerIsOn) {
     testsupport::LogSwitch on(true);
     auto* console = engine::SceneObject::Create("Console")->AddComponent<engine::DebugConsoleOverlay>();
-    for (std::size_t i = 0; i < engine::DebugConsoleOverlay::MaxLogLines + 5; ++i) engine::Log::Info("line " + std::to_string(i));
+    for (std::size_t i = 0; i < engine::DebugConsoleOverlay::MaxLogLines + 5; ++i)
+        engine::Log::Info("line " + std::to_string(i));
     engine::Log::Error("broken");
     ASSERT_EQ(console->LogLines().size(), engine::DebugConsoleOverlay::MaxLogLines);
     EXPECT_EQ(console->LogLines().back().text, "broken");

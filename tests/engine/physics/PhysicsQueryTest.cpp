@@ -121,7 +121,8 @@ TEST(BroadPhase, FindsExactlyTheOverlappingPairsAsThingsMove) {
     std::vector<Item> items;
     for (int i = 0; i < 150; ++i) {
         SceneObject* o = SceneObject::Create("Item");
-        o->GetTransform().SetPosition({Random::Range(-8.0f, 8.0f), Random::Range(-1.0f, 1.0f), Random::Range(-30.0f, 30.0f)});
+        o->GetTransform().SetPosition(
+            {Random::Range(-8.0f, 8.0f), Random::Range(-1.0f, 1.0f), Random::Range(-30.0f, 30.0f)});
         Item it{o, nullptr, {}, i % 5 != 0, 0, {}};
         if (it.sphere) {
             auto* body = o->AddComponent<RigidBody>();
@@ -173,8 +174,7 @@ TEST(BroadPhase, FindsExactlyTheOverlappingPairsAsThingsMove) {
             ASSERT_TRUE(items[i].touches->consistent);
             std::set<const Collider*> expected;
             for (std::size_t j = 0; j < items.size(); ++j)
-                if (i != j && overlap(items[i], items[j]))
-                    expected.insert(items[j].object->GetComponent<Collider>());
+                if (i != j && overlap(items[i], items[j])) expected.insert(items[j].object->GetComponent<Collider>());
             ASSERT_EQ(items[i].touches->now, expected) << "item " << i << " at step " << step;
         }
     }

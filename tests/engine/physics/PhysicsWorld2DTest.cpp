@@ -96,9 +96,9 @@ TEST_F(Physics2D, BodiesIntegrateInTheirPlane) {
     auto* body = o->AddComponent<RigidBody2D>();
     body->SetMass(2.0f);
     body->SetAngularDrag(0.0f);
-    body->AddForce({10, 0});                        // continuous: 10 / 2 * 0.02 = 0.1 after the step
-    body->AddForce({1, 0}, ForceMode2D::Impulse);   // instant: 0.5 now
-    body->AddTorque(2.0f, ForceMode2D::Impulse);    // instant: 1 rad/s
+    body->AddForce({10, 0});                      // continuous: 10 / 2 * 0.02 = 0.1 after the step
+    body->AddForce({1, 0}, ForceMode2D::Impulse); // instant: 0.5 now
+    body->AddTorque(2.0f, ForceMode2D::Impulse);  // instant: 1 rad/s
     EXPECT_FLOAT_EQ(body->Velocity().x, 0.5f);
     EXPECT_FLOAT_EQ(body->AngularVelocity(), 1.0f);
 
@@ -139,8 +139,8 @@ TEST_F(Physics2D, TriggerEnterStayExitReachBothSidesAndNever3D) {
     Listen(ball);
 
     Step(8); // x: -1.5 ... 2.0; overlapping while |x| < 1.5
-    const std::vector<std::string> expected = {"TriggerEnter", "TriggerStay", "TriggerStay", "TriggerStay",
-                                               "TriggerStay", "TriggerExit"};
+    const std::vector<std::string> expected = {"TriggerEnter", "TriggerStay", "TriggerStay",
+                                               "TriggerStay",  "TriggerStay", "TriggerExit"};
     EXPECT_EQ(Phases("Gate"), expected);
     EXPECT_EQ(Phases("Ball"), expected);
     for (auto& h : log) EXPECT_EQ(h.other, h.who == "Gate" ? "Ball" : "Gate");
@@ -218,7 +218,11 @@ TEST(Shape2D, ContactsOfCirclesAndTurnedBoxes) {
         {"circle centre inside a box", Circle({0, 0.8f}, 0.5f), Box({0, 0}, {2, 1}), true, 0.7f, {0, 1}},
         {"box under a circle", Box({0, 0}, {2, 1}), Circle({0, 1.8f}, 1), true, 0.2f, {0, -1}},
         {"circle off a box corner", Circle({2.8f, 1.8f}, 1), Box({0, 0}, {2, 1}), false, 0, {}},
-        {"diamond into a square", Box({1 + diamondReach - 0.1f, 0}, {1, 1}, 45), Box({0, 0}, {1, 1}), true, 0.1f,
+        {"diamond into a square",
+         Box({1 + diamondReach - 0.1f, 0}, {1, 1}, 45),
+         Box({0, 0}, {1, 1}),
+         true,
+         0.1f,
          {1, 0}},
         {"diamond beside a square", Box({1 + diamondReach + 0.1f, 0}, {1, 1}, 45), Box({0, 0}, {1, 1}), false, 0, {}},
     };

@@ -107,7 +107,11 @@ TEST_F(RigidBodies, DebrisFallsAndRestsOnTheRoad) {
     } cases[] = {
         {"sphere dropped", false, {0, 0, 0}, {0, 0, 0}, {1, 0, 0, 0}},
         {"box dropped flat", true, {0, 0, 0}, {0, 0, 0}, {1, 0, 0, 0}},
-        {"box flung and spinning", true, {1.5f, 4, -1}, {7, -4, 9}, glm::angleAxis(0.7f, glm::normalize(glm::vec3(1, 2, 3)))},
+        {"box flung and spinning",
+         true,
+         {1.5f, 4, -1},
+         {7, -4, 9},
+         glm::angleAxis(0.7f, glm::normalize(glm::vec3(1, 2, 3)))},
         {"sphere flung sideways", false, {-2, 2, 3}, {3, 3, 3}, {1, 0, 0, 0}},
     };
     SceneObject* road = Road();
@@ -170,7 +174,8 @@ TEST_F(RigidBodies, DebrisStopsOnKinematicButNotOnTriggers) {
     auto* tally = piece->AddComponent<Tally>();
     Step(150);
     EXPECT_NEAR(piece->GetTransform().Position().y, 0.75f, 0.02f);
-    EXPECT_EQ(tally->heard, (std::vector<std::string>{"TriggerEnter", "TriggerExit", "CollisionEnter", "CollisionStay"}));
+    EXPECT_EQ(tally->heard,
+              (std::vector<std::string>{"TriggerEnter", "TriggerExit", "CollisionEnter", "CollisionStay"}));
 }
 
 TEST_F(RigidBodies, TurningATriggerSolidEndsOneContactAndStartsTheOther) {

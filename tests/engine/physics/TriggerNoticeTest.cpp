@@ -161,7 +161,8 @@ TYPED_TEST_SUITE(TriggerNotices, Spaces, SpaceNames);
 TYPED_TEST(TriggerNotices, EnterStayExitReachBothSidesInOrder) {
     this->Gate("Gate", 0);
     SceneObject* crowd = this->Crowd("Crowd", -2);
-    crowd->GetComponent<typename TypeParam::Body>()->SetVelocity(TypeParam::Along(99)); // kinematic: velocity must not move it
+    crowd->GetComponent<typename TypeParam::Body>()->SetVelocity(
+        TypeParam::Along(99)); // kinematic: velocity must not move it
     crowd->AddComponent<Walker<TypeParam>>()->stepBy = TypeParam::Along(0.5f);
 
     this->Step(8); // -1.5 ... 2.0 along the way; overlapping while under 1.0 (touching at 1.0 is apart)
@@ -200,7 +201,8 @@ TYPED_TEST(TriggerNotices, LeavingTheWorldGivesExitAtOnce) {
         bool crowdHearsExit; // its own components are still enabled when its collider goes
     } cases[] = {
         {"deactivate", [](SceneObject* c) { c->SetActive(false); }, false},
-        {"disable collider", [](SceneObject* c) { c->GetComponent<typename TypeParam::Round>()->SetEnabled(false); }, true},
+        {"disable collider", [](SceneObject* c) { c->GetComponent<typename TypeParam::Round>()->SetEnabled(false); },
+         true},
         // Disabled hooks run while the object is still whole, so its other components hear it.
         {"destroy now", [](SceneObject* c) { SceneObject::DestroyImmediate(c); }, true},
         {"deactivate parent", [](SceneObject* c) { c->GetTransform().Parent()->Object().SetActive(false); }, false},
@@ -416,6 +418,5 @@ TEST_F(TriggerNotices3D, BodyIsNearestAncestorAndFollowsBodyChanges) {
     SceneObject* lone = SceneObject::Create("Lone");
     EXPECT_EQ(lone->AddComponent<BoxCollider>()->AttachedRigidBody(), nullptr);
 }
-
 
 } // namespace

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
-#include <sys/stat.h>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -30,11 +30,13 @@ TEST_F(AnalyticsOutboxFile, StandInsAppendOneJsonObjectALineKeepingParameterOrde
     engine::AppMetricaSdk::Instance().ReportEvent("e", {{"zeta", 1}, {"alpha", std::string("a\"b")}, {"mid", true}});
     engine::AppsFlyerSdk::Instance().SendEvent("e", {{"z", "1"}, {"a", "True"}});
     engine::FacebookSdk::Instance().LogAppEvent("e", std::nullopt, {{"n", 3}});
-    EXPECT_EQ(Lines(), (std::vector<std::string>{
-                           R"({"sdk":"AppMetrica","call":"ReportEvent","name":"e","parameters":{"zeta":1,"alpha":"a\"b","mid":true}})",
-                           R"({"sdk":"AppsFlyer","call":"sendEvent","name":"e","values":{"z":"1","a":"True"}})",
-                           R"({"sdk":"Facebook","call":"LogAppEvent","name":"e","valueToSum":null,"parameters":{"n":3}})",
-                       }));
+    EXPECT_EQ(
+        Lines(),
+        (std::vector<std::string>{
+            R"({"sdk":"AppMetrica","call":"ReportEvent","name":"e","parameters":{"zeta":1,"alpha":"a\"b","mid":true}})",
+            R"({"sdk":"AppsFlyer","call":"sendEvent","name":"e","values":{"z":"1","a":"True"}})",
+            R"({"sdk":"Facebook","call":"LogAppEvent","name":"e","valueToSum":null,"parameters":{"n":3}})",
+        }));
 }
 
 TEST_F(AnalyticsOutboxFile, UnwritableOutboxIsReportedOnceAndDropsLines) {
@@ -45,7 +47,6 @@ TEST_F(AnalyticsOutboxFile, UnwritableOutboxIsReportedOnceAndDropsLines) {
     EXPECT_EQ(log.Messages().size(), 1u);
     EXPECT_EQ(log.Count("analytics-outbox.jsonl"), 1);
 }
-
 
 std::string Slurp(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);

@@ -40,8 +40,10 @@ TEST_F(InputStateTest, KeyEdgesLastOneFrame) {
 }
 
 TEST_F(InputStateTest, TouchPhasesFollowTheFinger) {
-    const std::pair<const char*, TouchPhase> steps[] = {
-        {"down", TouchPhase::Began}, {"move", TouchPhase::Moved}, {"", TouchPhase::Stationary}, {"up", TouchPhase::Ended}};
+    const std::pair<const char*, TouchPhase> steps[] = {{"down", TouchPhase::Began},
+                                                        {"move", TouchPhase::Moved},
+                                                        {"", TouchPhase::Stationary},
+                                                        {"up", TouchPhase::Ended}};
     for (const auto& [event, phase] : steps) {
         const std::string e = event;
         if (e == "down") Input().PointerDown(3, {10, 20});
@@ -112,7 +114,8 @@ TEST_F(InputStateTest, SdlEventsArriveInPixelsWithYUp) {
     Input().OnTaken.Add([&](long long, const engine::InputEvent& t) { taken.push_back(t); });
     Frames(1);
     ASSERT_EQ(taken.size(), 1u);
-    EXPECT_EQ(taken[0], (engine::InputEvent{engine::InputEvent::Type::PointerDown, engine::InputEvent::MousePointer, {200, 450}}));
+    EXPECT_EQ(taken[0], (engine::InputEvent{
+                            engine::InputEvent::Type::PointerDown, engine::InputEvent::MousePointer, {200, 450}}));
     EXPECT_EQ(input->TouchCount(), 2);
 }
 

@@ -20,7 +20,9 @@ using engine::SdlAudioDevice;
 
 // Forces one audio driver for the test's lifetime.
 struct DriverOverride {
-    explicit DriverOverride(const char* driver) { SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver, SDL_HINT_OVERRIDE); }
+    explicit DriverOverride(const char* driver) {
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver, SDL_HINT_OVERRIDE);
+    }
     ~DriverOverride() { SDL_ResetHint(SDL_HINT_AUDIODRIVER); }
 };
 
@@ -31,8 +33,8 @@ TEST(SdlAudioDevice, FallsBackToTheDummyDriverWhenNoDeviceOpens) {
     EXPECT_EQ(device->Name(), "dummy");
     auto voice = device->CreateVoice();
     ASSERT_NE(voice, engine::AudioDevice::NoVoice);
-    auto clip = std::make_shared<engine::AudioClip>(
-        "Tone", 22050, 1, engine::SoundSynth::Tone(440, 440, 0.5, 22050, 0.5));
+    auto clip = std::make_shared<engine::AudioClip>("Tone", 22050, 1,
+                                                    engine::SoundSynth::Tone(440, 440, 0.5, 22050, 0.5));
     device->Play(voice, clip, true);
     EXPECT_TRUE(device->IsPlaying(voice));
     device->Pause(voice);
@@ -49,9 +51,11 @@ TEST(SdlAudioDevice, ASoundingLoopSurvivesACacheFullOfPitchedEffects) {
     ASSERT_NE(device, nullptr);
     auto music = device->CreateVoice();
     auto effects = device->CreateVoice();
-    auto loop = std::make_shared<engine::AudioClip>("Loop", 22050, 1, engine::SoundSynth::Tone(220, 220, 1.0, 22050, 0.3));
+    auto loop = std::make_shared<engine::AudioClip>("Loop", 22050, 1,
+                                                    engine::SoundSynth::Tone(220, 220, 1.0, 22050, 0.3));
     device->Play(music, loop, true);
-    auto blip = std::make_shared<engine::AudioClip>("Blip", 22050, 1, engine::SoundSynth::Tone(880, 880, 0.01, 22050, 0.3));
+    auto blip = std::make_shared<engine::AudioClip>("Blip", 22050, 1,
+                                                    engine::SoundSynth::Tone(880, 880, 0.01, 22050, 0.3));
     for (int i = 0; i < 300; ++i) {
         device->SetPitch(effects, 0.5f + 0.01f * static_cast<float>(i));
         device->PlayOneShot(effects, blip, 1.0f);
@@ -110,8 +114,8 @@ TEST(SdlAudioDevice, DiskDriverReceivesTheMixedToneAtItsPitch) {
             frequency = device->Frequency();
             auto voice = device->CreateVoice();
             device->SetPitch(voice, c.pitch);
-            auto clip = std::make_shared<engine::AudioClip>(
-                "Tone", 22050, 1, engine::SoundSynth::Tone(440, 440, 1.0, 22050, 0.5));
+            auto clip = std::make_shared<engine::AudioClip>("Tone", 22050, 1,
+                                                            engine::SoundSynth::Tone(440, 440, 1.0, 22050, 0.5));
             device->PlayOneShot(voice, clip, 1.0f);
             samples = Recorded(file, frequency, 0.3);
         }
@@ -135,9 +139,10 @@ TEST(SdlAudioDevice, SilentVoiceWritesSilence) {
         ASSERT_NE(device, nullptr);
         auto voice = device->CreateVoice();
         device->SetVolume(voice, 0.0f);
-        device->Play(voice, std::make_shared<engine::AudioClip>(
-                                "Tone", 22050, 1, engine::SoundSynth::Tone(440, 440, 1.0, 22050, 0.5)),
-                     true);
+        device->Play(
+            voice,
+            std::make_shared<engine::AudioClip>("Tone", 22050, 1, engine::SoundSynth::Tone(440, 440, 1.0, 22050, 0.5)),
+            true);
         samples = Recorded(file, device->Frequency(), 0.2);
     }
     unsetenv("SDL_DISKAUDIOFILE");

@@ -49,7 +49,8 @@ TEST_F(RenderComponents, WorldToScreenPointFollowsTheAxes) {
     EXPECT_NEAR(ahead.x, 270, 1e-3);
     EXPECT_NEAR(ahead.y, 480, 1e-3);
     EXPECT_NEAR(ahead.z, 10, 1e-4);
-    for (const Case& c : {Case{{-2, 1, 0}, true, false}, Case{{2, 3, 0}, false, true}, Case{{1, -2, 0}, false, false}}) {
+    for (const Case& c :
+         {Case{{-2, 1, 0}, true, false}, Case{{2, 3, 0}, false, true}, Case{{1, -2, 0}, false, false}}) {
         const glm::vec3 s = camera->WorldToScreenPoint(c.world, screen);
         EXPECT_EQ(s.x < 270, c.left);
         EXPECT_EQ(s.y < 480, c.above);

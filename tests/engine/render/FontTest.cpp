@@ -81,7 +81,9 @@ TEST(Font, LayoutAlignsLinesOnTheAnchor) {
 TEST(Font, MissingGlyphsShowAsQuestionMarksAndMalformedBytesAsTheReplacementSign) {
     const Font& font = *Font::Default();
     std::vector<Font::Quad> quads, marks;
-    font.Layout("a\xE4\xB8\xAD" "b\xE2\x82", 20, engine::TextAlignment::Left, quads);
+    font.Layout("a\xE4\xB8\xAD"
+                "b\xE2\x82",
+                20, engine::TextAlignment::Left, quads);
     font.Layout("a?b\xEF\xBF\xBD", 20, engine::TextAlignment::Left, marks);
     ASSERT_EQ(quads.size(), marks.size());
     for (std::size_t i = 0; i < quads.size(); ++i) EXPECT_EQ(quads[i].uv0, marks[i].uv0) << "glyph " << i;

@@ -33,8 +33,10 @@ int InwardFaces(const Mesh& mesh) {
 }
 
 TEST(Meshes, ConvexSolidsWindOutward) {
-    const std::pair<const char*, Mesh*> solids[] = {{"box", engine::Meshes::Box()},         {"sphere", engine::Meshes::Sphere()},
-                                                    {"capsule", engine::Meshes::Capsule()}, {"cylinder", engine::Meshes::Cylinder()},
+    const std::pair<const char*, Mesh*> solids[] = {{"box", engine::Meshes::Box()},
+                                                    {"sphere", engine::Meshes::Sphere()},
+                                                    {"capsule", engine::Meshes::Capsule()},
+                                                    {"cylinder", engine::Meshes::Cylinder()},
                                                     {"cone", engine::Meshes::Cone()}};
     for (const auto& [name, mesh] : solids) {
         ASSERT_GT(mesh->TriangleCount(), 0u) << name;
@@ -42,12 +44,14 @@ TEST(Meshes, ConvexSolidsWindOutward) {
     }
     // Flat shapes face up.
     for (Mesh* flat : {engine::Meshes::Plane(), engine::Meshes::Disc()})
-        for (std::size_t t = 0; t < flat->Indices().size(); t += 3) EXPECT_GT(FacetNormal(*flat, t).y, 0) << flat->Name();
+        for (std::size_t t = 0; t < flat->Indices().size(); t += 3)
+            EXPECT_GT(FacetNormal(*flat, t).y, 0) << flat->Name();
 }
 
 TEST(Meshes, EveryTriangleEndsOnACornerCarryingItsFacetNormal) {
-    for (Mesh* mesh : {engine::Meshes::Box(), engine::Meshes::Sphere(), engine::Meshes::Capsule(), engine::Meshes::Cylinder(),
-                       engine::Meshes::Cone(), engine::Meshes::Disc(), engine::Meshes::Plane()}) {
+    for (Mesh* mesh :
+         {engine::Meshes::Box(), engine::Meshes::Sphere(), engine::Meshes::Capsule(), engine::Meshes::Cylinder(),
+          engine::Meshes::Cone(), engine::Meshes::Disc(), engine::Meshes::Plane()}) {
         const auto& v = mesh->Vertices();
         const auto& idx = mesh->Indices();
         ASSERT_EQ(idx.size() % 3, 0u);

@@ -46,7 +46,8 @@ protected:
 
     /// Saves the picture when KESTRUN_RENDER_SNAPSHOTS names a folder (for looking at it).
     static void Snapshot(const engine::Image& image, const std::string& name) {
-        if (const char* dir = std::getenv("KESTRUN_RENDER_SNAPSHOTS")) image.WritePng(std::string(dir) + "/" + name + ".png");
+        if (const char* dir = std::getenv("KESTRUN_RENDER_SNAPSHOTS"))
+            image.WritePng(std::string(dir) + "/" + name + ".png");
     }
 
     std::unique_ptr<engine::Window> window;

@@ -18,11 +18,11 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Meshes.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/RenderTestSupport.h"
 #include "engine/render/Shader.h"
 #include "engine/render/UIBatch.h"
 #include "engine/render/Window.h"
 #include "engine/render/WorldText.h"
-#include "engine/render/RenderTestSupport.h"
 #include "support/RenderObjects.h"
 
 namespace {
@@ -38,7 +38,8 @@ bool Near(const Image& image, glm::ivec2 at, const Color& c, int tolerance = 3) 
     const std::uint8_t* p = image.Pixel(at.x, at.y);
     const float expected[3] = {c.r, c.g, c.b};
     for (int i = 0; i < 3; ++i)
-        if (std::abs(static_cast<int>(p[i]) - static_cast<int>(std::lround(expected[i] * 255))) > tolerance) return false;
+        if (std::abs(static_cast<int>(p[i]) - static_cast<int>(std::lround(expected[i] * 255))) > tolerance)
+            return false;
     return true;
 }
 
@@ -165,7 +166,7 @@ TEST_P(RenderScene, ObjectsAppearWhereTheyStand) {
 TEST_P(RenderScene, LightShadesFacetsAndFogHidesWhatIsBelow) {
     auto& settings = engine::RenderSettings::Active();
     settings.ambientSky = settings.ambientGround = Color(0.2f, 0.2f, 0.2f);
-    settings.lightDirection = {0, 0, 1};  // shining along the view: the faces we see are lit
+    settings.lightDirection = {0, 0, 1}; // shining along the view: the faces we see are lit
     settings.lightIntensity = 0.8f;
     settings.lightColor = Color::White();
     settings.fogBottom = -10;
@@ -175,7 +176,7 @@ TEST_P(RenderScene, LightShadesFacetsAndFogHidesWhatIsBelow) {
     fogMaterial->SetColor(engine::PropertyToId("_VerticalFogColor"), {0.9f, 0.1f, 0.9f});
     settings.environmentMaterial = fogMaterial;
     Box({1, 1, 1}, {0, 0, 12});
-    Box({1, 1, 1}, {0, -12, 40});  // below the fog's bottom: fog colour only
+    Box({1, 1, 1}, {0, -12, 40}); // below the fog's bottom: fog colour only
     const Image image = Draw();
     const glm::ivec2 lit = ScreenOf({0, 0, 11}), sunk = ScreenOf({0, -12, 39});
     EXPECT_TRUE(Near(image, lit, {1, 1, 1}, 4)) << Describe(image, lit);
@@ -188,7 +189,7 @@ TEST_P(RenderScene, DistanceFogMatchesOnSmallObjectsAndFadesSmoothlyOnLongOnes) 
     FlatLighting();
     auto& settings = engine::RenderSettings::Active();
     settings.fogEnabled = true;
-    settings.fogTop = -50;  // no height fog
+    settings.fogTop = -50; // no height fog
     settings.fogBottom = -60;
     settings.fogStart = 20;
     settings.fogEnd = 60;
@@ -206,13 +207,13 @@ TEST_P(RenderScene, DistanceFogMatchesOnSmallObjectsAndFadesSmoothlyOnLongOnes) 
         boxes.push_back({(-0.27f + 0.108f * static_cast<float>(i)) * d, d * 0.12f, d});
         Box(red, boxes.back(), d * 0.03f);
     }
-    auto* road = testsupport::AddRenderer("Road", engine::Meshes::Plane(), engine::Material::Get("Test/Road"), {0, -2, 55},
-                                          {3, 1, 100});
+    auto* road = testsupport::AddRenderer("Road", engine::Meshes::Plane(), engine::Material::Get("Test/Road"),
+                                          {0, -2, 55}, {3, 1, 100});
     road->SetColor(BaseColor, red);
     const Image image = Draw();
     for (std::size_t i = 0; i < boxes.size(); ++i) {
         const glm::ivec2 at = ScreenOf(boxes[i]);
-        const float front = depths[i] * (1 - 0.015f);  // the face turned to the camera
+        const float front = depths[i] * (1 - 0.015f); // the face turned to the camera
         EXPECT_TRUE(Near(image, at, expected(front), 4)) << "box at depth " << depths[i] << ": " << Describe(image, at);
     }
     // Up the road's middle, row by row from its near end to depth 50: every pixel shows the fog
@@ -241,8 +242,14 @@ TEST_P(RenderScene, HiddenInactiveAndDisabledRenderersAreNotDrawn) {
         {"object inactive", [](engine::MeshRenderer& r) { r.Owner().SetActive(false); }},
         {"disabled", [](engine::MeshRenderer& r) { r.SetEnabled(false); }},
         {"no mesh", [](engine::MeshRenderer& r) { r.mesh = nullptr; }},
-        {"fully transparent", [](engine::MeshRenderer& r) { r.SetColor(BaseColor, {1, 0, 0, 0}); }},
-        {"behind the camera", [](engine::MeshRenderer& r) { r.GetTransform().SetPosition({0, 0, -12}); }},
+        {"fully transparent",
+         [](engine::MeshRenderer& r) {
+             r.SetColor(BaseColor, {1, 0, 0, 0});
+         }},
+        {"behind the camera",
+         [](engine::MeshRenderer& r) {
+             r.GetTransform().SetPosition({0, 0, -12});
+         }},
     };
     for (const Case& c : cases) {
         auto* box = Box({1, 0, 0}, {0, 0, 12});
@@ -260,15 +267,16 @@ TEST_P(RenderScene, RenderersOfOneMeshAndMaterialShareOneDraw) {
     shared->SetColor(BaseColor, {0, 0, 1});
     std::vector<engine::MeshRenderer*> boxes;
     for (int i = 0; i < 50; ++i)
-        boxes.push_back(testsupport::AddRenderer("Box", engine::Meshes::Box(), shared,
-                                                 {static_cast<float>(i % 10) - 4.5f, static_cast<float>(i / 10) - 2.0f, 30},
-                                                 glm::vec3(0.8f)));
+        boxes.push_back(testsupport::AddRenderer(
+            "Box", engine::Meshes::Box(), shared,
+            {static_cast<float>(i % 10) - 4.5f, static_cast<float>(i / 10) - 2.0f, 30}, glm::vec3(0.8f)));
     boxes[0]->SetColor(BaseColor, {1, 0, 0});
     const Image image = Draw();
     EXPECT_EQ(renderer->Stats().drawCalls, 1);
     EXPECT_EQ(renderer->Stats().instances, 50);
     EXPECT_EQ(renderer->Stats().triangles, 50 * engine::Meshes::Box()->TriangleCount());
-    const glm::ivec2 first = ScreenOf(boxes[0]->GetTransform().Position()), other = ScreenOf(boxes[1]->GetTransform().Position());
+    const glm::ivec2 first = ScreenOf(boxes[0]->GetTransform().Position()),
+                     other = ScreenOf(boxes[1]->GetTransform().Position());
     EXPECT_TRUE(Near(image, first, {1, 0, 0})) << Describe(image, first);
     EXPECT_TRUE(Near(image, other, {0, 0, 1})) << Describe(image, other);
     // The material changes every renderer that has no override of its own.
@@ -283,7 +291,7 @@ TEST_P(RenderScene, TransparentRenderersBlendOverWhatIsBehind) {
     camera->backgroundColor = Color::Black();
     auto* glass = Box({1, 1, 1, 0.5f}, {0, 0, 12});
     glass->transparent = true;
-    Box({1, 0, 0}, {-1, 0, 20}, 3);  // half behind the glass
+    Box({1, 0, 0}, {-1, 0, 20}, 3); // half behind the glass
     const Image image = Draw();
     const glm::ivec2 overBlack = ScreenOf({0.7f, 0, 11}), overRed = ScreenOf({-0.7f, 0, 11});
     EXPECT_TRUE(Near(image, overBlack, {0.5f, 0.5f, 0.5f}, 4)) << Describe(image, overBlack);
@@ -331,7 +339,7 @@ TEST_P(RenderScene, DistantUnitsDrawTheirStandIn) {
     r->GetTransform().SetPosition({0, 0, unit->LodDistance() + 5});
     Draw();
     EXPECT_EQ(renderer->Stats().triangles, unit->Lod()->TriangleCount());
-    r->GetTransform().SetLocalScale(2.0f);  // a bigger figure keeps its detail farther out
+    r->GetTransform().SetLocalScale(2.0f); // a bigger figure keeps its detail farther out
     Draw();
     EXPECT_EQ(renderer->Stats().triangles, unit->TriangleCount());
 }
@@ -354,7 +362,8 @@ TEST_P(RenderScene, CameraFacingMeshesTurnTheirFaceToTheCameraInPlace) {
         r->GetTransform().SetLocalRotation(glm::angleAxis(turn, glm::vec3(0, 1, 0)));
         const Image image = Draw();
         // Where it stands and as big as it is, whichever way it was turned.
-        EXPECT_TRUE(Near(image, ScreenOf(at + glm::vec3(0, 1.5f, 0)), red)) << Describe(image, ScreenOf(at + glm::vec3(0, 1.5f, 0)));
+        EXPECT_TRUE(Near(image, ScreenOf(at + glm::vec3(0, 1.5f, 0)), red))
+            << Describe(image, ScreenOf(at + glm::vec3(0, 1.5f, 0)));
         EXPECT_TRUE(Near(image, ScreenOf(at + glm::vec3(0.8f, 2.8f, 0)), red));
         EXPECT_FALSE(Near(image, ScreenOf(at + glm::vec3(1.3f, 1.5f, 0)), red));
         EXPECT_FALSE(Near(image, ScreenOf(at + glm::vec3(0, 3.3f, 0)), red));
@@ -369,7 +378,8 @@ TEST_P(RenderScene, AFirstFrameOnlyRendererDrawsTheSameFogAndCompilesTheRestLate
     settings.fogEnd = 60;
     settings.fogColor = {0, 0, 1, 1};
     for (float d : {10.0f, 30.0f, 50.0f}) Box({1, 0, 0}, {-0.1f * d, 0.1f * d, d}, d * 0.05f);
-    testsupport::AddRenderer("Road", engine::Meshes::Plane(), engine::Material::Get("Test/Road"), {0, -2, 55}, {3, 1, 100})
+    testsupport::AddRenderer("Road", engine::Meshes::Plane(), engine::Material::Get("Test/Road"), {0, -2, 55},
+                             {3, 1, 100})
         ->SetColor(BaseColor, {1, 0, 0});
     const Image full = Draw();
 
@@ -398,7 +408,7 @@ TEST_P(RenderScene, LiveParticlesAreDrawnInTheirColourUntilTheyDie) {
     d.count = 30;
     d.size = 0.6f;
     d.lifetime = 1.0f;
-    d.minSpeed = d.maxSpeed = 0;  // they stay where they were emitted
+    d.minSpeed = d.maxSpeed = 0; // they stay where they were emitted
     d.startColor = {1, 0, 0};
     fx->SetDefinition(d);
     auto redAtTheBurst = [&](const Image& image) {
@@ -430,7 +440,7 @@ TEST_P(RenderScene, LiveParticlesAreDrawnInTheirColourUntilTheyDie) {
 TEST_P(RenderScene, CastersDarkenTheGroundBelowThemSoftly) {
     FlatLighting();
     camera->GetTransform().SetPosition({0, 6, 0});
-    camera->GetTransform().SetRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0)));  // straight down
+    camera->GetTransform().SetRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0))); // straight down
     auto* ground = testsupport::AddRenderer("Ground", engine::Meshes::Plane(), engine::Material::Get("Test/Ground"),
                                             {0, -0.5f, 0}, {40, 1, 40});
     ground->SetColor(BaseColor, {1, 1, 1});
@@ -438,7 +448,7 @@ TEST_P(RenderScene, CastersDarkenTheGroundBelowThemSoftly) {
     settings.shadowShift = 0;
     auto* caster = Box({1, 0, 0}, {0, 0, 0}, 0.4f);
     const Image bare = Draw();
-    caster->shadowRadius = 2.0f / 0.4f;  // 2 world units under a box scaled 0.4
+    caster->shadowRadius = 2.0f / 0.4f; // 2 world units under a box scaled 0.4
     caster->GetTransform().SetPosition({0, -0.5f, 0});
     const Image shaded = Draw();
     Snapshot(shaded, "shadow");
@@ -461,7 +471,7 @@ TEST_P(RenderScene, CastersDarkenTheGroundBelowThemSoftly) {
     const Image shifted = Draw();
     EXPECT_LT(brightness(shifted, {0, -0.5f, 1.6f}), outer);
     EXPECT_GT(brightness(shifted, {0, -0.5f, -1.6f}), brightness(shaded, {0, -0.5f, -1.6f}));
-    settings.shadowDistance = 5;  // the camera is 6.5 away
+    settings.shadowDistance = 5; // the camera is 6.5 away
     EXPECT_EQ(brightness(Draw(), {0, -0.5f, 0.7f}), brightness(bare, {0, -0.5f, 0.7f}));
     EXPECT_EQ(renderer->Stats().shadows, 0);
 }
@@ -495,10 +505,10 @@ TEST_P(RenderScene, UIBatchDrawsOverTheScene) {
     FlatLighting();
     Box({1, 0, 0}, {0, 0, 12}, 6);
     engine::UIBatch ui;
-    const glm::vec2 uiSize(540, 960);  // UI units, stretched over the frame
+    const glm::vec2 uiSize(540, 960); // UI units, stretched over the frame
     ui.FillRoundedRect({70, 380, 400, 200}, 60, {0, 1, 0});
     ui.PushClip({0, 700, 270, 960});
-    ui.FillRect({0, 700, 540, 100}, {0, 0, 1});  // only its left half passes the clip
+    ui.FillRect({0, 700, 540, 100}, {0, 0, 1}); // only its left half passes the clip
     ui.PopClip();
     ui.PushAlpha(0.5f);
     ui.FillRect({0, 850, 540, 100}, {1, 1, 1});
@@ -518,8 +528,8 @@ TEST_P(RenderScene, UIBatchDrawsOverTheScene) {
                           static_cast<int>(y / uiSize.y * static_cast<float>(size.y)));
     };
     EXPECT_TRUE(Near(image, at(270, 480), {0, 1, 0}));
-    EXPECT_TRUE(Near(image, at(74, 384), {1, 0, 0})) << "the rounded corner leaves the scene visible; "
-                                                       << Describe(image, at(74, 384));
+    EXPECT_TRUE(Near(image, at(74, 384), {1, 0, 0}))
+        << "the rounded corner leaves the scene visible; " << Describe(image, at(74, 384));
     EXPECT_TRUE(Near(image, at(100, 750), {0, 0, 1}));
     EXPECT_TRUE(Near(image, at(420, 720), {1, 0, 0})) << "the circle's middle shows the scene";
     EXPECT_TRUE(Near(image, at(310, 610), {1, 1, 1})) << "outside the circle the mask is filled";
@@ -574,8 +584,8 @@ TEST_P(RenderScene, EverySolidShowsUpWhereItStands) {
     };
     std::vector<engine::MeshRenderer*> shown;
     for (const Item& item : items) {
-        auto* r = testsupport::AddRenderer(item.mesh->Name(), item.mesh, engine::Material::Get("Test/Showcase"), item.at,
-                                           glm::vec3(item.scale));
+        auto* r = testsupport::AddRenderer(item.mesh->Name(), item.mesh, engine::Material::Get("Test/Showcase"),
+                                           item.at, glm::vec3(item.scale));
         r->SetColor(BaseColor, item.color);
         shown.push_back(r);
     }

@@ -24,7 +24,7 @@ TEST(UIBatch, ClipChangesStartNewCommandsAndNestedClipsIntersect) {
     EXPECT_FALSE(cmds[0].clipped);
     EXPECT_TRUE(cmds[1].clipped);
     EXPECT_EQ(cmds[2].clip.x, 50);
-    EXPECT_EQ(cmds[2].clip.width, 50);  // the inner clip cut by the outer one
+    EXPECT_EQ(cmds[2].clip.width, 50); // the inner clip cut by the outer one
     EXPECT_EQ(cmds[3].clip.width, 100);
     EXPECT_FALSE(cmds[4].clipped);
     for (const auto& c : cmds) EXPECT_EQ(c.indexCount, 6u);
@@ -41,7 +41,7 @@ TEST(UIBatch, GroupAlphaMultipliesAndInvisibleDrawsAreDropped) {
     ui.PopAlpha();
     ui.PopAlpha();
     ASSERT_EQ(ui.Vertices().size(), 4u);
-    EXPECT_EQ(ui.Vertices()[0].color[3], 51);  // 0.8 * 0.25
+    EXPECT_EQ(ui.Vertices()[0].color[3], 51); // 0.8 * 0.25
     ui.FillRect({0, 0, 10, 10}, {1, 1, 1, 0});
     ui.FillRect({0, 0, 0, 10}, engine::Color::White());
     ui.PushAlpha(0);
@@ -63,7 +63,7 @@ TEST(UIBatch, RoundedRectKeepsItsRadiusWithinHalfTheShortSide) {
 TEST(UIBatch, TextMakesOneQuadPerVisibleGlyphAndAnOutlineBeneath) {
     UIBatch ui;
     ui.DrawText("+1 5", {0, 0}, 32, engine::Color::White());
-    EXPECT_EQ(ui.Vertices().size(), 3u * 4u);  // the space has no quad
+    EXPECT_EQ(ui.Vertices().size(), 3u * 4u); // the space has no quad
     ui.Clear();
     ui.DrawText("x4", {0, 0}, 32, engine::Color::White(), engine::TextAlignment::Center, engine::Color::Black());
     ASSERT_EQ(ui.Vertices().size(), 4u * 4u);

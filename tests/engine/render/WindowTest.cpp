@@ -14,7 +14,8 @@ TEST(Image, ReadsBackWhatItWrote) {
     engine::Image image;
     image.width = 3;
     image.height = 2;
-    for (int i = 0; i < 6; ++i) image.pixels.insert(image.pixels.end(), {std::uint8_t(40 * i), 200, 7, std::uint8_t(255 - i)});
+    for (int i = 0; i < 6; ++i)
+        image.pixels.insert(image.pixels.end(), {std::uint8_t(40 * i), 200, 7, std::uint8_t(255 - i)});
     ASSERT_TRUE(image.WritePng(dir.Str() + "/a.png"));
     const engine::Image read = engine::Image::Read(dir.Str() + "/a.png");
     EXPECT_EQ(read.width, 3);

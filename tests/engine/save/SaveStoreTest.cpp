@@ -6,9 +6,9 @@
 #include <csignal>
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <pwd.h>
@@ -263,7 +263,8 @@ TEST(SaveStore, SurvivesBeingKilledMidWrite) {
         ::waitpid(pid, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status)) << "writer ended on its own with status " << status;
         std::int32_t report[2];
-        while (::read(fds[0], report, sizeof report) == static_cast<ssize_t>(sizeof report)) known[report[0]] = report[1];
+        while (::read(fds[0], report, sizeof report) == static_cast<ssize_t>(sizeof report))
+            known[report[0]] = report[1];
         ::close(fds[0]);
 
         LogCapture capture;
@@ -280,7 +281,6 @@ TEST(SaveStore, SurvivesBeingKilledMidWrite) {
     EXPECT_GT(known[0], 0) << "the writer never got to save anything";
     RecordProperty("killedBetweenRenameAndReport", killedMidWrite);
 }
-
 
 std::vector<std::string> Temporaries(const fs::path& dir) {
     std::vector<std::string> out;
@@ -407,8 +407,7 @@ INSTANTIATE_TEST_SUITE_P(
                        }},
         CannotReadCase{"Folder", [](const fs::path& f, FaultyFileOps&) { fs::create_directory(f); }},
         CannotReadCase{"Fifo", [](const fs::path& f, FaultyFileOps&) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }},
-        CannotReadCase{"LinkToDevZero",
-                       [](const fs::path& f, FaultyFileOps&) { fs::create_symlink("/dev/zero", f); }}),
+        CannotReadCase{"LinkToDevZero", [](const fs::path& f, FaultyFileOps&) { fs::create_symlink("/dev/zero", f); }}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(SaveStore, ADataFolderThatIsAFileIsReportedAndNothingIsWritten) {
@@ -469,7 +468,8 @@ TEST(SaveStore, AnUnreadableStoreFallsBackToThePreviousCopy) {
 
 TEST(SaveStore, OnlyTheNewestUnreadableCopiesAreKept) {
     TempDir dir;
-    for (int i = 0; i < 5; ++i) WriteFile(dir.Path() / ("save.json.unreadable-20200101-00000" + std::to_string(i)), "old");
+    for (int i = 0; i < 5; ++i)
+        WriteFile(dir.Path() / ("save.json.unreadable-20200101-00000" + std::to_string(i)), "old");
     WriteFile(dir.Path() / "save.json", "broken now");
     { SaveStore s(dir.Str()); }
     std::vector<std::string> names;

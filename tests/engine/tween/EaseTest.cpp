@@ -51,7 +51,8 @@ TEST(Ease, CurvesMatchTheirDefinitionsAtSamplePoints) {
     const float ts[3] = {0.25f, 0.5f, 0.8f};
     for (const auto& c : kCurves) {
         for (int i = 0; i < 3; ++i)
-            EXPECT_NEAR(EvaluateEase(c.ease, ts[i]), c.at[i], 2e-6f) << "ease " << static_cast<int>(c.ease) << " at " << ts[i];
+            EXPECT_NEAR(EvaluateEase(c.ease, ts[i]), c.at[i], 2e-6f)
+                << "ease " << static_cast<int>(c.ease) << " at " << ts[i];
         EXPECT_NEAR(EvaluateEase(c.ease, 0.0f), 0.0f, 1e-6f) << static_cast<int>(c.ease);
         EXPECT_NEAR(EvaluateEase(c.ease, 1.0f), 1.0f, 1e-6f) << static_cast<int>(c.ease);
     }

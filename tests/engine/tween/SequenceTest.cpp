@@ -6,8 +6,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
-#include "engine/tween/Tweens.h"
 #include "engine/tween/TweenTestSupport.h"
+#include "engine/tween/Tweens.h"
 #include "support/EngineOnlyFixture.h"
 
 namespace {

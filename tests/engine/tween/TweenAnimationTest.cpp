@@ -3,8 +3,8 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/tween/TweenAnimation.h"
-#include "engine/tween/Tweens.h"
 #include "engine/tween/TweenTestSupport.h"
+#include "engine/tween/Tweens.h"
 #include "support/EngineOnlyFixture.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/tween/TweenTestSupport.h"
 #include "engine/tween/Tweens.h"
 #include "support/EngineOnlyFixture.h"
-#include "engine/tween/TweenTestSupport.h"
 
 namespace {
 using engine::Ease;
@@ -83,8 +83,10 @@ TEST_F(TweenPlayback, EachKindLandsOnItsEndValue) {
     Tweens::LocalMoveZ(turner->GetTransform(), -4.0f, 0.5f);
     Tweens::FaceDirection(turner->GetTransform(), {1.0f, 0.0f, 1.0f}, 0.3f);
     Tweens::Float(nullptr, value, 5.0f, 0.2f);
-    Tweens::To(o, [&] { return custom; }, [&](glm::vec3 v) { custom = v; }, glm::vec3(1, 2, 3), 0.4f);
-    Tweens::To(o, [&] { return tint; }, [&](engine::Color c) { tint = c; }, engine::Color(1, 0, 0, 0.5f), 0.4f);
+    Tweens::To(
+        o, [&] { return custom; }, [&](glm::vec3 v) { custom = v; }, glm::vec3(1, 2, 3), 0.4f);
+    Tweens::To(
+        o, [&] { return tint; }, [&](engine::Color c) { tint = c; }, engine::Color(1, 0, 0, 0.5f), 0.4f);
     Tweens::Fade(*g, 0.25f, 0.5f);
     Tweens::AnchorPosition(*g, {30.0f, -20.0f}, 0.5f);
     Frames(10);
@@ -196,9 +198,12 @@ TEST_F(TweenControl, LoopsRestartYoyoAndForever) {
     SceneObject* b = SceneObject::Create("yoyo");
     SceneObject* c = SceneObject::Create("forever");
     int done = 0;
-    Tween ta = Tweens::LocalMoveX(a->GetTransform(), 1.0f, 0.5f).SetEase(Ease::Linear).SetLoops(3).OnComplete([&] { ++done; });
+    Tween ta = Tweens::LocalMoveX(a->GetTransform(), 1.0f, 0.5f).SetEase(Ease::Linear).SetLoops(3).OnComplete([&] {
+        ++done;
+    });
     Tweens::LocalMoveX(b->GetTransform(), 1.0f, 0.5f).SetEase(Ease::Linear).SetLoops(2, engine::LoopType::Yoyo);
-    Tween tc = Tweens::LocalMoveX(c->GetTransform(), 1.0f, 0.5f).SetEase(Ease::Linear).SetLoops(-1, engine::LoopType::Yoyo);
+    Tween tc =
+        Tweens::LocalMoveX(c->GetTransform(), 1.0f, 0.5f).SetEase(Ease::Linear).SetLoops(-1, engine::LoopType::Yoyo);
     Frames(45); // 0.75 s: second cycle, half way
     EXPECT_NEAR(a->GetTransform().LocalPosition().x, 0.5f, 1e-3f);
     EXPECT_NEAR(b->GetTransform().LocalPosition().x, 0.5f, 1e-3f);
@@ -315,7 +320,8 @@ TEST_F(DelayedCall, UnscaledCallsRunAtTimeScaleZero) {
     int scaled = 0;
     int cancelled = 0;
     Tweens::DelayedCall(1.5f, [&] { ++unscaled; });
-    Tweens::DelayedCall(0.1f, [&] { ++scaled; }, false);
+    Tweens::DelayedCall(
+        0.1f, [&] { ++scaled; }, false);
     Tween cancel = Tweens::DelayedCall(1.0f, [&] { ++cancelled; });
     Tween frozen = Tweens::LocalMoveX(o->GetTransform(), 1.0f, 0.1f);
     Tween realtime = Tweens::LocalMoveY(o->GetTransform(), 1.0f, 0.1f).SetUpdate(true);

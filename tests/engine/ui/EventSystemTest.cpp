@@ -22,7 +22,9 @@ struct Recorder : Component, PointerHandler {
     void OnPointerUp(const PointerEventData&) override { log->push_back(name + " up"); }
     void OnPointerEnter(const PointerEventData&) override { log->push_back(name + " enter"); }
     void OnPointerExit(const PointerEventData&) override { log->push_back(name + " exit"); }
-    void OnDrag(const PointerEventData& d) override { log->push_back(name + " drag " + std::to_string(int(d.delta.x))); }
+    void OnDrag(const PointerEventData& d) override {
+        log->push_back(name + " drag " + std::to_string(int(d.delta.x)));
+    }
 };
 
 class EventSystemTest : public testsupport::EngineOnlyFixture {

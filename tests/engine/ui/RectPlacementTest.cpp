@@ -45,7 +45,7 @@ TEST_F(RectPlacementTest, TopDownLayoutMatchesEachElementsOwnPlacementExactly) {
     RectTransform* d = Rect(plain, "d", {0.2f, 0.9f}, {10, 10}, {5, 5}, 1.5f);
 
     std::function<void(const SceneObject&, const RectPlacement*)> walk = [&](const SceneObject& o,
-                                                                              const RectPlacement* parent) {
+                                                                             const RectPlacement* parent) {
         RectPlacement placement;
         const RectPlacement* mine = nullptr;
         if (const auto* r = o.GetComponent<RectTransform>()) {

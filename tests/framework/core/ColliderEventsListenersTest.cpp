@@ -136,8 +136,7 @@ public:
 protected:
     void OnPhysicsStep() override {
         if (auto* body = GetComponent<engine::RigidBody>()) body->MovePosition(body->Position() + stepBy);
-        if (auto* body = GetComponent<engine::RigidBody2D>())
-            body->MovePosition(body->Position() + glm::vec2(stepBy));
+        if (auto* body = GetComponent<engine::RigidBody2D>()) body->MovePosition(body->Position() + glm::vec2(stepBy));
     }
 };
 

@@ -98,8 +98,7 @@ TEST_P(CorvelCoreOrder, RunsEveryInitialiserAfterItsDependencies) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, CorvelCoreOrder,
     ::testing::Values(
-        OrderCase{"None", {}, {}, {}},
-        OrderCase{"SingleRuns", {{"A", {"B"}}}, {"A"}, {}},
+        OrderCase{"None", {}, {}, {}}, OrderCase{"SingleRuns", {{"A", {"B"}}}, {"A"}, {}},
         OrderCase{"SelfDependencyChangesNothing", {{"A", {"A"}}, {"B", {}}}, {"A", "B"}, {}},
         OrderCase{"UnknownDependencyChangesNothing", {{"A", {"Nobody"}}, {"B", {}}}, {"A", "B"}, {}},
         OrderCase{"EarlierDependencyChangesNothing", {{"A", {}}, {"B", {"A"}}, {"C", {"A"}}}, {"A", "B", "C"}, {}},
@@ -142,11 +141,26 @@ const std::vector<std::pair<std::string, Names>> kDeclared = {
     {"AppsFlyerManager", {}},
     {"FacebookManager", {}},
 };
-const Names kRunOrder = {"GameData", "PubSubManager", "UpgradesManager", "StoreReviewManager", "ScoreManager",
-                         "VibrationManager", "PoolingManager", "OfflineManager", "InputManager", "GraphicsManager",
-                         "FadeGameManager", "CurrencyManager", "GameCurrencyManager", "CreativeManager",
-                         "ConsoleDefaultActionsAndVariables", "AudioManager", "AnalyticsManager",
-                         "AppMetricaManager", "AppsFlyerManager", "FacebookManager"};
+const Names kRunOrder = {"GameData",
+                         "PubSubManager",
+                         "UpgradesManager",
+                         "StoreReviewManager",
+                         "ScoreManager",
+                         "VibrationManager",
+                         "PoolingManager",
+                         "OfflineManager",
+                         "InputManager",
+                         "GraphicsManager",
+                         "FadeGameManager",
+                         "CurrencyManager",
+                         "GameCurrencyManager",
+                         "CreativeManager",
+                         "ConsoleDefaultActionsAndVariables",
+                         "AudioManager",
+                         "AnalyticsManager",
+                         "AppMetricaManager",
+                         "AppsFlyerManager",
+                         "FacebookManager"};
 
 TEST(CorvelCore, ProgramsDeclaredSetRunsInTheDocumentedOrder) {
     std::vector<LaunchInitialiser> m;

@@ -76,8 +76,13 @@ TEST(CustomExtensions, AnglesOfVectorsAndBack) {
         glm::vec2 v;
         float degrees;
     } cases[] = {
-        {{1, 0}, 0},       {{0, 1}, 90},       {{-1, 0}, 180},  {{0, -1}, 270},
-        {{1, -1}, 315},    {{-2, 2}, 135},     {{0, 0}, 0},
+        {{1, 0}, 0},
+        {{0, 1}, 90},
+        {{-1, 0}, 180},
+        {{0, -1}, 270},
+        {{1, -1}, 315},
+        {{-2, 2}, 135},
+        {{0, 0}, 0},
         // A hair below +X wraps to 360 in float, which must come back to 0.
         {{1, -1e-30f}, 0},
     };
@@ -100,7 +105,7 @@ TEST(CustomExtensions, NormalizedFloatIsZeroWhenNotFinite) {
     struct Case {
         float value, min, max, expected;
     } cases[] = {
-        {7.5f, 5, 10, 0.5f}, {5, 5, 5, 0},   {6, 5, 5, 0},    {15, 5, 10, 2},   {0, 5, 10, -1},
+        {7.5f, 5, 10, 0.5f}, {5, 5, 5, 0},    {6, 5, 5, 0},    {15, 5, 10, 2},  {0, 5, 10, -1},
         {5, 10, 0, 0.5f},    {kNaN, 0, 1, 0}, {kInf, 0, 1, 0}, {0, 0, kInf, 0},
     };
     for (auto& c : cases) {
@@ -113,8 +118,7 @@ TEST(CustomExtensions, LayerBitToLayerIndex) {
     struct Case {
         int mask, index;
     } cases[] = {
-        {1 << 8, 8}, {1, 0}, {1 << 30, 30},
-        {static_cast<int>(1u << 31), 31}, // the sign bit is a layer like any other
+        {1 << 8, 8}, {1, 0}, {1 << 30, 30}, {static_cast<int>(1u << 31), 31}, // the sign bit is a layer like any other
         {0, -1},
     };
     for (auto& c : cases) {
@@ -208,8 +212,14 @@ TEST_F(CustomExtensionsScene, ExplosionPushWearsOffSpinsAndLifts) {
         {"inside the radius", {3, 4}, 2, 10, 0, 0, {0.6f, 0.8f}, 0},
         {"with lift", {3, 4}, 2, 10, 1, 0, {0.6f, 1.0f}, 0},
         // |push| = 1; the push's direction (53.13 degrees) sets the spin.
-        {"with spin", {3, 4}, 2, 10, 0, 100,
-         {0.6f, 0.8f}, std::sin(std::atan2(4.0f, 3.0f) * 57.29578f * 100 * 0.0025f)},
+        {"with spin",
+         {3, 4},
+         2,
+         10,
+         0,
+         100,
+         {0.6f, 0.8f},
+         std::sin(std::atan2(4.0f, 3.0f) * 57.29578f * 100 * 0.0025f)},
         {"at the radius", {0, 10}, 2, 10, 0, 0, {0, 0}, 0},
         {"beyond the radius pulls back", {0, 20}, 2, 10, 0, 0, {0, -2}, 0},
         // At the centre there is no direction to push along: only the lift acts.
@@ -384,9 +394,11 @@ TEST_F(RayProbes, AroundCastsAFanFromMinusToPlusRange) {
     } cases[] = {
         {"three rays", 30, 3, {-30, 0, 30}},
         // Adding the step up would drift past +range and lose the last ray.
-        {"ten rays end exactly at +range", 10, 10, {-10, -10 + 20.f / 9, -10 + 40.f / 9, -10 + 60.f / 9,
-                                                    -10 + 80.f / 9, 10 - 80.f / 9, 10 - 60.f / 9, 10 - 40.f / 9,
-                                                    10 - 20.f / 9, 10}},
+        {"ten rays end exactly at +range",
+         10,
+         10,
+         {-10, -10 + 20.f / 9, -10 + 40.f / 9, -10 + 60.f / 9, -10 + 80.f / 9, 10 - 80.f / 9, 10 - 60.f / 9,
+          10 - 40.f / 9, 10 - 20.f / 9, 10}},
         {"one ray", 30, 1, {-30}},
         {"no rays asked: one", 30, 0, {-30}},
         {"negative count: one", 30, -5, {-30}},
@@ -435,16 +447,15 @@ TEST_F(RayProbes, AroundStopsAtTheFirstHit) {
 
     // Hit on the very first ray: one cast, even when 200 are asked for.
     rays.clear();
-    ASSERT_TRUE(CustomExtensions::RaycastAround(*raycaster, hitObject, 10, 40, 200, engine::Physics::AllLayers, 0,
-                                                {}, &rays));
+    ASSERT_TRUE(
+        CustomExtensions::RaycastAround(*raycaster, hitObject, 10, 40, 200, engine::Physics::AllLayers, 0, {}, &rays));
     EXPECT_EQ(hitObject, hidden);
     EXPECT_EQ(rays.size(), 1u);
 
     // The fan turns with the raycaster and by the extra rotation; it starts at the offset.
     rays.clear();
     raycaster->SetRotation(glm::angleAxis(glm::radians(30.0f), glm::vec3(0, 1, 0)));
-    ASSERT_TRUE(CustomExtensions::RaycastAround(*raycaster, hitObject, 10, 0, 1, notLayer6, -10, {0, 0.5f, 0},
-                                                &rays));
+    ASSERT_TRUE(CustomExtensions::RaycastAround(*raycaster, hitObject, 10, 0, 1, notLayer6, -10, {0, 0.5f, 0}, &rays));
     EXPECT_EQ(hitObject, right);
     EXPECT_NEAR(Bearing(rays[0]), 20, 1e-3f);
     EXPECT_EQ(rays[0].origin, glm::vec3(0, 0.5f, 0));
@@ -462,9 +473,11 @@ TEST_F(RayProbes, ForwardCastsParallelRaysAcrossTheWidth) {
         std::vector<float> offsets; // along the right axis, every ray cast, in order
     } cases[] = {
         {"three rays", 4, 3, {-2, 0, 2}},
-        {"ten rays end exactly at +width/2", 20, 10, {-10, -10 + 20.f / 9, -10 + 40.f / 9, -10 + 60.f / 9,
-                                                       -10 + 80.f / 9, 10 - 80.f / 9, 10 - 60.f / 9, 10 - 40.f / 9,
-                                                       10 - 20.f / 9, 10}},
+        {"ten rays end exactly at +width/2",
+         20,
+         10,
+         {-10, -10 + 20.f / 9, -10 + 40.f / 9, -10 + 60.f / 9, -10 + 80.f / 9, 10 - 80.f / 9, 10 - 60.f / 9,
+          10 - 40.f / 9, 10 - 20.f / 9, 10}},
         {"one ray", 4, 1, {-2}},
         {"no rays asked: one", 4, 0, {-2}},
         {"zero width", 0, 5, {0}},

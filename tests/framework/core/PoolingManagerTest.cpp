@@ -3,12 +3,12 @@
 #include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
 
+#include "content/Program.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Template.h"
 #include "engine/resources/Resources.h"
-#include "content/Program.h"
 #include "framework/core/CorvelCore.h"
 #include "framework/core/PoolableComponentContainer.h"
 #include "framework/core/PoolingManager.h"
@@ -130,8 +130,8 @@ TEST_F(PoolingManagerTest, GetObjectFormsPlaceAndRegisterAsTabled) {
     struct Case {
         Form form;
         Start start;
-        bool underParent;  // otherwise under the pool's holder
-        bool poolAfter;    // a holder exists afterwards
+        bool underParent; // otherwise under the pool's holder
+        bool poolAfter;   // a holder exists afterwards
         glm::vec3 world;
     };
     const glm::vec3 idleAt{5, 0, 0};
@@ -164,7 +164,7 @@ TEST_F(PoolingManagerTest, GetObjectFormsPlaceAndRegisterAsTabled) {
             idle = PoolingManager::GetObject<Pooled>(&tpl);
             idle->GetTransform().SetPosition(idleAt);
             PoolingManager::ReturnObject(idle);
-            idle->SetOriginalTemplate(nullptr);  // shows whether the hand-out writes it
+            idle->SetOriginalTemplate(nullptr); // shows whether the hand-out writes it
         } else if (c.start == Start::Empty) {
             PoolingManager::AddPool<Pooled>(&tpl, 0);
         }
@@ -262,7 +262,7 @@ TEST_F(PoolingManagerTest, DestroyPoolDestroysIdleClonesAndKeepsHolder) {
 TEST_F(PoolingManagerTest, RemovePoolDropsHolderButHandedOutObjectsSurvive) {
     PoolingManager::AddPool<Pooled>(&unit, 3);
     engine::Transform* oldHolder = Holder();
-    Pooled* keptUnderHolder = Get();  // the template-only form leaves it under the holder
+    Pooled* keptUnderHolder = Get(); // the template-only form leaves it under the holder
     auto* crowd = engine::SceneObject::Create("Crowd");
     Pooled* moved = PoolingManager::GetObject<Pooled>(&unit, &crowd->GetTransform());
     engine::Ref<Pooled> keptRef(keptUnderHolder), movedRef(moved);
@@ -394,7 +394,7 @@ TEST(PoolingSettings, ShippedAssetLoadsWithoutErrors) {
     testsupport::TempDir data;
     engine::Engine engine;
     engine::LogCapture log;
-    Kestrun::Content::Program::RegisterContent();  // the entries name authored templates
+    Kestrun::Content::Program::RegisterContent(); // the entries name authored templates
     engine::Resources::ClearCache();
     auto settings = engine::Resources::Load<Corvel::Scripts::Systems::PoolingSystem::PoolingSettings>(
         "Pooling System/Settings");

@@ -117,7 +117,8 @@ TEST_P(PubSubRegistration, UnregisteringAHandlerNeverRegisteredChangesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, PubSubRegistration,
-                         ::testing::Values(RegistrationCase{"WithMessage", false}, RegistrationCase{"Parameterless", true}),
+                         ::testing::Values(RegistrationCase{"WithMessage", false},
+                                           RegistrationCase{"Parameterless", true}),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 struct ChangeCase {
@@ -129,7 +130,8 @@ struct ChangeCase {
     friend void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class PubSubChangeDuringPublish : public testsupport::EngineFixture, public ::testing::WithParamInterface<ChangeCase> {};
+class PubSubChangeDuringPublish : public testsupport::EngineFixture,
+                                  public ::testing::WithParamInterface<ChangeCase> {};
 
 TEST_P(PubSubChangeDuringPublish, ShowsFromTheNextLookup) {
     const ChangeCase& c = GetParam();
@@ -161,14 +163,17 @@ TEST_P(PubSubChangeDuringPublish, ShowsFromTheNextLookup) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PubSubChangeDuringPublish,
-    ::testing::Values(
-        ChangeCase{"UnregisterSelf", ChangeCase::UnregisterSelf, {"first", "later"}, {"later"}},
-        ChangeCase{"UnregisterLater", ChangeCase::UnregisterLater, {"first", "later"}, {"first"}},
-        ChangeCase{"RegisterParameterised", ChangeCase::RegisterParameterised, {"first", "later"},
-                   {"first", "later", "new"}},
-        // The parameterless list is looked up after the parameterised step, so it is called at once.
-        ChangeCase{"RegisterParameterless", ChangeCase::RegisterParameterless, {"first", "later", "new!"},
-                   {"first", "later", "new!"}}),
+    ::testing::Values(ChangeCase{"UnregisterSelf", ChangeCase::UnregisterSelf, {"first", "later"}, {"later"}},
+                      ChangeCase{"UnregisterLater", ChangeCase::UnregisterLater, {"first", "later"}, {"first"}},
+                      ChangeCase{"RegisterParameterised",
+                                 ChangeCase::RegisterParameterised,
+                                 {"first", "later"},
+                                 {"first", "later", "new"}},
+                      // The parameterless list is looked up after the parameterised step, so it is called at once.
+                      ChangeCase{"RegisterParameterless",
+                                 ChangeCase::RegisterParameterless,
+                                 {"first", "later", "new!"},
+                                 {"first", "later", "new!"}}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(PubSubManagerTest, TheOnlyHandlerUnregisteringItselfIsSafe) {
@@ -187,7 +192,8 @@ TEST_F(PubSubManagerTest, TheOnlyHandlerUnregisteringItselfIsSafe) {
 TEST_F(PubSubManagerTest, TheChannelIsTheStaticTypeOfTheMessage) {
     Log log;
     PubSubManager::RegisterListener<Base>([&](const Base& b) { log.push_back("base" + std::to_string(b.value)); });
-    PubSubManager::RegisterListener<Derived>([&](const Derived& d) { log.push_back("derived" + std::to_string(d.value)); });
+    PubSubManager::RegisterListener<Derived>(
+        [&](const Derived& d) { log.push_back("derived" + std::to_string(d.value)); });
     Derived d;
     d.value = 5;
     PubSubManager::Publish(d);

@@ -39,8 +39,7 @@ protected:
         Kestrun::Content::RegisterUpgradeTemplates();
         upgrade = UpgradesManager::Find("crowd");
         ASSERT_NE(upgrade, nullptr);
-        const engine::Template* t =
-            engine::Template::Find(Corvel::Scripts::Core::CorvelResourcesPaths::UpgradeButton);
+        const engine::Template* t = engine::Template::Find(Corvel::Scripts::Core::CorvelResourcesPaths::UpgradeButton);
         ASSERT_NE(t, nullptr);
         button = t->Instantiate()->GetComponent<UpgradeButton>();
         ASSERT_NE(button, nullptr);

@@ -149,9 +149,11 @@ TEST_F(UpgradesManagerTest, ValuesFollowTheLevel) {
 
     engine::SceneObject* rowObject = engine::SceneObject::Create("Value Row");
     auto* row = rowObject->AddComponent<InterfaceUpgradeValue>();
-    row->valueNameText = engine::SceneObject::Create("Name", &rowObject->GetTransform())->AddComponent<engine::UIText>();
+    row->valueNameText =
+        engine::SceneObject::Create("Name", &rowObject->GetTransform())->AddComponent<engine::UIText>();
     row->valueText = engine::SceneObject::Create("Value", &rowObject->GetTransform())->AddComponent<engine::UIText>();
-    row->valueProgressText = engine::SceneObject::Create("Growth", &rowObject->GetTransform())->AddComponent<engine::UIText>();
+    row->valueProgressText =
+        engine::SceneObject::Create("Growth", &rowObject->GetTransform())->AddComponent<engine::UIText>();
     row->Setup(value);
     EXPECT_EQ(row->valueNameText->text, "Speed");
     EXPECT_EQ(row->valueText->text, "+15%");

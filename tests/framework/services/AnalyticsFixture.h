@@ -30,10 +30,9 @@ protected:
     void Launch() {
         using namespace Corvel::Scripts::Systems::AnalyticsSystem;
         if (useRecorder) sdk = engine::RecordingAnalyticsSdk::InstallAll();
-        Corvel::Scripts::Core::CorvelCore::Initialize({AnalyticsManager::LaunchInitialiser(),
-                                                       AppMetricaManager::LaunchInitialiser(),
-                                                       AppsFlyerManager::LaunchInitialiser(),
-                                                       FacebookManager::LaunchInitialiser()});
+        Corvel::Scripts::Core::CorvelCore::Initialize(
+            {AnalyticsManager::LaunchInitialiser(), AppMetricaManager::LaunchInitialiser(),
+             AppsFlyerManager::LaunchInitialiser(), FacebookManager::LaunchInitialiser()});
     }
 
     bool useRecorder = true;

@@ -45,8 +45,8 @@ TEST_F(AnalyticsManagerDelivery, DeliversToEveryHandlerOfARoleInSubscriptionOrde
     LevelStartEvent start;
     AnalyticsManager::SendEvent(start);
     AnalyticsManager::SendEvent(LevelFinishEvent{});
-    EXPECT_EQ(delivered,
-              (std::vector<std::string>{"first:level_start", "second:level_start", "first:level_finish", "second:level_finish"}));
+    EXPECT_EQ(delivered, (std::vector<std::string>{"first:level_start", "second:level_start", "first:level_finish",
+                                                   "second:level_finish"}));
 }
 
 TEST_F(AnalyticsManagerDelivery, RolesAreTakenFromTheStaticTypeInDeclarationOrder) {
@@ -99,12 +99,18 @@ TEST(AnalyticsEvents, NamesAndParametersInWireOrder) {
         {start, "level_start", {{"level_number", 5}, {"level_count", 7}, {"level_random", false}}},
         {finish,
          "level_finish",
-         {{"level_number", 3}, {"level_count", 9}, {"result", std::string("win")}, {"time", 42}, {"progress", 100},
+         {{"level_number", 3},
+          {"level_count", 9},
+          {"result", std::string("win")},
+          {"time", 42},
+          {"progress", 100},
           {"level_random", true}}},
         {available,
          "video_ads_available",
-         {{"ad_type", std::string("rewarded")}, {"placement", std::string("chest")},
-          {"result", std::string("success")}, {"connection", true}}},
+         {{"ad_type", std::string("rewarded")},
+          {"placement", std::string("chest")},
+          {"result", std::string("success")},
+          {"connection", true}}},
         {started,
          "video_ads_started",
          {{"ad_type", std::string()}, {"placement", std::string()}, {"result", std::string()}, {"connection", false}}},
@@ -123,8 +129,9 @@ TEST(AnalyticsManagerDebug, MessageListsNameThenEachParameterOnItsOwnLine) {
     LevelStartEvent start;
     start.LevelNumber = 5;
     start.LevelCount = 7;
-    EXPECT_EQ(AnalyticsManager::DebugMessage(start),
-              "Analytics Event Name: level_start\nParameters:\n[level_number]: 5\n[level_count]: 7\n[level_random]: False\n");
+    EXPECT_EQ(
+        AnalyticsManager::DebugMessage(start),
+        "Analytics Event Name: level_start\nParameters:\n[level_number]: 5\n[level_count]: 7\n[level_random]: False\n");
 }
 
 class AnalyticsManagerDebugMode : public testsupport::EngineFixture {

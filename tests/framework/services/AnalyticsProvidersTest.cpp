@@ -12,13 +12,13 @@
 #include "engine/core/SceneObject.h"
 #include "engine/platform/AnalyticsOutbox.h"
 #include "engine/platform/AppsFlyerSdk.h"
+#include "framework/services/AnalyticsFixture.h"
 #include "framework/services/AppsFlyerSettings.h"
 #include "framework/services/FacebookManagerBehaviour.h"
 #include "framework/services/IAppsFlyerEvent.h"
 #include "framework/services/IFacebookEvent.h"
 #include "framework/services/LevelFinishEvent.h"
 #include "framework/services/LevelStartEvent.h"
-#include "framework/services/AnalyticsFixture.h"
 #include "support/FaultyFileOps.h"
 
 namespace {
@@ -27,7 +27,10 @@ using engine::AnalyticsParameters;
 using Names = std::vector<std::string>;
 
 // An event marked for every provider, with a value of each type.
-class EveryProviderEvent : public IAppMetricaEvent, public IAppsFlyerEvent, public IFacebookEvent, public IAnalyticsEvent {
+class EveryProviderEvent : public IAppMetricaEvent,
+                           public IAppsFlyerEvent,
+                           public IFacebookEvent,
+                           public IAnalyticsEvent {
 public:
     using Roles = AnalyticsRoles<IAppMetricaEvent, IAppsFlyerEvent, IFacebookEvent, IAnalyticsEvent>;
     std::string GetEventName() const override { return "every_provider"; }
@@ -40,7 +43,8 @@ using AnalyticsProviderDelivery = testsupport::AnalyticsFixture;
 
 TEST_F(AnalyticsProviderDelivery, LaunchStartsEachSdkWithItsKeyAndCreatesTheSocialBehaviour) {
     Launch();
-    EXPECT_EQ(sdk->CallNames(), (Names{"AppMetrica.Activate", "AppsFlyer.initSDK", "AppsFlyer.startSDK", "Facebook.Init"}));
+    EXPECT_EQ(sdk->CallNames(),
+              (Names{"AppMetrica.Activate", "AppsFlyer.initSDK", "AppsFlyer.startSDK", "Facebook.Init"}));
     const auto appsFlyer = engine::Resources::Load<AppsFlyerSettings>(AppsFlyerSettings::Path);
     EXPECT_EQ(sdk->calls[1].key, appsFlyer->DevKey());
     EXPECT_EQ(appsFlyer->DevKey().size(), 22u);
@@ -146,7 +150,8 @@ protected:
             std::ofstream(assets.Path() / relative) << json;
         };
         write("Analytics System/Settings.json", R"({"debugMode": true})");
-        write("Analytics System/AppsFlyer Settings.json", std::string(R"({"devKey": ")") + kDevKey + R"(", "appId": ""})");
+        write("Analytics System/AppsFlyer Settings.json",
+              std::string(R"({"devKey": ")") + kDevKey + R"(", "appId": ""})");
         write("AppMetrica.json", std::string(R"({"apiKey": ")") + kApiKey + R"("})");
         engine::Resources::SetRoot(assets.Str());
         useRecorder = false;

@@ -119,8 +119,8 @@ TEST_F(CurrencyAnimationTest, LandedAddsLeaveAWholeBalance) {
     struct Case {
         float before;
         float add;
-    } cases[] = {{0, 80},         {0, 470},           {0, 2000},          {1570, 2000},
-                 {98765, 1990},   {267000, 720},      {16000000, 470},    {16776000, 1210}};
+    } cases[] = {{0, 80},       {0, 470},      {0, 2000},       {1570, 2000},
+                 {98765, 1990}, {267000, 720}, {16000000, 470}, {16776000, 1210}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.before << " + " << c.add);
         coins->SetValue(c.before);
@@ -245,7 +245,9 @@ TEST_F(CurrencyAnimationTest, OffsetRadiusScalesWithTheContentAndTheScreen) {
 
 class CurrencyDisplayTest : public CurrencyAnimationTest {
 protected:
-    const std::string& Text(const CurrencyDisplay* d) const { return d->Owner().GetComponent<engine::UIText>()->Text(); }
+    const std::string& Text(const CurrencyDisplay* d) const {
+        return d->Owner().GetComponent<engine::UIText>()->Text();
+    }
     int Punches(const CurrencyDisplay* d) const { return engine::Tweens::Count(d->AnimationTarget().GetTransform()); }
 };
 

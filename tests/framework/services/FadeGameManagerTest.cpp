@@ -25,8 +25,8 @@ using Corvel::Scripts::Core::CorvelCore;
 using Corvel::Scripts::Systems::FadeGameSystem::FadeGameManager;
 using Corvel::Scripts::Systems::FadeGameSystem::FadeType;
 using Corvel::Scripts::Systems::PubSubSystem::PubSubManager;
-using Kestrun::Content::FadeTemplates;
 using engine::SceneObject;
+using Kestrun::Content::FadeTemplates;
 
 const engine::Template* Style(const char* path) { return engine::Template::Find(path); }
 
@@ -192,8 +192,8 @@ TEST_F(FadeGameManagerTest, TheOverlaySortsAboveEveryCanvasAndTakesThePointers) 
 }
 
 TEST_F(FadeGameManagerTest, AStyleTemplateWithoutAFadeIsReportedAndSkipped) {
-    const auto* broken = engine::Template::Register("Tests/Not A Fade", "Not A Fade",
-                                                    [](engine::Transform* p) { return SceneObject::Create("Not A Fade", p); });
+    const auto* broken = engine::Template::Register(
+        "Tests/Not A Fade", "Not A Fade", [](engine::Transform* p) { return SceneObject::Create("Not A Fade", p); });
     engine::LogCapture log;
     FadeGameManager::StartGameFade(FadeType::FadeIn, broken);
     FadeGameManager::StartGameFade(FadeType::FadeIn, nullptr);

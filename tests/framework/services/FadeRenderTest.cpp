@@ -6,12 +6,12 @@
 #include "engine/core/Template.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/RenderTestSupport.h"
 #include "engine/render/UIBatch.h"
 #include "engine/render/UIPainter.h"
 #include "framework/core/CorvelCore.h"
 #include "framework/core/PubSubManager.h"
 #include "framework/services/FadeGameManager.h"
-#include "engine/render/RenderTestSupport.h"
 
 namespace {
 using Corvel::Scripts::Core::CorvelCore;
@@ -49,8 +49,11 @@ TEST_P(FadeRender, EveryStyleCoversTheWholeScreenOnceFadedIn) {
         Seconds(2.5);
         const engine::Image image = Paint();
         Snapshot(image, std::string("fade-covered-") + (style + std::string(style).rfind('/') + 1));
-        for (const auto& [x, y] : {std::pair{1, 1}, {image.width - 2, 1}, {1, image.height - 2},
-                                   {image.width - 2, image.height - 2}, {image.width / 2, image.height / 2}})
+        for (const auto& [x, y] : {std::pair{1, 1},
+                                   {image.width - 2, 1},
+                                   {1, image.height - 2},
+                                   {image.width - 2, image.height - 2},
+                                   {image.width / 2, image.height / 2}})
             EXPECT_TRUE(Dark(image.At(x, y))) << style << " at " << x << ", " << y;
         FadeGameManager::StartGameFade(FadeType::FadeOut, engine::Template::Find(style));
         Seconds(2.5);
@@ -73,7 +76,8 @@ TEST_P(FadeRender, EveryStyleHalfWayShowsBothTheSceneAndTheOverlay) {
     struct Case {
         const char* style;
         double halfway;
-    } cases[] = {{FadeTemplates::AlphaFade, 0.25}, {FadeTemplates::CircleFade, 0.4 + 0.5}, {FadeTemplates::DiagonalFade, 0.25}};
+    } cases[] = {
+        {FadeTemplates::AlphaFade, 0.25}, {FadeTemplates::CircleFade, 0.4 + 0.5}, {FadeTemplates::DiagonalFade, 0.25}};
     for (const Case& c : cases) {
         FadeGameManager::StartGameFade(FadeType::FadeIn, engine::Template::Find(c.style));
         Seconds(c.halfway);

@@ -44,7 +44,8 @@ TEST_F(GameCurrencyManagerTest, AssignmentClampsAtZeroAndMultipliesOnlyGains) {
     GameCurrencyManager::ResetSessionCurrencyAmount();
     EXPECT_FLOAT_EQ(GameCurrencyManager::SessionCurrencyAmount(), 0);
     // Written as it changes.
-    EXPECT_FLOAT_EQ(SaveManager::Load<float>(CorvelSaveKeys::CurrencyAmount, -1), GameCurrencyManager::CurrencyAmount());
+    EXPECT_FLOAT_EQ(SaveManager::Load<float>(CorvelSaveKeys::CurrencyAmount, -1),
+                    GameCurrencyManager::CurrencyAmount());
 }
 
 TEST_F(GameCurrencyManagerTest, MultiplierStartsAtOneAtLaunch) {
@@ -94,9 +95,9 @@ TEST_F(GameCurrencyManagerTest, DisplayStringWithAThousandfoldTable) {
         {1, "1"},           {12.6f, "13"},         {999.6f, "1000"}, // below the first row: whole-number rounding
         {1000, "1.0K"},     {1500, "1.5K"},        {1999, "1.9K"},   // truncated, never rounded up
         {999999, "999.9K"}, {1e6f, "1.0M"},        {2.56e9f, "2.5B"},
-        {7.77e12f, "7.7T"}, {3e38f, "300000.0Dc"}, // the top of the float range does not overflow
+        {7.77e12f, "7.7T"}, {3e38f, "300000.0Dc"},                      // the top of the float range does not overflow
         {1.3e9f, "1.3B"},   {108100000, "108.1M"}, {16777216, "16.7M"}, // no tenth lost to a float quotient
-        {-5, "-5"},         {-1500, "-1500"},      // negatives never take a suffix
+        {-5, "-5"},         {-1500, "-1500"},                           // negatives never take a suffix
         {-0.3f, "0"},
     };
     for (const auto& c : cases) EXPECT_EQ(GameCurrencyManager::GetDisplayString(c.number), c.text) << c.number;

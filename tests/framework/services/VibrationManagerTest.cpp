@@ -133,7 +133,7 @@ TEST_F(VibrationManagerTest, SameRateKeepsTheFirstTypeAndOnlyRenews) {
 }
 
 TEST_F(VibrationManagerTest, DifferentRatesPulseIndependently) {
-    for (int frame = 0; frame < 36; ++frame) {  // renewed on every frame, as hits do
+    for (int frame = 0; frame < 36; ++frame) { // renewed on every frame, as hits do
         VibrationManager::VibrateContinuous(HapticType::LightImpact, 100);
         VibrationManager::VibrateContinuous(HapticType::HeavyImpact, 300);
         Frames(1);
@@ -175,7 +175,7 @@ TEST_F(VibrationManagerTest, ManifestTriggerIsOnePlainVibration) {
 TEST(ContinuousVibration, PulsesOncePerRateAndDiesAfterTwiceTheRate) {
     struct Case {
         int rate;
-        int ticks;  // of 100 ms each
+        int ticks; // of 100 ms each
         int pulses;
         bool dead;
     } cases[] = {

@@ -157,7 +157,8 @@ TEST_F(CrowdTest, RemovingLeavesTheGapOpenUntilRepositioning) {
 
     crowd->RepositionUnits();
     ASSERT_EQ(crowd->Points().size(), 4u);
-    for (int i = 0; i < 4; ++i) ExpectNear(crowd->Points()[static_cast<std::size_t>(i)], Crowd::FormationPoint(i, 4, 0.5f));
+    for (int i = 0; i < 4; ++i)
+        ExpectNear(crowd->Points()[static_cast<std::size_t>(i)], Crowd::FormationPoint(i, 4, 0.5f));
     const std::vector<Unit*> after = Units(crowd);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(IndexOf(crowd, after[static_cast<std::size_t>(i)]), i);
     EXPECT_NEAR(crowd->unitsVolume->Radius(), 1.5f, 1e-5f);
@@ -242,7 +243,8 @@ TEST_F(CrowdTest, UnitsSettleOnTheirPointSwayedTwice) {
     const CrowdSettings& settings = Kestrun::Scripts::Systems::Gameplay::GameData::GameSettings().CrowdSettings();
     const glm::vec2 offset = crowd->NoiseOffset();
     auto sway = [&](const glm::vec3& p) {
-        const float v = engine::PerlinNoise(offset.x + p.x * settings.NoiseScale(), p.z * settings.NoiseScale() + offset.y);
+        const float v = engine::PerlinNoise(offset.x + p.x * settings.NoiseScale(),
+                                            p.z * settings.NoiseScale() + offset.y);
         return glm::vec3((2.0f * v - 1.0f) * settings.NoiseOffsetRadius(), 0, 0);
     };
     float largestSecondSway = 0;

@@ -100,7 +100,8 @@ TEST_F(StateCrowdFightTest, EachClashTakesTheFrontUnitsTowardEachOther) {
         const glm::vec3 mineCenter = mine_->CrowdCenter();
         const glm::vec3 theirCenter = enemy->CrowdCenter();
         Frames(1);
-        auto check = [](const std::map<Unit*, glm::vec3>& before, const Crowd* crowd, glm::vec3 from, glm::vec3 toward) {
+        auto check = [](const std::map<Unit*, glm::vec3>& before, const Crowd* crowd, glm::vec3 from,
+                        glm::vec3 toward) {
             const glm::vec3 u = glm::normalize(toward - from);
             Unit* gone = nullptr;
             float best = 1e9f;

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <vector>
 
-#include <gtest/gtest.h>
 #include <glm/geometric.hpp>
+#include <gtest/gtest.h>
 
 #include "engine/anim/Animator.h"
 #include "game/crowds/Crowd.h"

@@ -4,9 +4,9 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/SphereCollider.h"
+#include "game/crowds/Giant.h"
 #include "game/crowds/StateCrowdFight.h"
 #include "game/crowds/StateCrowdFightGiant.h"
-#include "game/crowds/Giant.h"
 #include "game/crowds/StateCrowdIdle.h"
 #include "support/CrowdScene.h"
 

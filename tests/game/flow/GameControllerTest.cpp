@@ -51,7 +51,9 @@ protected:
     }
 
     std::vector<AnalyticsParameters> Sent(const std::string& name) const { return testsupport::SentEvents(*sdk, name); }
-    static AnalyticsValue Param(const AnalyticsParameters& p, const std::string& key) { return testsupport::Param(p, key); }
+    static AnalyticsValue Param(const AnalyticsParameters& p, const std::string& key) {
+        return testsupport::Param(p, key);
+    }
 
     template <class S>
     S* Current() const {

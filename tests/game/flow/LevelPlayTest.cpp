@@ -40,7 +40,8 @@ TEST_F(LevelPlay, LevelOneIsWonThroughThePlusFifteenGate) {
         if (dynamic_cast<Gameplay::GameOverState*>(scene.gameController->CurrentState().get())) break;
     }
     auto* over = dynamic_cast<Gameplay::GameOverState*>(scene.gameController->CurrentState().get());
-    ASSERT_NE(over, nullptr) << "z=" << scene.playerCrowd->GetTransform().Position().z << " units=" << crowd->UnitCount();
+    ASSERT_NE(over, nullptr) << "z=" << scene.playerCrowd->GetTransform().Position().z
+                             << " units=" << crowd->UnitCount();
     EXPECT_TRUE(over->PlayerWon);
     EXPECT_EQ(over->Reward.CoinCount, 60);
     EXPECT_EQ(Gameplay::GameData::CurrentLevel->Value(), 2);

@@ -28,9 +28,7 @@ using kestrun_app::HeadlessGame;
 namespace Gameplay = Kestrun::Scripts::Systems::Gameplay;
 namespace Currencies = Corvel::Scripts::Systems::GameCurrencySystem;
 
-float Balance() {
-    return Currencies::CurrencyManager::Get(Currencies::CurrencyType::Default)->Value();
-}
+float Balance() { return Currencies::CurrencyManager::Get(Currencies::CurrencyType::Default)->Value(); }
 
 // Plays the saved level with the best bot until the win screen shows; returns the reward.
 int PlayToTheWinScreen(HeadlessGame& game, Bot& bot) {
@@ -38,8 +36,7 @@ int PlayToTheWinScreen(HeadlessGame& game, Bot& bot) {
     game.Frame();
     const glm::vec2 centre(static_cast<float>(engine::Screen::Width()) * 0.5f,
                            static_cast<float>(engine::Screen::Height()) * 0.4f);
-    for (int i = 0; i < 600 && engine::EventSystem::Raycast(centre) != &scene.dragInput->Owner(); ++i)
-        game.Frame();
+    for (int i = 0; i < 600 && engine::EventSystem::Raycast(centre) != &scene.dragInput->Owner(); ++i) game.Frame();
     bot.Tap();
     for (int i = 0; i < 36000; ++i) {
         bot.Steer();
@@ -52,8 +49,7 @@ int PlayToTheWinScreen(HeadlessGame& game, Bot& bot) {
 
 void PressContinue(HeadlessGame& game, Bot& bot) {
     auto* button = Kestrun::Content::GameScene::Current().ui->continueButton.Get();
-    for (int i = 0; i < 600 && !button->Owner().ActiveInHierarchy(); ++i)
-        game.Frame();
+    for (int i = 0; i < 600 && !button->Owner().ActiveInHierarchy(); ++i) game.Frame();
     bot.TapOn(*button->Owner().GetComponent<engine::RectTransform>());
 }
 
@@ -88,11 +84,9 @@ TEST(PendingReward, AWonRewardSurvivesAKillAtAnyMomentAfterTheWinAndIsPaidOnce) 
             const int coins = PlayToTheWinScreen(game, bot);
             bot.Release();
             if (c.pressContinue && coins > 0) PressContinue(game, bot);
-            for (int i = 0; i < c.framesAfter; ++i)
-                game.Frame();
+            for (int i = 0; i < c.framesAfter; ++i) game.Frame();
             if (::write(fds[1], &coins, sizeof coins) != static_cast<ssize_t>(sizeof coins)) ::_exit(3);
-            for (;;)
-                ::pause();
+            for (;;) ::pause();
         }
         ::close(fds[1]);
         int coins = 0;
@@ -129,8 +123,7 @@ TEST(PendingReward, ContinueTakesTheRewardOutAsItPaysIt) {
         PressContinue(game, bot);
         game.Frame();
         EXPECT_EQ(Gameplay::PendingReward::Amount(), 0);
-        for (int i = 0; i < 300; ++i)
-            game.Frame();
+        for (int i = 0; i < 300; ++i) game.Frame();
         EXPECT_EQ(Balance(), static_cast<float>(coins));
     }
     HeadlessGame again(dir.Str());

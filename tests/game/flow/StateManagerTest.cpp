@@ -57,7 +57,7 @@ public:
     void Tick() override {
         Logged::Tick();
         Manager()->SetState<Running>();
-        journal.push_back("after change");  // still running on a state that is no longer current
+        journal.push_back("after change"); // still running on a state that is no longer current
     }
 };
 
@@ -113,8 +113,8 @@ TEST_F(StateManagerTest, ChangeRequestedDuringEntryCompletesBeforeOuterNotificat
     machine->SetState<Running>();
     J().clear();
     machine->SetState<Bounce>();
-    EXPECT_EQ(J(), (Journal{"exit Running", "enter Bounce", "exit Bounce", "enter Idle", "changed Idle",
-                            "changed Bounce"}));
+    EXPECT_EQ(J(),
+              (Journal{"exit Running", "enter Bounce", "exit Bounce", "enter Idle", "changed Idle", "changed Bounce"}));
     EXPECT_EQ(Current(), "Idle");
 }
 

@@ -70,7 +70,8 @@ TEST_F(LevelGenerationSettingsAsset, ValuesThatWouldBreakRoadsAreReportedAndKeep
         EXPECT_EQ(settings->TilesAhead(), 2);
     }
     engine::LogCapture log;
-    const auto fine = LoadWith(R"({"tileLength": 12.5, "enemyLoss": 0, "enemyEncounters": [2, 2], "maxTiles": 1, "tilesAhead": 0})");
+    const auto fine = LoadWith(
+        R"({"tileLength": 12.5, "enemyLoss": 0, "enemyEncounters": [2, 2], "maxTiles": 1, "tilesAhead": 0})");
     EXPECT_TRUE(log.Messages().empty());
     EXPECT_EQ(fine->TileLength(), 12.5f);
     EXPECT_EQ(fine->EnemyEncounters(), glm::ivec2(2, 2));

@@ -33,7 +33,8 @@ protected:
 
 private:
     void Write(const char* what) {
-        journal->push_back(std::string(what) + " " + std::to_string(static_cast<int>(this->GetTransform().Position().z)));
+        journal->push_back(std::string(what) + " " +
+                           std::to_string(static_cast<int>(this->GetTransform().Position().z)));
     }
 };
 using FakeHolder = FakeTile<TileHolder>;
@@ -184,7 +185,8 @@ TEST_F(LevelGeneratorLayout, MissingTemplateIsReportedAndStopsTheLayoutAtThatTil
 }
 
 TEST_F(LevelGeneratorLayout, TemplateWithoutTileHolderIsReported) {
-    engine::Template bare("Bare", [](engine::Transform* parent) { return engine::SceneObject::Create("Bare", parent); });
+    engine::Template bare("Bare",
+                          [](engine::Transform* parent) { return engine::SceneObject::Create("Bare", parent); });
     generator->tileTemplates.templates[0].tileTemplate = &bare;
     engine::LogCapture log;
     generator->StartLevelGeneration(1);

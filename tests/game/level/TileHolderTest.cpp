@@ -26,9 +26,13 @@ using Kestrun::Scripts::Systems::Gameplay::GameData;
 class TileHolderTest : public testsupport::CrowdFixture {
 protected:
     TileHolderCrowd* MakeCrowdTile() {
-        return engine::Template::Find(Kestrun::Content::Templates::CrowdTile)->Instantiate()->GetComponent<TileHolderCrowd>();
+        return engine::Template::Find(Kestrun::Content::Templates::CrowdTile)
+            ->Instantiate()
+            ->GetComponent<TileHolderCrowd>();
     }
-    static int PoolSize() { return PoolingManager::GetPoolSize<Unit>(GameData::GameSettings().CrowdSettings().unitTemplate); }
+    static int PoolSize() {
+        return PoolingManager::GetPoolSize<Unit>(GameData::GameSettings().CrowdSettings().unitTemplate);
+    }
 };
 
 TEST_F(TileHolderTest, AnEnemyTileFillsItsCrowdWithTheRecordsUnits) {

@@ -190,7 +190,8 @@ TEST_F(CrowdIndicatorsTest, TheLabelsTurnTheirFaceToTheCamera) {
     crowd->GetTransform().SetRotation(glm::angleAxis(glm::radians(35.0f), glm::vec3(0, 1, 0)));
     Frames(1);
     const glm::vec3 look = cameraObject->GetTransform().Forward();
-    for (const engine::Component* label : {static_cast<const engine::Component*>(count), static_cast<const engine::Component*>(addition)}) {
+    for (const engine::Component* label :
+         {static_cast<const engine::Component*>(count), static_cast<const engine::Component*>(addition)}) {
         EXPECT_NE(label->Owner().GetComponent<AlignmentView>(), nullptr);
         EXPECT_GT(glm::dot(label->GetTransform().Forward(), look), 0.999f) << label->Owner().Name();
     }

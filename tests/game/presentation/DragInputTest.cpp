@@ -66,7 +66,8 @@ TEST_F(DragInputTest, SteeringIsTheSameHoweverTheMotionIsSplit) {
         SCOPED_TRACE(pieces);
         Input().PointerDown(1, {100, 500});
         Frames(1);
-        for (int i = 1; i <= pieces; ++i) Input().PointerMove(1, {100.0f + 50.0f * static_cast<float>(i) / static_cast<float>(pieces), 500});
+        for (int i = 1; i <= pieces; ++i)
+            Input().PointerMove(1, {100.0f + 50.0f * static_cast<float>(i) / static_cast<float>(pieces), 500});
         Frames(1);
         EXPECT_NEAR(drag->Velocity().x, 0.1f, 1e-6f);
         Input().PointerUp(1, {150, 500});

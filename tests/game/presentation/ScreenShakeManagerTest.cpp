@@ -28,10 +28,8 @@ TEST_F(ScreenShakeManagerTest, AWeakerShakeNeverInterruptsAStrongerOne) {
         bool restarts;
         float power;
     } cases[] = {
-        {ShakeType::Strong, ShakeType::Weak, false, 1.0f},
-        {ShakeType::Strong, ShakeType::Medium, false, 1.0f},
-        {ShakeType::Weak, ShakeType::Strong, true, 1.0f},
-        {ShakeType::Medium, ShakeType::Medium, true, 0.3f},
+        {ShakeType::Strong, ShakeType::Weak, false, 1.0f},  {ShakeType::Strong, ShakeType::Medium, false, 1.0f},
+        {ShakeType::Weak, ShakeType::Strong, true, 1.0f},   {ShakeType::Medium, ShakeType::Medium, true, 0.3f},
         {ShakeType::Strong, ShakeType::Strong, true, 1.0f},
     };
     engine::Transform& camera = MakeCamera("Camera");

@@ -89,11 +89,13 @@ protected:
 
     /// A point where the drag surface is the top-most target on every screen of the flow.
     static glm::vec2 SurfacePoint() {
-        return {static_cast<float>(engine::Screen::Width()) * 0.5f, static_cast<float>(engine::Screen::Height()) * 0.4f};
+        return {static_cast<float>(engine::Screen::Width()) * 0.5f,
+                static_cast<float>(engine::Screen::Height()) * 0.4f};
     }
     /// A tap on the drag surface, delivered in the next frame.
     void TapSurface() {
-        EXPECT_EQ(engine::EventSystem::Raycast(SurfacePoint()), &surface->Owner()) << "the tap must land on the surface";
+        EXPECT_EQ(engine::EventSystem::Raycast(SurfacePoint()), &surface->Owner())
+            << "the tap must land on the surface";
         Input().PointerDown(kFinger, SurfacePoint());
         Input().PointerUp(kFinger, SurfacePoint());
         Frames(1);
@@ -104,7 +106,8 @@ protected:
         const auto* canvas = button.Owner().GetComponentInParent<engine::Canvas>();
         ASSERT_TRUE(rect && canvas);
         const glm::vec2 at = canvas->CanvasToScreen(rect->WorldRect().Center());
-        ASSERT_EQ(engine::EventSystem::Raycast(at), &button.Owner()) << button.Owner().Name() << " is not under the finger";
+        ASSERT_EQ(engine::EventSystem::Raycast(at), &button.Owner())
+            << button.Owner().Name() << " is not under the finger";
         Input().PointerDown(kFinger, at);
         Input().PointerUp(kFinger, at);
         Frames(1);
@@ -151,7 +154,9 @@ protected:
     }
 
     std::vector<AnalyticsParameters> Sent(const std::string& name) const { return testsupport::SentEvents(*sdk, name); }
-    static AnalyticsValue Param(const AnalyticsParameters& p, const std::string& key) { return testsupport::Param(p, key); }
+    static AnalyticsValue Param(const AnalyticsParameters& p, const std::string& key) {
+        return testsupport::Param(p, key);
+    }
     static float Balance() {
         return Currency::CurrencyManager::CurrencyByType().at(Currency::CurrencyType::Default)->Value();
     }
@@ -165,7 +170,9 @@ protected:
         }
         return out;
     }
-    static std::vector<std::string> Road(int level) { return Shape(LevelGeneration::LevelGenerator::GenerateRoad(level)); }
+    static std::vector<std::string> Road(int level) {
+        return Shape(LevelGeneration::LevelGenerator::GenerateRoad(level));
+    }
     std::vector<std::string> BuiltRoad() const { return Shape(*generator->CurrentRoad()); }
 
     std::shared_ptr<engine::RecordingAnalyticsSdk> sdk;
@@ -548,7 +555,8 @@ TEST_F(UIGameplayManagerTest, TheProgressBarFollowsTheLevelsProgress) {
             EXPECT_FLOAT_EQ(ui->progressFIll->fillAmount, gameplay->ProgressChecker()->Progress()) << progress;
         }
         Park(start + 0.4f * (finish - start));
-        player->Owner().GetComponent<Crowds::CrowdMovement>()->ToggleVelocityMode(true); // parking is ours, not the game's
+        player->Owner().GetComponent<Crowds::CrowdMovement>()->ToggleVelocityMode(
+            true); // parking is ours, not the game's
         TapOn(*ui->restartButton);
         Seconds(1.5);
         ASSERT_NE(Current<Gameplay::MenuState>(), nullptr);

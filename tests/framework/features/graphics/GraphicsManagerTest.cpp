@@ -71,8 +71,8 @@ TEST_F(GraphicsManagerLaunch, PhoneGetsTheTierItsMemoryAffords) {
             << "{\"memoryTreshold\": " << memory << ", \"targetFrameRate\": " << memory / 100
             << ", \"resolutionScale\": 50, \"qualityLevel\": " << memory / 1000 << "}";
     engine::Resources::SetRoot(assets.Str());
-    auto& device = engine::PlatformDevice::Install<engine::HeadlessPlatformDevice>(engine::RuntimePlatform::Android, 3000,
-                                                                                  glm::ivec2(1000, 2000));
+    auto& device = engine::PlatformDevice::Install<engine::HeadlessPlatformDevice>(engine::RuntimePlatform::Android,
+                                                                                   3000, glm::ivec2(1000, 2000));
     GraphicsManager::LaunchInitialiser().function();
     EXPECT_EQ(device.TargetFrameRate(), 20) << "the 2000 tier";
     EXPECT_EQ(device.QualityLevel(), 2);
@@ -82,8 +82,8 @@ TEST_F(GraphicsManagerLaunch, PhoneGetsTheTierItsMemoryAffords) {
 }
 
 TEST_F(GraphicsManagerLaunch, DesktopRunsAtSixtyWithoutVerticalSync) {
-    auto& device = engine::PlatformDevice::Install<engine::HeadlessPlatformDevice>(engine::RuntimePlatform::Desktop, 3000,
-                                                                                  glm::ivec2(1280, 720));
+    auto& device = engine::PlatformDevice::Install<engine::HeadlessPlatformDevice>(engine::RuntimePlatform::Desktop,
+                                                                                   3000, glm::ivec2(1280, 720));
     GraphicsManager::LaunchInitialiser().function();
     EXPECT_EQ(device.TargetFrameRate(), 60);
     EXPECT_EQ(device.VSyncCount(), 0);
@@ -94,7 +94,8 @@ TEST_F(GraphicsManagerLaunch, DesktopRunsAtSixtyWithoutVerticalSync) {
 TEST_F(GraphicsManagerLaunch, ShippedTiersLoadInOrder) {
     auto tiers = GraphicsManager::LoadTiers("Graphics System");
     ASSERT_GE(tiers.size(), 2u);
-    for (std::size_t i = 1; i < tiers.size(); ++i) EXPECT_LT(tiers[i - 1]->MemoryTreshold(), tiers[i]->MemoryTreshold());
+    for (std::size_t i = 1; i < tiers.size(); ++i)
+        EXPECT_LT(tiers[i - 1]->MemoryTreshold(), tiers[i]->MemoryTreshold());
 }
 
 } // namespace

@@ -56,7 +56,8 @@ TEST_F(StoreReviewLaunch, OpensTheShippedLink) {
 TEST_F(StoreReviewLaunch, AnythingButHttpsIsReportedAndNotOpened) {
     testsupport::TempDir assets;
     std::filesystem::create_directories(assets.Path() / "Store Review System");
-    std::ofstream(assets.Path() / "Store Review System" / "Settings.json") << R"({"appStoreLink": "file:///etc/passwd"})";
+    std::ofstream(assets.Path() / "Store Review System" / "Settings.json")
+        << R"({"appStoreLink": "file:///etc/passwd"})";
     engine::Resources::SetRoot(assets.Str());
     auto& device = engine::PlatformDevice::Install<engine::HeadlessPlatformDevice>();
     StoreReviewManager::LaunchInitialiser().function();
