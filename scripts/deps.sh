@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(build-essential cmake pkg-config libsdl2-dev libsdl2-mixer-dev libepoxy-dev libglm-dev
   nlohmann-json3-dev libimgui-dev libstb-dev fonts-dejavu-core libgl1-mesa-dri libegl-mesa0
-  libegl-dev libgles-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev libcairo2-dev)
+  libegl-dev libgles-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev libcairo2-dev clang-format)
 if [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang libclang-rt-14-dev)
 fi

@@ -4,6 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 bash scripts/check-layers.sh
+bash scripts/format-check.sh
 preset=ci
 repeat=()
 if [ "${1:-}" = "--sanitize" ]; then
