@@ -59,8 +59,6 @@ struct Options {
     std::vector<std::string> compare;
 };
 
-std::optional<std::int32_t> Integer(const std::string& s) { return CommandLine::ParseInteger(s); }
-
 bool Parse(const std::vector<std::string>& args, Options& o, std::string& error) {
     std::map<std::string, int> seen;
     std::size_t i = !args.empty() && args[0] == "balance" ? 1 : 0;
@@ -80,7 +78,7 @@ bool Parse(const std::vector<std::string>& args, Options& o, std::string& error)
         if (a == "--from" || a == "--to" || a == "--jobs") {
             auto v = value(a);
             if (!v) return false;
-            auto n = Integer(*v);
+            auto n = CommandLine::ParseInteger(*v);
             if (!n) {
                 error = a + " must be a whole number";
                 return false;
@@ -422,7 +420,7 @@ std::vector<std::pair<std::string, Chart>> Charts(const std::vector<DataSet>& se
     Chart survivors{"Survivors by level", "level", "units at the finish"};
     Chart coins{"Coins by level", "level", "coins"};
     Chart seconds{"Duration by level", "level", "seconds"};
-    Chart histogram{"Survivors of won levels", "survivors (bins of 5)", "levels"};
+    Chart histogram{"Survivors of won levels", "survivors / 5 (bin)", "levels"};
     histogram.bars = true;
     std::size_t colour = 0;
     for (const auto& d : sets)
@@ -441,15 +439,11 @@ std::vector<std::pair<std::string, Chart>> Charts(const std::vector<DataSet>& se
             h.name = label(d, bot);
             h.color = c;
             for (const auto& [bin, n] : bins) {
-                h.x.push_back(bin * 5 + 2.5);
+                h.x.push_back(bin);
                 h.y.push_back(n);
             }
             histogram.series.push_back(std::move(h));
         }
-    // Bars are centred on their bin, five wide.
-    for (auto& s : histogram.series)
-        for (auto& x : s.x) x = (x - 2.5) / 5;
-    histogram.xLabel = "survivors / 5 (bin)";
     charts.emplace_back("survivors.png", survivors);
     charts.emplace_back("coins.png", coins);
     charts.emplace_back("duration.png", seconds);
