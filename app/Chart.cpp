@@ -24,6 +24,7 @@ double NiceStep(double span, int ticks) {
 }
 
 std::string Format(double v) {
+    if (v == 0) v = 0; // a tick at -0 reads as 0
     char buf[32];
     if (std::fabs(v - std::round(v)) < 1e-9)
         std::snprintf(buf, sizeof buf, "%.0f", v);
