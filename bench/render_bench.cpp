@@ -1,16 +1,23 @@
 // Frame time of the renderer at 720x1280 offscreen with 200, 1,000, 3,000 and 5,000 units (1,000 also without their
-// shadows), the game's own frames (level 2 played by the bot), and the time from process start to the first presented
-// frame.
-//   taskset -c 0,1 ./build/release/render_bench
+// shadows; in the game's framing no unit is near enough to cast one), the game's own frames (level 2 played by the
+// bot), and the time from process start to the first presented frame.
+//   taskset -c 2,3 ./build/release/render_bench
+// BM_RenderCrowd frames the crowds as the game does (its camera settings, crowds of its largest size
+// in its formation on its road); BM_RenderCrowdNear is the close look the figures used to come from,
+// a camera some 21 units from the first crowd, where every unit is drawn in full and large.
+// --render_bench_shots=DIR writes the first frame of every crowd case to DIR as a PNG.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <epoxy/gl.h>
 #include <spawn.h>
@@ -33,6 +40,9 @@
 extern char** environ;
 
 namespace {
+
+/// Where --render_bench_shots asks the first frames to go; empty: nowhere.
+std::string shotsDir;
 
 struct Offscreen {
     std::unique_ptr<engine::Engine> engine = std::make_unique<engine::Engine>();
@@ -63,15 +73,26 @@ struct Offscreen {
 /// `pipelined`: frame N+1 is prepared while frame N rasterises, with at most one frame in flight
 /// (a fence per frame), as the game loop runs; otherwise every frame is waited for (latency).
 /// The CPU column is the whole process's, the driver's rasteriser threads included.
-void RenderCrowd(benchmark::State& state, bool pipelined) {
+void RenderCrowd(benchmark::State& state, bool pipelined, bool near) {
     const int units = static_cast<int>(state.range(0));
     const bool gles = state.range(1) != 0;
+    const bool shadows = state.range(2) != 0;
     Offscreen gl(720, 1280, gles);
     if (!gl.renderer) {
         state.SkipWithError("no GL context");
         return;
     }
-    auto demo = testsupport::BuildRenderDemo(units, 200, state.range(2) != 0);
+    auto demo = near ? testsupport::BuildRenderDemo(units, 200, shadows)
+                     : testsupport::BuildGameViewDemo(units, shadows);
+    if (!shotsDir.empty()) {
+        testsupport::AnimateRenderDemo(demo, 0.25f);
+        gl.renderer->RenderScene(720, 1280);
+        const std::string name = std::string(near ? "near" : "game") + "_" + std::to_string(units) +
+                                 (gles ? "_gles" : "_gl") + (shadows ? "" : "_noshadows");
+        std::string error;
+        if (!gl.renderer->Capture(720, 1280).WritePng(shotsDir + "/" + name + ".png", &error))
+            std::fprintf(stderr, "render_bench: %s\n", error.c_str());
+    }
     float t = 0;
     GLsync previous = nullptr;
     for (auto _ : state) {
@@ -103,27 +124,28 @@ void RenderCrowd(benchmark::State& state, bool pipelined) {
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-void BM_RenderCrowd(benchmark::State& state) { RenderCrowd(state, false); }
-void BM_RenderCrowdPipelined(benchmark::State& state) { RenderCrowd(state, true); }
+void BM_RenderCrowd(benchmark::State& state) { RenderCrowd(state, false, false); }
+void BM_RenderCrowdPipelined(benchmark::State& state) { RenderCrowd(state, true, false); }
+void BM_RenderCrowdNear(benchmark::State& state) { RenderCrowd(state, false, true); }
+void BM_RenderCrowdNearPipelined(benchmark::State& state) { RenderCrowd(state, true, true); }
 
-BENCHMARK(BM_RenderCrowd)
-    ->ArgsProduct({{0, 200, 1000, 3000, 5000}, {0, 1}, {1}})
-    ->Args({1000, 0, 0})
-    ->Args({1000, 1, 0})
-    ->ArgNames({"units", "gles", "shadows"})
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime()
-    ->MinTime(2.0);
-BENCHMARK(BM_RenderCrowdPipelined)
-    ->ArgsProduct({{200, 1000, 3000, 5000}, {0, 1}, {1}})
-    ->Args({1000, 0, 0})
-    ->Args({1000, 1, 0})
-    ->ArgNames({"units", "gles", "shadows"})
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime()
-    ->MinTime(2.0);
+void CrowdCases(benchmark::internal::Benchmark* b, std::vector<std::int64_t> units) {
+    b->ArgsProduct({std::move(units), {0, 1}, {1}})
+        ->Args({1000, 0, 0})
+        ->Args({1000, 1, 0})
+        ->ArgNames({"units", "gles", "shadows"})
+        ->Unit(benchmark::kMillisecond)
+        ->MeasureProcessCPUTime()
+        ->UseRealTime()
+        ->MinTime(2.0);
+}
+/// Latency: with an empty road too.
+void Waited(benchmark::internal::Benchmark* b) { CrowdCases(b, {0, 200, 1000, 3000, 5000}); }
+void Pipelined(benchmark::internal::Benchmark* b) { CrowdCases(b, {200, 1000, 3000, 5000}); }
+BENCHMARK(BM_RenderCrowd)->Apply(Waited);
+BENCHMARK(BM_RenderCrowdPipelined)->Apply(Pipelined);
+BENCHMARK(BM_RenderCrowdNear)->Apply(Waited);
+BENCHMARK(BM_RenderCrowdNearPipelined)->Apply(Pipelined);
 
 /// The first 20 seconds of level 2 as the best bot plays it, scene and canvases drawn every frame,
 /// as `kestrun screenshot --level 2` renders them; `full`: the player's crowd is filled to its
@@ -230,6 +252,16 @@ BENCHMARK(BM_ProcessStartToFirstFrame)->Unit(benchmark::kMillisecond)->UseManual
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--first-frame-child") == 0) FirstFrameChild(std::atoi(argv[2]));
+    constexpr std::string_view shots = "--render_bench_shots=";
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg.substr(0, shots.size()) == shots)
+            shotsDir = std::string(arg.substr(shots.size()));
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

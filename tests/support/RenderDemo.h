@@ -1,6 +1,7 @@
 #pragma once
-// A small level-like scene for the renderer's tests and benchmark: road, player and enemy crowds,
-// a pair of gates with labels, the giant with its shield and the chest.
+// Level-like scenes for the renderer's tests and benchmark. BuildRenderDemo: a close look at a
+// road with player and enemy crowds, a pair of gates with labels, the giant with its shield and
+// the chest. BuildGameViewDemo: crowds on the road as the game's camera frames them.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -8,8 +9,13 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "content/Build.h"
 #include "content/GameMeshes.h"
+#include "content/Palette.h"
+#include "content/RoadDressing.h"
+#include "content/RoadLayout.h"
 #include "content/UnitPoses.h"
+#include "engine/anim/PerlinNoise.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DirectionalLight.h"
@@ -18,6 +24,13 @@
 #include "engine/render/Meshes.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/WorldText.h"
+#include "engine/resources/Resources.h"
+#include "game/crowds/ColorSettings.h"
+#include "game/crowds/Crowd.h"
+#include "game/crowds/CrowdSettings.h"
+#include "game/level/EnvironmentSettings.h"
+#include "game/level/LevelGenerationSettings.h"
+#include "game/presentation/CameraSettings.h"
 #include "support/RenderObjects.h"
 
 namespace testsupport {
@@ -123,6 +136,99 @@ inline RenderDemo BuildRenderDemo(int units = 40, int perCrowd = 200, bool shado
     auto* chest = AddRenderer("Chest", GameMeshes::Chest(), plain, {0, 0, 72}, glm::vec3(1.6f));
     chest->GetTransform().SetLocalRotation(glm::angleAxis(3.14159265f, glm::vec3(0, 1, 0)));
     AddRenderer("Lid", GameMeshes::ChestLid(), plain, {0, 0.8f, -0.45f}, glm::vec3(1.0f), &chest->GetTransform());
+    return demo;
+}
+
+/// `units` characters on the road as the game shows them, everything read from the shipped
+/// settings: the camera where the camera settings put it over the player's crowd (high behind it,
+/// looking down the road); crowds of at most the crowd settings' largest size in the game's
+/// formation and sway, the player's running at the camera's target with its circle under it,
+/// the others standing ahead facing it, spread evenly over the road up to where the view ends;
+/// every crowd with its count label; the road in tiles with kerbs, markings and roadside; the
+/// environment's fog colour as the sky. Past what fits on the road in view (some five crowds)
+/// the crowds stand closer than the game would place them, and overlap.
+inline RenderDemo BuildGameViewDemo(int units, bool shadows = true) {
+    using namespace engine;
+    namespace Content = Kestrun::Content;
+    namespace Crowds = Kestrun::Scripts::Systems::Crowds;
+    static const int BaseColor = PropertyToId("_BaseColor");
+    const auto camera = Resources::Load<Kestrun::Scripts::Systems::Gameplay::CameraSettings>("Camera Settings");
+    const auto crowd = Resources::Load<Crowds::CrowdSettings>("Crowd Settings");
+    const auto environment = Resources::Load<Kestrun::Scripts::Systems::LevelGeneration::EnvironmentSettings>(
+        "Environment Settings");
+    const auto generation = Resources::Load<Kestrun::Scripts::Systems::LevelGeneration::LevelGenerationSettings>(
+        "Level Generation Settings");
+    const auto player = Resources::Load<Crowds::CrowdColorsSettings>("Crowds/Player Colors");
+    const auto enemy = Resources::Load<Crowds::CrowdColorsSettings>("Crowds/Enemy Colors");
+    RenderDemo demo;
+    demo.shadows = shadows;
+
+    auto* cam = SceneObject::Create("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->GetTransform().SetPosition({0, camera->height, -camera->distance});
+    cam->GetTransform().SetRotation(glm::angleAxis(glm::radians(camera->pitch), glm::vec3(1, 0, 0)));
+    demo.camera = cam->AddComponent<Camera>();
+    demo.camera->fieldOfView = camera->fieldOfView;
+    demo.camera->backgroundColor = environment->FogColor();
+    RenderSettings::Active().fogColor = environment->FogColor();
+    RenderSettings::Active().environmentMaterial = environment->material;
+
+    auto* sun = SceneObject::Create("Directional Light");
+    sun->GetTransform().SetRotation(Content::Build::Euler(50, -30, 0));
+    sun->AddComponent<DirectionalLight>();
+
+    // Where the upper edge of the view meets the road, ahead of the crowd.
+    const float halfFov = glm::radians(camera->fieldOfView * 0.5f), pitch = glm::radians(camera->pitch);
+    const float farthest = camera->height / std::tan(pitch - halfFov) - camera->distance;
+
+    const float tile = generation->TileLength();
+    for (float z = -Content::RoadLayout::RunUp; z < farthest + tile; z += tile) {
+        auto* t = &Content::Build::Object("Tile", nullptr, {0, 0, z})->GetTransform();
+        const float w = Content::RoadLayout::Width;
+        Content::Build::Model("Road", t, Meshes::Box(), {0, -0.5f, tile * 0.5f}, {w, 1.0f, tile},
+                              Content::Palette::Road);
+        for (float side : {-1.0f, 1.0f})
+            Content::Build::Model("Kerb", t, Meshes::Box(), {side * (w * 0.5f + 0.35f), 0.1f, tile * 0.5f},
+                                  {0.7f, 0.5f, tile}, Content::Palette::RoadEdge);
+        Content::RoadDressing::Dress(t, tile, w, 0.7f);
+    }
+
+    const int size = std::max(crowd->MaxUnitCount(), 1);
+    const int crowds = (units + size - 1) / size;
+    const float radius = crowd->Radius();
+    const float crowdRadius = radius * std::sqrt(static_cast<float>(std::min(units, size)));
+    // The others from a crowd's width ahead of the player's to where the view ends.
+    const float first = 2.0f * crowdRadius + 2.0f, last = std::max(first, farthest - crowdRadius);
+    const float spacing = crowds > 2 ? (last - first) / static_cast<float>(crowds - 2) : 0.0f;
+    int placed = 0;
+    for (int c = 0; placed < units; ++c) {
+        const int n = std::min(size, units - placed);
+        const bool mine = c == 0;
+        const glm::vec3 center(0, 0, mine ? 0.0f : first + spacing * static_cast<float>(c - 1));
+        const Crowds::CrowdColorsSettings& colors = mine ? *player : *enemy;
+        for (int i = 0; i < n; ++i) {
+            glm::vec3 p = center + Crowds::Crowd::FormationPoint(i, n, radius);
+            p.x += (2.0f * PerlinNoise(p.x * crowd->NoiseScale(), p.z * crowd->NoiseScale()) - 1.0f) *
+                   crowd->NoiseOffsetRadius();
+            auto* r = AddRenderer("Unit", Content::GameMeshes::Character(), colors.Material(), p);
+            r->SetColor(BaseColor, colors.Color());
+            if (!mine) r->GetTransform().SetLocalRotation(glm::angleAxis(3.14159265f, glm::vec3(0, 1, 0)));
+            r->animation.speed = mine ? 1.0f : 0.0f;
+            r->animation.pose = &Content::UnitPoses::Run;
+            r->shadowRadius = shadows ? 0.36f : 0.0f; // as the game's units cast
+            demo.units.push_back(r);
+            demo.offsets.push_back(static_cast<float>((i * 7919) % 1000) / 1000.0f);
+        }
+        auto* count = AddLabel(std::to_string(n), center + glm::vec3(0, 4.2f, 0), 1.1f, true);
+        count->backgroundColor = colors.UIColor();
+        count->backgroundPadding = 0.3f;
+        if (mine) {
+            const float across = 2.0f * radius * std::sqrt(static_cast<float>(n)) + 3.0f;
+            Content::Build::Model("Circle", nullptr, Meshes::Disc(), center + glm::vec3(0, 0.03f, 0), glm::vec3(across),
+                                  colors.UIColor());
+        }
+        placed += n;
+    }
     return demo;
 }
 
