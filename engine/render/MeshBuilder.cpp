@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <vector>
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>
@@ -267,8 +268,21 @@ void MeshBuilder::Disc(const glm::vec3& center, float radius, int segments) {
         const float a = glm::two_pi<float>() * static_cast<float>(i) / static_cast<float>(segments);
         AddVertex(center + glm::vec3(std::sin(a) * radius, 0, std::cos(a) * radius));
     }
-    for (int i = 1; i + 1 < segments; ++i)
-        AddTriangle(base, static_cast<std::uint16_t>(base + i), static_cast<std::uint16_t>(base + i + 1));
+    // Ears cut off every other corner, round after round, down to the middle: the inner edges
+    // add up to about half a fan's, and a software rasteriser shades the blocks along every edge
+    // once for each triangle that meets it (the circles under crowds are large and blended).
+    std::vector<std::uint16_t> ring(static_cast<std::size_t>(segments)), next;
+    for (int i = 0; i < segments; ++i) ring[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(base + i);
+    while (ring.size() >= 3) {
+        next.clear();
+        const std::size_t m = ring.size();
+        for (std::size_t k = 0; k + 1 < m; k += 2) {
+            AddTriangle(ring[k], ring[k + 1], ring[(k + 2) % m]);
+            next.push_back(ring[k]);
+        }
+        if (m % 2 == 1) next.push_back(ring[m - 1]);
+        ring.swap(next);
+    }
     OrientOutward(indices_, vertices_, first, center - glm::vec3(0, 1, 0));
 }
 

@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
@@ -284,6 +285,50 @@ TEST_P(RenderScene, RenderersOfOneMeshAndMaterialShareOneDraw) {
     const Image again = Draw();
     EXPECT_TRUE(Near(again, first, {1, 0, 0}));
     EXPECT_TRUE(Near(again, other, {0, 1, 0}));
+}
+
+/// A crowd of one mesh is drawn together, in far fewer draws than renderers, and every instance
+/// shows in its own place and colour, for a small mesh and a large one.
+TEST_P(RenderScene, ManyRenderersOfOneMeshShowEachInItsPlaceAcrossDraws) {
+    FlatLighting();
+    engine::MeshBuilder builder;
+    builder.Disc({0, 0, 0}, 0.5f, 1200);
+    const auto disc = builder.Build("Test/Big Disc");
+    struct Case {
+        const char* name;
+        engine::Mesh* mesh;
+        int count;
+        glm::quat turn; // the disc faces up; turned to face the camera
+    };
+    const Case cases[] = {
+        {"box", engine::Meshes::Box(), 400, glm::quat(1, 0, 0, 0)},
+        {"large mesh", disc.get(), 150, glm::angleAxis(glm::radians(-90.0f), glm::vec3(1, 0, 0))},
+    };
+    for (const Case& c : cases) {
+        std::vector<engine::MeshRenderer*> shown;
+        std::vector<Color> colors;
+        for (int i = 0; i < c.count; ++i) {
+            const glm::vec3 at(static_cast<float>(i % 20) * 0.9f - 8.55f, static_cast<float>(i / 20) * 0.9f - 8.55f,
+                               30);
+            auto* r = testsupport::AddRenderer("Unit", c.mesh, engine::Material::Get("Test/Crowd"), at,
+                                               glm::vec3(0.6f));
+            r->GetTransform().SetLocalRotation(c.turn);
+            const Color color(static_cast<float>(i % 20) / 19.0f, static_cast<float>(i / 20) / 19.0f,
+                              i % 2 ? 1.0f : 0.0f);
+            r->SetColor(BaseColor, color);
+            shown.push_back(r);
+            colors.push_back(color);
+        }
+        const Image image = Draw();
+        EXPECT_EQ(renderer->Stats().instances, c.count) << c.name;
+        EXPECT_LE(renderer->Stats().drawCalls, c.count / 10) << c.name << ": not drawn together";
+        for (int i = 0; i < c.count; ++i) {
+            const glm::ivec2 at = ScreenOf(shown[static_cast<std::size_t>(i)]->GetTransform().Position());
+            ASSERT_TRUE(Near(image, at, colors[static_cast<std::size_t>(i)], 3))
+                << c.name << " " << i << ": " << Describe(image, at);
+        }
+        for (engine::MeshRenderer* r : shown) engine::SceneObject::DestroyImmediate(&r->Owner());
+    }
 }
 
 TEST_P(RenderScene, TransparentRenderersBlendOverWhatIsBehind) {
