@@ -6,48 +6,29 @@
 #include <algorithm>
 #include <memory>
 
-#include "CountingAllocator.h"
 #include "app/Bot.h"
 #include "app/HeadlessGame.h"
-#include "content/GameScene.h"
 #include "engine/core/Log.h"
-#include "game/flow/GameController.h"
-#include "game/flow/GameOverState.h"
+#include "support/AllocationCounter.h"
+#include "support/LevelRun.h"
 
 namespace {
-using namespace Kestrun::Scripts::Systems;
 using kestrun_app::Bot;
 using kestrun_app::HeadlessGame;
+using testsupport::LevelRun;
 
 constexpr int kLevel = 2;
-constexpr long long kMaxFrames = 36000;
 
-std::unique_ptr<HeadlessGame> Boot() {
+std::unique_ptr<LevelRun> Boot() {
     engine::Log::SetEnabled(false);
-    return std::make_unique<HeadlessGame>(std::string(), &kLevel);
+    return std::make_unique<LevelRun>(kLevel, Bot::Mode::Best);
 }
 
-bool Over() {
-    auto* controller = Kestrun::Content::GameScene::Current().gameController;
-    return dynamic_cast<Gameplay::GameOverState*>(controller->CurrentState().get()) != nullptr;
-}
-
-// From the menu's first frame and the press that starts the level to its win screen; `frame` is
-// told each frame's number and its allocations.
-template <class F>
-long long Play(HeadlessGame& game, F&& frame) {
-    Bot bot(Bot::Mode::Best);
-    game.Frame();
-    bot.Tap();
-    long long n = 0;
-    while (n < kMaxFrames && !Over()) {
-        const long long before = benchsupport::allocations;
-        bot.Steer();
-        game.Frame();
-        ++n;
-        frame(n, benchsupport::allocations - before);
+// Every frame from the press that starts the level to its win screen.
+long long Play(LevelRun& run) {
+    while (run.Step()) {
     }
-    return n;
+    return run.Frames();
 }
 
 void Report(benchmark::State& state, long long frames) {
@@ -63,11 +44,11 @@ void LevelTwoBestBot(benchmark::State& state) {
     long long frames = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto game = Boot();
+        auto run = Boot();
         state.ResumeTiming();
-        frames += Play(*game, [](long long, long long) {});
+        frames += Play(*run);
         state.PauseTiming();
-        game.reset();
+        run.reset();
         state.ResumeTiming();
     }
     Report(state, frames);
@@ -78,39 +59,41 @@ BENCHMARK(LevelTwoBestBot)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseReal
 void LevelTwoBestBotWithBoot(benchmark::State& state) {
     long long frames = 0;
     for (auto _ : state) {
-        auto game = Boot();
-        frames += Play(*game, [](long long, long long) {});
-        game.reset();
+        auto run = Boot();
+        frames += Play(*run);
+        run.reset();
     }
     Report(state, frames);
 }
 BENCHMARK(LevelTwoBestBotWithBoot)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
-// Heap allocations of every frame from the first second of play to the win screen. The frame
-// that brings the win screen up (the level's end: its analytics and the save) is counted apart.
+// Heap allocations of every frame from the first second of play up to and including the frame
+// that brings the win screen up (the level's end: its analytics and the save). The level's
+// start (boot, the road built, the first second) may allocate and is not counted.
+// KESTRUN_TRACE_ALLOCATIONS=1 prints the call stack of each counted allocation on stderr.
 void LevelTwoAllocations(benchmark::State& state) {
     constexpr long long kFromFrame = 60;
     long long counted = 0, worst = 0, countedFrames = 0, framesWithAny = 0, winFrame = 0;
     for (auto _ : state) {
-        auto game = Boot();
-        long long last = 0;
-        Play(*game, [&](long long n, long long made) {
-            benchsupport::tracing = n >= kFromFrame;
-            if (n <= kFromFrame) return;
-            benchsupport::TraceMark(Over() ? "-- win frame\n" : "-- frame\n");
-            if (Over()) {
-                winFrame += made;
-                return;
-            }
+        auto run = Boot();
+        while (run->Frames() < kFromFrame && run->Step()) {
+        }
+        testsupport::AllocationCounter counter;
+        counter.KeepStacks(true);
+        std::size_t before = counter.Count();
+        while (!run->Over() && run->Frames() < LevelRun::MaxFrames) {
+            run->Step();
+            const auto made = static_cast<long long>(counter.Count() - before);
+            before = counter.Count();
             counted += made;
             worst = std::max(worst, made);
             ++countedFrames;
             if (made) ++framesWithAny;
-            last = n;
-        });
-        benchmark::DoNotOptimize(last);
-        benchsupport::tracing = false;
-        game.reset();
+            if (run->Over()) winFrame += made;
+        }
+        counter.KeepStacks(false);
+        if (!run->Won()) state.SkipWithError("the best bot did not win level 2");
+        run.reset();
     }
     const double runs = static_cast<double>(state.iterations());
     state.counters["allocations_per_run"] = static_cast<double>(counted) / runs;

@@ -122,6 +122,7 @@ namespace {
 // Pooled objects add and drop their handlers all through play: once the list has grown, that
 // must not touch the heap, nor may a member handler (object and member pointer).
 TEST(Event, AddingAndRemovingOutsideARaiseDoesNotAllocateOnceGrown) {
+    if (!testsupport::AllocationCounter::Available()) GTEST_SKIP() << testsupport::AllocationCounter::UnavailableReason;
     std::vector<std::string> log;
     log.reserve(16);
     Listener a{&log, "a"}, b{&log, "b"};
