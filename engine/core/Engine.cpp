@@ -1,5 +1,7 @@
 #include "engine/core/Engine.h"
 
+#include "engine/core/RecycledMemory.h"
+
 #include <algorithm>
 #include <bit>
 #include <cassert>
@@ -32,6 +34,7 @@ Engine::Engine(EngineOptions options)
       activeScene_(std::make_unique<Scene>("Untitled")), persistentScene_(std::make_unique<Scene>("DontDestroyOnLoad")),
       fixedDeltaTime_(options.fixedDeltaTime), previous_(current) {
     current = this;
+    RecycledMemory::Prepare();
     realtimeStart_ = clock_->MonotonicSeconds();
     objects_.reserve(1024);
     components_.reserve(4096);

@@ -48,8 +48,8 @@ void Crowd::OnCreated() {
     if (const engine::Template* fx = Settings().unitDeathFx) {
         engine::SceneObject* instance = preparedDeathFx.Take(fx);
         if (instance) {
-            for (auto* effect : instance->GetComponentsInChildren<engine::ParticleEffect>(true))
-                effect->SetStartColor(colorSettings->color);
+            instance->ForEachComponentInChildren<engine::ParticleEffect>(
+                [&](engine::ParticleEffect* effect) { effect->SetStartColor(colorSettings->color); }, true);
             unitDeathFx = instance->GetComponent<engine::ParticleEffect>();
         }
     }

@@ -1,5 +1,7 @@
 #include "game/crowds/UserCrowdController.h"
 
+#include "engine/core/RecycledMemory.h"
+
 #include <memory>
 
 #include "engine/physics/Collider.h"
@@ -32,12 +34,12 @@ void UserCrowdController::OnTriggerEnter(const engine::TriggerContact& contact) 
             if (auto* enemy = holder->GetComponent<Crowd>()) {
                 if (enemy->UnitCount() >= 1) {
                     opponentColliders = other;
-                    SetState(std::make_shared<StateCrowdFight>(*this, Movement(), holder->GetComponent<CrowdMovement>(),
+                    SetState(engine::MakeRecycled<StateCrowdFight>(*this, Movement(), holder->GetComponent<CrowdMovement>(),
                                                                crowd, enemy));
                 }
             } else if (auto* giant = holder->GetComponent<Giant>()) {
                 opponentColliders = other;
-                SetState(std::make_shared<StateCrowdFightGiant>(*this, Movement(), crowd, giant));
+                SetState(engine::MakeRecycled<StateCrowdFightGiant>(*this, Movement(), crowd, giant));
             }
         }
     }

@@ -1,20 +1,23 @@
-#include "engine/core/RoutineMemory.h"
+#include "engine/core/RecycledMemory.h"
 
 #include <new>
 
 #if defined(__SANITIZE_ADDRESS__)
-#define KESTRUN_ROUTINE_MEMORY_PLAIN 1
+#define KESTRUN_RECYCLED_MEMORY_PLAIN 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-#define KESTRUN_ROUTINE_MEMORY_PLAIN 1
+#define KESTRUN_RECYCLED_MEMORY_PLAIN 1
 #endif
 #endif
 
-namespace engine::detail {
-#if !defined(KESTRUN_ROUTINE_MEMORY_PLAIN)
+namespace engine {
+#if !defined(KESTRUN_RECYCLED_MEMORY_PLAIN)
 namespace {
 constexpr std::size_t kGranule = 64;
 constexpr std::size_t kClasses = 32; // up to 2 KB; larger frames go straight to the heap
+// Made ahead: this many blocks of each class up to 1 KB (about 17 KB in all).
+constexpr std::size_t kPreparedClasses = 16;
+constexpr int kPreparedEach = 2;
 
 struct FreeBlock {
     FreeBlock* next;
@@ -29,8 +32,8 @@ std::size_t ClassOf(std::size_t size) { return (size + kGranule - 1) / kGranule;
 } // namespace
 #endif
 
-void* RoutineMemory::Allocate(std::size_t size) {
-#if !defined(KESTRUN_ROUTINE_MEMORY_PLAIN)
+void* RecycledMemory::Allocate(std::size_t size) {
+#if !defined(KESTRUN_RECYCLED_MEMORY_PLAIN)
     const std::size_t c = ClassOf(size);
     if (c < kClasses) {
         if (FreeBlock* b = Head(c)) {
@@ -43,9 +46,9 @@ void* RoutineMemory::Allocate(std::size_t size) {
     return ::operator new(size);
 }
 
-void RoutineMemory::Free(void* block, [[maybe_unused]] std::size_t size) noexcept {
+void RecycledMemory::Free(void* block, [[maybe_unused]] std::size_t size) noexcept {
     if (!block) return;
-#if !defined(KESTRUN_ROUTINE_MEMORY_PLAIN)
+#if !defined(KESTRUN_RECYCLED_MEMORY_PLAIN)
     const std::size_t c = ClassOf(size);
     if (c < kClasses) {
         auto* b = static_cast<FreeBlock*>(block);
@@ -57,4 +60,18 @@ void RoutineMemory::Free(void* block, [[maybe_unused]] std::size_t size) noexcep
     ::operator delete(block);
 }
 
-} // namespace engine::detail
+void RecycledMemory::Prepare() {
+#if !defined(KESTRUN_RECYCLED_MEMORY_PLAIN)
+    static bool prepared = false;
+    if (prepared) return;
+    prepared = true;
+    for (std::size_t c = 1; c <= kPreparedClasses; ++c)
+        for (int i = 0; i < kPreparedEach; ++i) {
+            auto* b = static_cast<FreeBlock*>(::operator new(c* kGranule));
+            b->next = Head(c);
+            Head(c) = b;
+        }
+#endif
+}
+
+} // namespace engine
