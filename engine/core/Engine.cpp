@@ -1,13 +1,12 @@
 #include "engine/core/Engine.h"
 
-#include "engine/core/RecycledMemory.h"
-
 #include <algorithm>
 #include <bit>
 #include <cassert>
 
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
+#include "engine/core/RecycledMemory.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/PhysicsWorld.h"

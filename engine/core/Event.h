@@ -118,8 +118,8 @@ private:
     };
     struct List {
         std::vector<Entry> entries;
-        mutable int raising = 0;     // raises walking this list now
-        mutable bool spare = false;  // replaced while raised: kept as the event's spare
+        mutable int raising = 0;    // raises walking this list now
+        mutable bool spare = false; // replaced while raised: kept as the event's spare
     };
     // Counts a raise on its list; the last raise over a list that was replaced empties it (its
     // capacity stays for the next change), so no handler outlives its removal in the spare.

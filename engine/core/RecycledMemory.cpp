@@ -15,9 +15,12 @@ namespace engine {
 namespace {
 constexpr std::size_t kGranule = 64;
 constexpr std::size_t kClasses = 32; // up to 2 KB; larger frames go straight to the heap
-// Made ahead: this many blocks of each class up to 1 KB (about 17 KB in all).
+// Made ahead: blocks of each class up to 1 KB, more of the small ones routine states and frames
+// take (about 31 KB in all).
 constexpr std::size_t kPreparedClasses = 16;
-constexpr int kPreparedEach = 2;
+constexpr std::size_t kSmallClasses = 8;
+constexpr int kPreparedSmall = 8;
+constexpr int kPreparedLarge = 2;
 
 struct FreeBlock {
     FreeBlock* next;
@@ -66,7 +69,7 @@ void RecycledMemory::Prepare() {
     if (prepared) return;
     prepared = true;
     for (std::size_t c = 1; c <= kPreparedClasses; ++c)
-        for (int i = 0; i < kPreparedEach; ++i) {
+        for (int i = 0; i < (c <= kSmallClasses ? kPreparedSmall : kPreparedLarge); ++i) {
             auto* b = static_cast<FreeBlock*>(::operator new(c* kGranule));
             b->next = Head(c);
             Head(c) = b;

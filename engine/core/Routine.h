@@ -56,9 +56,7 @@ public:
         std::shared_ptr<detail::RoutineState> state;
 
         static void* operator new(std::size_t size) { return RecycledMemory::Allocate(size); }
-        static void operator delete(void* frame, std::size_t size) noexcept {
-            RecycledMemory::Free(frame, size);
-        }
+        static void operator delete(void* frame, std::size_t size) noexcept { RecycledMemory::Free(frame, size); }
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
         coro::suspend_always initial_suspend() noexcept { return {}; }

@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace engine {
 
@@ -79,7 +80,7 @@ public:
 
     const std::string& Directory() const { return directory_; }
     const std::string& FilePath() const { return file_; }
-    std::string PreviousPath() const { return file_ + PreviousSuffix; }
+    const std::string& PreviousPath() const { return previous_; }
     std::size_t Size() const { return values_.size(); }
     /// Every key and its value, in key order (a journal records them).
     const std::map<std::string, Value>& Values() const { return values_; }
@@ -99,7 +100,10 @@ private:
         auto it = values_.find(key);
         // The file already holds it (unless the last write failed and must be made good).
         if (it != values_.end() && !failing_ && Same(it->second, Value(value))) return;
-        values_[key] = value;
+        if (it != values_.end())
+            it->second = value;
+        else
+            Insert(key, value);
         Write();
     }
     template <class T>
@@ -120,10 +124,21 @@ private:
     void PruneUnreadableCopies();
     void CannotRead(const std::string& problem);
     void Write();
+    /// A new key, in a spare node when there is one.
+    void Insert(const std::string& key, const Value& value);
+
+    // Writes happen during play (a won level): the text is written into kept room, and keys
+    // first set then take map nodes made ahead (deleted keys give theirs back).
+    static constexpr std::size_t kTextRoom = 16384;
+    static constexpr std::size_t kSpareNodes = 4;
+    static constexpr std::size_t kKeyRoom = 64;
 
     std::string directory_;
     std::string file_;
+    std::string previous_;
+    std::string text_;
     std::map<std::string, Value> values_;
+    std::vector<std::map<std::string, Value>::node_type> spareNodes_;
     mutable std::set<std::string> reportedKeys_;
     Status status_ = Status::Ready;
     std::string problem_;

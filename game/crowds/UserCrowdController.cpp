@@ -1,9 +1,8 @@
 #include "game/crowds/UserCrowdController.h"
 
-#include "engine/core/RecycledMemory.h"
-
 #include <memory>
 
+#include "engine/core/RecycledMemory.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/TriggerContact.h"
@@ -34,8 +33,8 @@ void UserCrowdController::OnTriggerEnter(const engine::TriggerContact& contact) 
             if (auto* enemy = holder->GetComponent<Crowd>()) {
                 if (enemy->UnitCount() >= 1) {
                     opponentColliders = other;
-                    SetState(engine::MakeRecycled<StateCrowdFight>(*this, Movement(), holder->GetComponent<CrowdMovement>(),
-                                                               crowd, enemy));
+                    SetState(engine::MakeRecycled<StateCrowdFight>(
+                        *this, Movement(), holder->GetComponent<CrowdMovement>(), crowd, enemy));
                 }
             } else if (auto* giant = holder->GetComponent<Giant>()) {
                 opponentColliders = other;
