@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 
 #include "app/Bot.h"
 #include "app/HeadlessGame.h"
@@ -67,42 +68,81 @@ void LevelTwoBestBotWithBoot(benchmark::State& state) {
 }
 BENCHMARK(LevelTwoBestBotWithBoot)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
-// Heap allocations of every frame from the first second of play up to and including the frame
-// that brings the win screen up (the level's end: its analytics and the save). The level's
-// start (boot, the road built, the first second) may allocate and is not counted.
+// Heap allocations of the frames from the first second of play up to and including the one that
+// brings the result screen up (the level's end: its analytics and the save). The level's start
+// (boot, the road built, the first second) may allocate and is not counted.
+struct Allocations {
+    long long total = 0, worst = 0, frames = 0, framesWithAny = 0, lastFrame = 0;
+    bool won = false;
+    bool counting = false;
+};
+
+Allocations CountAllocations(int level, Bot::Mode mode) {
+    constexpr long long kFromFrame = 60;
+    engine::Log::SetEnabled(false);
+    LevelRun run(level, mode);
+    while (run.Frames() < kFromFrame && run.Step()) {
+    }
+    Allocations a;
+    testsupport::AllocationCounter counter;
+    {
+        // The counter must see allocations, or its zeros prove nothing.
+        std::string* volatile probe = new std::string(64, 'x');
+        delete probe;
+        a.counting = counter.Count() > 0;
+    }
+    counter.KeepStacks(true);
+    std::size_t before = counter.Count();
+    while (!run.Over() && run.Frames() < LevelRun::MaxFrames) {
+        run.Step();
+        const auto made = static_cast<long long>(counter.Count() - before);
+        before = counter.Count();
+        a.total += made;
+        a.worst = std::max(a.worst, made);
+        ++a.frames;
+        if (made) ++a.framesWithAny;
+        a.lastFrame = made;
+    }
+    counter.KeepStacks(false);
+    a.won = run.Won();
+    return a;
+}
+
+void ReportAllocations(benchmark::State& state, const Allocations& a) {
+    if (!a.counting) state.SkipWithError(testsupport::AllocationCounter::UnavailableReason);
+    state.counters["allocations_per_run"] = static_cast<double>(a.total);
+    state.counters["allocations_per_frame"] = a.frames ? static_cast<double>(a.total) / static_cast<double>(a.frames)
+                                                       : 0.0;
+    state.counters["most_in_one_frame"] = static_cast<double>(a.worst);
+    state.counters["frames_with_any"] = static_cast<double>(a.framesWithAny);
+    state.counters["in_the_result_frame"] = static_cast<double>(a.lastFrame);
+}
+
+// Level 2 with the best bot, to its win screen (the goal: 0 in every counter).
 // KESTRUN_TRACE_ALLOCATIONS=1 prints the call stack of each counted allocation on stderr.
 void LevelTwoAllocations(benchmark::State& state) {
-    constexpr long long kFromFrame = 60;
-    long long counted = 0, worst = 0, countedFrames = 0, framesWithAny = 0, winFrame = 0;
-    for (auto _ : state) {
-        auto run = Boot();
-        while (run->Frames() < kFromFrame && run->Step()) {
-        }
-        testsupport::AllocationCounter counter;
-        counter.KeepStacks(true);
-        std::size_t before = counter.Count();
-        while (!run->Over() && run->Frames() < LevelRun::MaxFrames) {
-            run->Step();
-            const auto made = static_cast<long long>(counter.Count() - before);
-            before = counter.Count();
-            counted += made;
-            worst = std::max(worst, made);
-            ++countedFrames;
-            if (made) ++framesWithAny;
-            if (run->Over()) winFrame += made;
-        }
-        counter.KeepStacks(false);
-        if (!run->Won()) state.SkipWithError("the best bot did not win level 2");
-        run.reset();
-    }
-    const double runs = static_cast<double>(state.iterations());
-    state.counters["allocations_per_run"] = static_cast<double>(counted) / runs;
-    state.counters["allocations_per_frame"] = countedFrames
-                                                  ? static_cast<double>(counted) / static_cast<double>(countedFrames)
-                                                  : 0;
-    state.counters["most_in_one_frame"] = static_cast<double>(worst);
-    state.counters["frames_with_any"] = static_cast<double>(framesWithAny) / runs;
-    state.counters["in_the_win_frame"] = static_cast<double>(winFrame) / runs;
+    Allocations a;
+    for (auto _ : state) a = CountAllocations(kLevel, Bot::Mode::Best);
+    if (!a.won) state.SkipWithError("the best bot did not win level 2");
+    ReportAllocations(state, a);
+    state.counters["in_the_win_frame"] = static_cast<double>(a.lastFrame);
 }
 BENCHMARK(LevelTwoAllocations)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// Other levels (enemy fights, multiply gates, the giant) with each bot, to the result screen.
+void LevelAllocations(benchmark::State& state) {
+    const auto mode = static_cast<Bot::Mode>(state.range(1));
+    Allocations a;
+    for (auto _ : state) a = CountAllocations(static_cast<int>(state.range(0)), mode);
+    ReportAllocations(state, a);
+    state.counters["won"] = a.won ? 1.0 : 0.0;
+}
+BENCHMARK(LevelAllocations)
+    ->ArgNames({"level", "bot"})
+    ->ArgsProduct({{1, 3, 5, 8, 12, 20},
+                   {static_cast<int>(Bot::Mode::Best), static_cast<int>(Bot::Mode::Left),
+                    static_cast<int>(Bot::Mode::Right), static_cast<int>(Bot::Mode::Idle)}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 } // namespace

@@ -228,7 +228,7 @@ std::string AllocationCounter::Where(std::size_t first, std::size_t last) const 
             }
         }
     }
-    if (keptCount == kKept) out += "  (only the first " + std::to_string(kKept) + " stacks are kept)\n";
+    if (last == kKept) out += "  (only the first " + std::to_string(kKept) + " stacks are kept)\n";
     return out;
 }
 
