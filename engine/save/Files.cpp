@@ -26,20 +26,22 @@ std::string ParentOf(const std::string& path) {
 
 // The folder that holds `path`, written into `out` (whose room is kept across writes).
 void ParentInto(std::string& out, const std::string& path) {
+    out.clear();
     std::size_t end = path.find_last_of('/');
     if (end == std::string::npos) {
-        out.assign(".");
+        out.push_back('.');
         return;
     }
     while (end > 0 && path[end - 1] == '/') --end;
-    out.assign(path, 0, end == 0 ? 1 : end);
+    out.append(path.data(), end == 0 ? 1 : end);
 }
 
 // "PATH.tmp-PID-N" written into `out`.
 void TemporaryNameInto(std::string& out, const std::string& path) {
     static std::atomic<unsigned> sequence{0};
     char digits[24];
-    out.assign(path);
+    out.clear();
+    out.append(path);
     out.append(kTempMarker);
     out.append(digits,
                static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, ::getpid()).ptr - digits));
