@@ -25,6 +25,9 @@
 #include "engine/save/Files.h"
 #include "engine/save/SaveBatch.h"
 #include "engine/save/SaveStore.h"
+#include <nlohmann/json.hpp>
+
+#include "support/AllocationCounter.h"
 #include "support/EngineOnlyFixture.h"
 #include "support/FaultyFileOps.h"
 
@@ -96,6 +99,55 @@ TEST(SaveStore, TypedValuesSurviveAReopen) {
     EXPECT_EQ(s.GetFloat("inf", 0), std::numeric_limits<float>::infinity());
     EXPECT_EQ(s.GetDouble("-inf", 0), -std::numeric_limits<double>::infinity());
     EXPECT_EQ(s.Size(), 15u);
+}
+
+// The file is what the document of its values dumped before the store wrote its text itself:
+// the same bytes, so files written by older builds and by this one never differ.
+TEST(SaveStore, TheFileIsTheDumpOfItsValuesDocument) {
+    TempDir dir;
+    SaveStore s(dir.Str());
+    s.SetBool("yes", true);
+    s.SetInt("min", std::numeric_limits<std::int32_t>::min());
+    s.SetFloat("tenth", 0.1f);
+    s.SetFloat("whole", 1570.0f);
+    s.SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
+    s.SetDouble("-inf", -std::numeric_limits<double>::infinity());
+    s.SetDouble("clock", 63933830506.77841);
+    s.SetInt("odd \"key\" \\ with\nnewline\x01", 7);
+    s.SetInt("ключ", 9);
+    using nlohmann::json;
+    const json values = {{"yes", {{"b", true}}},
+                         {"min", {{"i", std::numeric_limits<std::int32_t>::min()}}},
+                         {"tenth", {{"f", static_cast<double>(0.1f)}}},
+                         {"whole", {{"f", 1570.0}}},
+                         {"nan", {{"f", "nan"}}},
+                         {"-inf", {{"d", "-inf"}}},
+                         {"clock", {{"d", 63933830506.77841}}},
+                         {"odd \"key\" \\ with\nnewline\x01", {{"i", 7}}},
+                         {"ключ", {{"i", 9}}}};
+    EXPECT_EQ(ReadFile(fs::path(dir.Str()) / SaveStore::FileName),
+              json({{"format", "kestrun-save-1"}, {"values", values}}).dump(1) + "\n");
+}
+
+// A won level writes during a frame of play: its keys (some first set then, some deleted and set
+// again) and the write itself must not touch the heap once the store is open.
+TEST(SaveStore, WritesDuringPlayAllocateNothing) {
+    if (!testsupport::AllocationCounter::Available()) GTEST_SKIP() << testsupport::AllocationCounter::UnavailableReason;
+    TempDir dir;
+    SaveStore s(dir.Str());
+    s.SetInt("crntlvl", 2);
+    const std::string longKey = "a key first set now, longer than a short string";
+    testsupport::AllocationCounter counter;
+    s.SetInt("pndngrwrd", 40);
+    s.Delete("pndngrwrd");
+    s.BeginBatch();
+    s.SetInt("crntlvl", 3);
+    s.SetInt("pndngrwrd", 55);
+    s.SetBool(longKey, true);
+    s.EndBatch();
+    EXPECT_EQ(counter.Count(), 0u);
+    EXPECT_EQ(s.GetInt("pndngrwrd", 0), 55);
+    EXPECT_TRUE(s.Healthy());
 }
 
 TEST(SaveStore, MissingKeysReadAsTheCallersDefault) {
