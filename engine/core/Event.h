@@ -106,7 +106,7 @@ public:
     }
 
     void Clear() {
-        if (list_ && !list_->entries.empty()) Writable()->entries.clear();
+        if (list_ && !list_->entries.empty()) Writable(false)->entries.clear();
     }
     bool Empty() const { return !list_ || list_->entries.empty(); }
     std::size_t Count() const { return list_ ? list_->entries.size() : 0; }
@@ -134,20 +134,21 @@ private:
         if (!other.Empty()) list_ = std::make_shared<List>(List{other.list_->entries});
     }
     static List* Mutable(const std::shared_ptr<const List>& l) { return const_cast<List*>(l.get()); }
-    /// The list to change: itself when nothing else holds it; else a copy in the spare (or a new
-    /// list when the spare is held too) takes its place, and the raised list becomes the spare.
-    List* Writable() {
+    /// The list to change: itself when nothing else holds it; else a copy (with `keep`) in the
+    /// spare, or in a new list when the spare is held too, takes its place, and the raised list
+    /// becomes the spare.
+    List* Writable(bool keep = true) {
         if (list_ && list_.use_count() == 1) return Mutable(list_);
         std::shared_ptr<const List> next;
         if (spare_ && spare_.use_count() == 1 && spare_->raising == 0) {
             next = std::move(spare_);
             Mutable(next)->spare = false;
-            if (list_)
+            if (list_ && keep)
                 Mutable(next)->entries = list_->entries;
             else
                 Mutable(next)->entries.clear();
         } else {
-            next = list_ ? std::make_shared<List>(List{list_->entries}) : std::make_shared<List>();
+            next = list_ && keep ? std::make_shared<List>(List{list_->entries}) : std::make_shared<List>();
         }
         if (list_) {
             list_->spare = true;
