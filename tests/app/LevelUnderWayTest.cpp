@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -38,10 +39,23 @@ TEST(LevelUnderWay, BuildsNothingFromTheFirstSecondToTheWin) {
     EXPECT_TRUE(run.Won()) << "the best bot wins level 2";
 }
 
+struct QuietCase {
+    const char* name;
+    int level;
+    Bot::Mode bot;
+    bool wins;
+    friend void PrintTo(const QuietCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class LevelUnderWayQuiet : public ::testing::TestWithParam<QuietCase> {};
+
 // No frame of a running level touches the heap, up to and including the one that brings the
-// win screen up. A failure names each frame that allocated and where each allocation was made.
-TEST(LevelUnderWay, AllocatesNothingFromTheFirstSecondToTheWin) {
+// result screen up. Level 2 with the best bot is the goal; a lost level and a later, longer one
+// with other bots keep the other paths honest. A failure names each frame that allocated and
+// where each allocation was made.
+TEST_P(LevelUnderWayQuiet, AllocatesNothingFromTheFirstSecondToTheResult) {
     if (!AllocationCounter::Available()) GTEST_SKIP() << AllocationCounter::UnavailableReason;
+    const QuietCase& c = GetParam();
     struct Frame {
         long long number;
         std::size_t allocations;
@@ -49,7 +63,7 @@ TEST(LevelUnderWay, AllocatesNothingFromTheFirstSecondToTheWin) {
     };
     std::vector<Frame> allocating;
     allocating.reserve(LevelRun::MaxFrames);
-    LevelRun run(kLevel, Bot::Mode::Best);
+    LevelRun run(c.level, c.bot);
     while (run.Frames() < kFirstSecond && run.Step()) {
     }
     {
@@ -68,17 +82,24 @@ TEST(LevelUnderWay, AllocatesNothingFromTheFirstSecondToTheWin) {
         total = counter.Count();
     }
     counter.KeepStacks(false);
-    ASSERT_TRUE(run.Won()) << "the best bot wins level 2";
+    ASSERT_TRUE(run.Over()) << "the level ends within " << LevelRun::MaxFrames << " frames";
+    ASSERT_EQ(run.Won(), c.wins);
 
     std::string where;
     for (std::size_t i = 0; i < allocating.size() && i < 12; ++i) {
         const Frame& f = allocating[i];
         const std::size_t next = i + 1 < allocating.size() ? allocating[i + 1].firstStack : counter.StacksKept();
-        where += "frame " + std::to_string(f.number) + (f.number == run.Frames() ? " (the win frame)" : "") + ": " +
+        where += "frame " + std::to_string(f.number) + (f.number == run.Frames() ? " (the result frame)" : "") + ": " +
                  std::to_string(f.allocations) + " allocation(s)\n" + counter.Where(f.firstStack, next) + "\n";
     }
     EXPECT_EQ(total, 0u) << total << " allocation(s) in " << allocating.size() << " frame(s) between frame "
-                         << kFirstSecond << " and the win at frame " << run.Frames() << ":\n"
+                         << kFirstSecond << " and the result at frame " << run.Frames() << ":\n"
                          << where;
 }
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelUnderWayQuiet,
+                         ::testing::Values(QuietCase{"LevelTwoBestBotToTheWin", kLevel, Bot::Mode::Best, true},
+                                           QuietCase{"LevelEightLeftBotToTheLoss", 8, Bot::Mode::Left, false},
+                                           QuietCase{"LevelTwelveRightBotToTheWin", 12, Bot::Mode::Right, true}),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 } // namespace
