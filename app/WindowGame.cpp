@@ -228,9 +228,14 @@ public:
         renderer_->RenderUI(batch_, uiSize, drawable.x, drawable.y);
         engine::DebugOverlaysUi::DrawOverlays();
         window_->Swap();
-        if (engine_->FrameCount() == 1)
-            engine::Log::Info("first frame presented " +
-                              std::to_string(static_cast<int>(ProcessUptimeSeconds() * 1000.0)) + " ms after start");
+        if (engine_->FrameCount() == 1) {
+            const int ms = static_cast<int>(ProcessUptimeSeconds() * 1000.0);
+            engine::Log::Info("first frame presented " + std::to_string(ms) + " ms after start");
+            // Said (and flushed) the moment the frame is presented: a reader timing the start stops
+            // here, not after the work that waits for the first frame.
+            if (cl_.Has("--first-frame"))
+                out_ << "kestrun: first frame presented " << ms << " ms after the process started" << std::endl;
+        }
         // So do the shader builds the first frame could do without.
         if (std::string error; engine_->FrameCount() == 1 && !renderer_->CompileRest(&error))
             engine::Log::Warning("renderer: going on without a shader: " + error);
@@ -243,11 +248,7 @@ public:
         } else if (!Kestrun::Content::GameSounds::Ready()) {
             Kestrun::Content::GameSounds::PrepareNext();
         }
-        if (cl_.Has("--first-frame")) {
-            out_ << "kestrun: first frame presented " << static_cast<int>(ProcessUptimeSeconds() * 1000.0)
-                 << " ms after the process started\n";
-            running_ = false;
-        }
+        if (cl_.Has("--first-frame")) running_ = false;
         return running_;
     }
 
