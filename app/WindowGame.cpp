@@ -235,6 +235,8 @@ public:
             // here, not after the work that waits for the first frame.
             if (cl_.Has("--first-frame"))
                 out_ << "kestrun: first frame presented " << ms << " ms after the process started" << std::endl;
+            // What the boot wrote waited for the first frame to be made durable.
+            engine::SaveStore::Default().Sync();
         }
         // So do the shader builds the first frame could do without.
         if (std::string error; engine_->FrameCount() == 1 && !renderer_->CompileRest(&error))
