@@ -121,6 +121,19 @@ public:
                  << "; close it first, or play with --data-dir\n";
             return 1;
         }
+        // The driver loads while the game boots and SDL's video starts: the boot needs no window.
+        engine::Window::PreloadDriver();
+        QuitSignals::Install();
+        engine::EngineOptions engineOptions;
+        // A recorded run goes by the simulated clock, moved by the frame times the journal keeps.
+        const bool recording = cl_.Has("--record");
+        engineOptions.simulatedClock = recording;
+        engine_ = std::make_unique<engine::Engine>(engineOptions);
+        if (recording) engine::Random::InitState(HeadlessGame::Seed);
+        engine::AppHost::InstallDevice();
+        Kestrun::Content::Program::Boot(dataDirectory);
+        Kestrun::Content::Program::EnterGameScene();
+
         engine::WindowOptions options;
         options.gles = cl_.Has("--gles") || engine::AppHost::GlesOnly();
         options.iconPath = engine::Resources::Root() + "/icon.png";
@@ -135,21 +148,14 @@ public:
             err_ << "kestrun: could not start the renderer: " << error << "\n";
             return 1;
         }
+        Resize();
+        // The services chose these while booting, before there was a window to apply them to.
+        auto& device = engine::PlatformDevice::Current();
+        device.SetVSyncCount(device.VSyncCount());
+        device.SetSleepTimeout(device.SleepTimeout());
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
         SDL_SetEventFilter(&LifecycleFilter, nullptr);
-        QuitSignals::Install();
-
-        engine::EngineOptions engineOptions;
-        // A recorded run goes by the simulated clock, moved by the frame times the journal keeps.
-        const bool recording = cl_.Has("--record");
-        engineOptions.simulatedClock = recording;
-        engine_ = std::make_unique<engine::Engine>(engineOptions);
-        if (recording) engine::Random::InitState(HeadlessGame::Seed);
-        Resize();
-        engine::AppHost::InstallDevice();
-        Kestrun::Content::Program::Boot(dataDirectory);
-        Kestrun::Content::Program::EnterGameScene();
         if (recording) recorder_ = std::make_unique<JournalRecorder>(*engine_, HeadlessGame::Seed);
         engine::DebugOverlaysUi::Init(static_cast<SDL_Window*>(window_->NativeWindow()), window_->NativeContext(),
                                       window_->IsGles());

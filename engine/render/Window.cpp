@@ -50,8 +50,8 @@ void PinDriverLibraries() {
 }
 
 /// Loads the GL driver's libraries (tens of milliseconds of loading and relocating, most of it
-/// the compiler the driver links) on a thread of its own while SDL's video starts on this one. The
-/// driver's own loading later finds them loaded. Mesa installs its drivers as links to one
+/// the compiler the driver links) on a thread of its own while this one goes on (the game's boot,
+/// SDL's video). The driver's own loading later finds them loaded. Mesa installs its drivers as links to one
 /// file, so the software driver's name stands for any of them; where another driver is used, all
 /// this costs is a core's idle time. The handles stay open for the life of the process.
 class DriverPreload {
@@ -85,11 +85,28 @@ private:
 #endif
 };
 
+/// The preload started ahead of Create, and whether it holds SDL's events subsystem up.
+std::unique_ptr<DriverPreload>& PendingPreload() {
+    static std::unique_ptr<DriverPreload> pending;
+    return pending;
+}
+bool eventsHeldForPreload = false;
+
 void Fail(std::string* error, const std::string& message) {
     if (error) *error = message;
 }
 
 } // namespace
+
+void Window::PreloadDriver() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    if (PendingPreload() || SDL_WasInit(SDL_INIT_VIDEO) != 0) return;
+    // Every subsystem's start first opens SDL's session-bus library, which must not wait behind
+    // the driver's load; once video is up it holds the events subsystem itself.
+    eventsHeldForPreload = SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
+    PendingPreload() = std::make_unique<DriverPreload>();
+#endif
+}
 
 std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string* error) {
     // The driver is chosen when the video subsystem starts, so decide before initialising it.
@@ -104,16 +121,11 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
         // same driver either way); the environment variable still decides when it is set.
         SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
     }
-    std::unique_ptr<DriverPreload> preload;
-    bool eventsStarted = false;
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
-        // Every subsystem's start first opens SDL's session-bus library, which must not wait
-        // behind the driver's load; once video is up it holds the events subsystem itself.
-        eventsStarted = SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
-        preload = std::make_unique<DriverPreload>();
-    }
+    PreloadDriver();
+    const std::unique_ptr<DriverPreload> preload = std::move(PendingPreload());
     const int videoFailed = SDL_InitSubSystem(SDL_INIT_VIDEO);
-    if (eventsStarted) SDL_QuitSubSystem(SDL_INIT_EVENTS);
+    if (eventsHeldForPreload) SDL_QuitSubSystem(SDL_INIT_EVENTS);
+    eventsHeldForPreload = false;
     if (videoFailed != 0) {
         Fail(error, std::string("SDL video could not start: ") + SDL_GetError());
         return nullptr;
