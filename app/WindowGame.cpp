@@ -157,8 +157,11 @@ public:
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
         SDL_SetEventFilter(&LifecycleFilter, nullptr);
         if (recording) recorder_ = std::make_unique<JournalRecorder>(*engine_, HeadlessGame::Seed);
-        engine::DebugOverlaysUi::Init(static_cast<SDL_Window*>(window_->NativeWindow()), window_->NativeContext(),
-                                      window_->IsGles());
+        // The overlays ImGui draws exist only with the log on (they are made at boot or never), so
+        // without it ImGui is not set up at all: a millisecond less before the first frame.
+        if (engine::Log::IsEnabled())
+            engine::DebugOverlaysUi::Init(static_cast<SDL_Window*>(window_->NativeWindow()), window_->NativeContext(),
+                                          window_->IsGles());
         input_ = std::make_unique<engine::SdlInputSource>(engine_->Input());
         // A designer's build: settings edited on disk are read again while the game runs.
         if (cl_.Has("--debug")) {
