@@ -3,7 +3,7 @@
 // is a fresh process; the OS file cache is warm after the untimed first launch of each case.
 //   first launch: a new data folder each time (the services write their defaults); later launch: one folder
 //   shader cache warm: Mesa's on-disk cache filled by the untimed launch; cold: emptied before every launch
-// Needs a display: run it under Xvfb.
+// KESTRUN_BINARY=PATH times another build of the game instead. Needs a display: run it under Xvfb.
 //   Xvfb :81 -screen 0 1080x1920x24 &
 //   DISPLAY=:81 taskset -c 5,6 ./build/release/cold_start_bench
 #include <benchmark/benchmark.h>
@@ -37,7 +37,9 @@ double Launch(const std::string& dataDirectory, const std::string& shaderCache) 
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
-    std::string binary = KESTRUN_BINARY, flag = "--first-frame", dataFlag = "--data-dir", data = dataDirectory;
+    const char* other = std::getenv("KESTRUN_BINARY");
+    std::string binary = other && *other ? other : KESTRUN_BINARY;
+    std::string flag = "--first-frame", dataFlag = "--data-dir", data = dataDirectory;
     char* argv[] = {binary.data(), flag.data(), dataFlag.data(), data.data(), nullptr};
 
     int out[2];
