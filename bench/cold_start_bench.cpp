@@ -1,8 +1,8 @@
 // Cold start of the game itself: wall time from spawning `kestrun --first-frame` to its saying the first
 // frame is presented (the line is flushed right after the swap; what follows is not counted). Every launch
-// is a fresh process; the OS file cache is warm after the untimed first launch of each case.
+// is a fresh process; the OS file cache is warm after the untimed launches that start each case.
 //   first launch: a new data folder each time (the services write their defaults); later launch: one folder
-//   shader cache warm: Mesa's on-disk cache filled by the untimed launch; cold: emptied before every launch
+//   shader cache warm: Mesa's on-disk cache filled by those launches; cold: emptied before every launch
 // KESTRUN_BINARY=PATH times another build of the game instead. Needs a display: run it under Xvfb.
 //   Xvfb :81 -screen 0 1080x1920x24 &
 //   DISPLAY=:81 taskset -c 5,6 ./build/release/cold_start_bench
