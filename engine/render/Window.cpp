@@ -51,9 +51,9 @@ void PinDriverLibraries() {
 
 /// Loads the GL driver's libraries (tens of milliseconds of loading and relocating, most of it
 /// the compiler the driver links) on a thread of its own while this one goes on (the game's boot,
-/// SDL's video). The driver's own loading later finds them loaded. Mesa installs its drivers as links to one
-/// file, so the software driver's name stands for any of them; where another driver is used, all
-/// this costs is a core's idle time. The handles stay open for the life of the process.
+/// SDL's video); the driver's own loading later finds them loaded. Mesa installs its drivers as
+/// links to one file, so the software driver's name stands for any of them; where another driver
+/// is used, all this costs is a core's idle time. The handles stay open for the life of the process.
 class DriverPreload {
 public:
     DriverPreload() {
