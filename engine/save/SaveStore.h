@@ -11,7 +11,8 @@ namespace engine {
 /// The key-value save store: typed values (bool, 32-bit int, 32-bit float, 64-bit float) under
 /// text keys, in one file in the user's data folder. Every change is written through atomically
 /// (temporary file, sync, rename), so a kill at any moment leaves the old or the new store, and
-/// the file it replaces is kept as the previous copy.
+/// the file it replaces is kept as the previous copy; only a deferred batch's sync waits (see
+/// Durability).
 ///
 /// Opening locks the folder for the life of the store (a second process finds it in use and
 /// writes nothing). A file that is read but cannot be understood is moved aside, reported, and the
