@@ -4,8 +4,11 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/Bot.h"
 #include "app/HeadlessGame.h"
@@ -91,12 +94,21 @@ Allocations CountAllocations(int level, Bot::Mode mode) {
         delete probe;
         a.counting = counter.Count() > 0;
     }
+    // Frames that allocated: number, count and first kept stack, named after the run.
+    struct Frame {
+        long long number, made;
+        std::size_t firstStack;
+    };
+    std::vector<Frame> allocating;
+    allocating.reserve(LevelRun::MaxFrames);
     counter.KeepStacks(true);
     std::size_t before = counter.Count();
     while (!run.Over() && run.Frames() < LevelRun::MaxFrames) {
+        const std::size_t stacks = counter.StacksKept();
         run.Step();
         const auto made = static_cast<long long>(counter.Count() - before);
         before = counter.Count();
+        if (made) allocating.push_back({run.Frames(), made, stacks});
         a.total += made;
         a.worst = std::max(a.worst, made);
         ++a.frames;
@@ -105,6 +117,12 @@ Allocations CountAllocations(int level, Bot::Mode mode) {
     }
     counter.KeepStacks(false);
     a.won = run.Won();
+    if (std::getenv("KESTRUN_TRACE_ALLOCATIONS"))
+        for (std::size_t i = 0; i < allocating.size(); ++i) {
+            const std::size_t next = i + 1 < allocating.size() ? allocating[i + 1].firstStack : counter.StacksKept();
+            std::fprintf(stderr, "level %d, frame %lld: %lld allocation(s)\n%s", level, allocating[i].number,
+                         allocating[i].made, counter.Where(allocating[i].firstStack, next).c_str());
+        }
     return a;
 }
 
@@ -119,7 +137,8 @@ void ReportAllocations(benchmark::State& state, const Allocations& a) {
 }
 
 // Level 2 with the best bot, to its win screen (the goal: 0 in every counter).
-// KESTRUN_TRACE_ALLOCATIONS=1 prints the call stack of each counted allocation on stderr.
+// KESTRUN_TRACE_ALLOCATIONS=1 names each frame that allocated and where, on stderr (with file and
+// line in a build with debug information, such as the ci preset's).
 void LevelTwoAllocations(benchmark::State& state) {
     Allocations a;
     for (auto _ : state) a = CountAllocations(kLevel, Bot::Mode::Best);

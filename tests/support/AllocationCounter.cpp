@@ -9,7 +9,6 @@
 #include <map>
 #include <new>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -43,24 +42,12 @@ struct Kept {
 Kept kept[kKept];
 std::size_t keptCount = 0;
 
-bool TraceWanted() {
-    static const bool wanted = std::getenv("KESTRUN_TRACE_ALLOCATIONS") != nullptr;
-    return wanted;
-}
-
 void Keep(std::size_t size) {
     inside = true; // backtrace may allocate the first time it runs
     if (keptCount < kKept) {
         Kept& k = kept[keptCount++];
         k.size = size;
         k.frames = ::backtrace(k.stack, kFrames);
-    }
-    if (TraceWanted()) {
-        void* frames[kFrames];
-        const int n = ::backtrace(frames, kFrames);
-        static const char mark[] = "-- allocation\n";
-        (void)!::write(2, mark, sizeof mark - 1);
-        ::backtrace_symbols_fd(frames, n, 2);
     }
     inside = false;
 }

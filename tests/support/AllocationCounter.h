@@ -14,8 +14,7 @@ namespace testsupport {
 /// check Available() and skip with UnavailableReason.
 ///
 /// To find where allocations come from, KeepStacks(true) keeps the call stack of each one (the
-/// first few hundred), and Where() names them with file and line. With KESTRUN_TRACE_ALLOCATIONS
-/// set, each kept stack is also printed on stderr as it happens.
+/// first few hundred), and Where() names them with file and line.
 class AllocationCounter {
 public:
     static constexpr const char* UnavailableReason =
