@@ -121,7 +121,7 @@ void Unit::Prefetch(std::span<Unit* const> units, std::size_t j, std::size_t cou
     // A large crowd's units do not stay in cache from one frame to the next, and reaching each
     // takes a chain of loads (unit, its object's placement, its animator's parameters): each
     // link is asked for a few units ahead of its use, once the link before it has arrived.
-    constexpr std::size_t Ahead = 8;
+    constexpr std::size_t Ahead = 16;
     if (j + 2 * Ahead < count) {
         const Unit* far = units[j + 2 * Ahead];
         __builtin_prefetch(&far->settings);
