@@ -35,7 +35,8 @@ void Unit::Move(const glm::vec3& target) { Move(target, engine::Time::DeltaTime(
 glm::vec3 Unit::Move(const glm::vec3& target, float dt) {
     Unit* const self = this;
     glm::vec3 next;
-    MoveAll({&self, 1}, {&target, 1}, dt, {&next, 1});
+    engine::Transform* const transform = &GetTransform();
+    MoveAll({&self, 1}, {&transform, 1}, {&target, 1}, dt, {&next, 1});
     return next;
 }
 
@@ -117,41 +118,41 @@ void Walk1(Walk& w, std::size_t i) {
 
 } // namespace
 
-void Unit::Prefetch(std::span<Unit* const> units, std::size_t j, std::size_t count) {
-    // A large crowd's units do not stay in cache from one frame to the next, and reaching each
-    // takes a chain of loads (unit, its object's placement, its animator's parameters): each
-    // link is asked for a few units ahead of its use, once the link before it has arrived.
+void Unit::Prefetch(std::span<Unit* const> units, std::span<engine::Transform* const> transforms, std::size_t j,
+                    std::size_t count) {
+    // A large crowd's units do not stay in cache from one frame to the next: each unit, its
+    // placement and its animator is asked for some units ahead of its use, the animator's
+    // parameters once the animator has arrived.
     constexpr std::size_t Ahead = 16;
     if (j + 2 * Ahead < count) {
         const Unit* far = units[j + 2 * Ahead];
         __builtin_prefetch(&far->settings);
         __builtin_prefetch(&far->unitAnimator);
-    }
-    if (j + Ahead < count) {
-        const Unit* near = units[j + Ahead];
-        const engine::Transform* t = &near->GetTransform();
+        const engine::Transform* t = transforms[j + 2 * Ahead];
         __builtin_prefetch(t);
         __builtin_prefetch(reinterpret_cast<const char*>(t) + 48);
-        if (near->unitAnimator) __builtin_prefetch(near->unitAnimator);
     }
+    if (j + Ahead < count)
+        if (const engine::Animator* a = units[j + Ahead]->unitAnimator) __builtin_prefetch(a);
     if (const engine::Animator* a = units[j]->unitAnimator) __builtin_prefetch(a->Parameters().data());
 }
 
-void Unit::MoveAll(std::span<Unit* const> units, std::span<const glm::vec3> targets, float dt,
-                   std::span<glm::vec3> next) {
+void Unit::MoveAll(std::span<Unit* const> units, std::span<engine::Transform* const> transforms,
+                   std::span<const glm::vec3> targets, float dt, std::span<glm::vec3> next) {
     // Units are independent of each other (none is placed under another), so each group is read
     // whole, worked out, then written back.
     Walk w;
     std::array<Unit*, Walk::Size> walkers;
+    std::array<engine::Transform*, Walk::Size> placements;
     std::array<std::size_t, Walk::Size> order;
-    const std::size_t count = std::min({units.size(), targets.size(), next.size()});
+    const std::size_t count = std::min({units.size(), transforms.size(), targets.size(), next.size()});
     for (std::size_t base = 0; base < count; base += Walk::Size) {
         const std::size_t end = std::min(count, base + Walk::Size);
         std::size_t n = 0;
         for (std::size_t j = base; j < end; ++j) {
-            Prefetch(units, j, count);
+            Prefetch(units, transforms, j, count);
             Unit& u = *units[j];
-            const engine::Transform& t = u.GetTransform();
+            engine::Transform& t = *transforms[j];
             const glm::vec3& target = targets[j];
             const float speed = u.settings ? u.settings->speed : 1.0f;
             const float step = std::clamp(speed * dt, 0.0f, 1.0f);
@@ -178,6 +179,7 @@ void Unit::MoveAll(std::span<Unit* const> units, std::span<const glm::vec3> targ
             w.turn[n] = std::clamp(turnSpeed * dt, 0.0f, 1.0f);
             w.gait[n] = gait;
             walkers[n] = &u;
+            placements[n] = &t;
             order[n] = j;
             ++n;
         }
@@ -186,7 +188,7 @@ void Unit::MoveAll(std::span<Unit* const> units, std::span<const glm::vec3> targ
         for (; i < n; ++i) Walk1<float>(w, i);
         for (i = 0; i < n; ++i) {
             Unit& u = *walkers[i];
-            engine::Transform& t = u.GetTransform();
+            engine::Transform& t = *placements[i];
             const glm::vec3 c(w.cx[i], w.cy[i], w.cz[i]);
             const glm::vec3 p(w.nx[i], w.ny[i], w.nz[i]);
             if (!(w.len[i] > 0))

@@ -11,6 +11,7 @@ namespace engine {
 class Animator;
 class Material;
 class MeshRenderer;
+class Transform;
 } // namespace engine
 
 namespace Kestrun::Scripts::Systems::Crowds {
@@ -50,9 +51,10 @@ public:
     glm::vec3 Move(const glm::vec3& target, float deltaTime);
     /// One frame of `deltaTime` seconds for each of `units` toward its target, exactly as Move
     /// each would do; `next` receives their new world positions. A crowd moves all its units
-    /// this way: their arithmetic is done several at a time.
-    static void MoveAll(std::span<Unit* const> units, std::span<const glm::vec3> targets, float deltaTime,
-                        std::span<glm::vec3> next);
+    /// this way: their arithmetic is done several at a time. `transforms` are the units' own
+    /// (kept by the caller, so reaching them does not go through each unit).
+    static void MoveAll(std::span<Unit* const> units, std::span<engine::Transform* const> transforms,
+                        std::span<const glm::vec3> targets, float deltaTime, std::span<glm::vec3> next);
     /// Sets the animator's "Speed" (the unit's alone to write).
     void AnimateMovement(float speed);
     void ToggleFightAnimation(bool value);
@@ -66,7 +68,8 @@ public:
 
 private:
     /// Asks for what moving units[j] and the units after it will read.
-    static void Prefetch(std::span<Unit* const> units, std::size_t j, std::size_t count);
+    static void Prefetch(std::span<Unit* const> units, std::span<engine::Transform* const> transforms, std::size_t j,
+                         std::size_t count);
 
     friend class UnitMap;
     const void* mapOwner_ = nullptr;

@@ -150,7 +150,9 @@ TEST_F(UnitGroupTest, MovingAGroupAtOnceGivesEveryUnitTheBitsOfMovingItAlone) {
     }
     Place();
     std::vector<glm::vec3> next(units.size());
-    Unit::MoveAll(units, targets, dt, next);
+    std::vector<engine::Transform*> transforms;
+    for (Unit* u : units) transforms.push_back(&u->GetTransform());
+    Unit::MoveAll(units, transforms, targets, dt, next);
     for (std::size_t i = 0; i < units.size(); ++i) {
         EXPECT_TRUE(UnitState::Of(*units[i]) == alone[i]) << "unit " << i;
         EXPECT_EQ(std::memcmp(&next[i], &aloneNext[i], sizeof next[i]), 0) << "unit " << i;
