@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include <glm/geometric.hpp>
 
@@ -146,6 +147,16 @@ void Unit::MoveAll(std::span<Unit* const> units, std::span<engine::Transform* co
     std::array<engine::Transform*, Walk::Size> placements;
     std::array<std::size_t, Walk::Size> order;
     const std::size_t count = std::min({units.size(), transforms.size(), targets.size(), next.size()});
+    // The fractions of the way closed and turned this frame, worked out once for the settings
+    // the units share.
+    struct Rates {
+        const CrowdSettings* settings;
+        float step, turn;
+        Rates(const CrowdSettings* s, float dt)
+            : settings(s), step(std::clamp((s ? s->speed : 1.0f) * dt, 0.0f, 1.0f)),
+              turn(std::clamp((s ? s->turnSpeed : 1.0f) * dt, 0.0f, 1.0f)) {}
+    };
+    std::optional<Rates> rates;
     for (std::size_t base = 0; base < count; base += Walk::Size) {
         const std::size_t end = std::min(count, base + Walk::Size);
         std::size_t n = 0;
@@ -154,8 +165,8 @@ void Unit::MoveAll(std::span<Unit* const> units, std::span<engine::Transform* co
             Unit& u = *units[j];
             engine::Transform& t = *transforms[j];
             const glm::vec3& target = targets[j];
-            const float speed = u.settings ? u.settings->speed : 1.0f;
-            const float step = std::clamp(speed * dt, 0.0f, 1.0f);
+            if (!rates || u.settings != rates->settings) rates = Rates{u.settings, dt};
+            const float step = rates->step;
             const float gait = u.animationMaxSpeed * (u.isAttackMode ? 0.1f : 1.0f);
             const glm::vec3 c = t.Position();
             if (u.still && SameBits(c, u.stillAt) && SameBits(target, u.stillTarget) && SameBits(step, u.stillStep) &&
@@ -174,9 +185,8 @@ void Unit::MoveAll(std::span<Unit* const> units, std::span<engine::Transform* co
             w.qx[n] = q.x;
             w.qy[n] = q.y;
             w.qz[n] = q.z;
-            const float turnSpeed = u.settings ? u.settings->turnSpeed : 1.0f;
             w.step[n] = step;
-            w.turn[n] = std::clamp(turnSpeed * dt, 0.0f, 1.0f);
+            w.turn[n] = rates->turn;
             w.gait[n] = gait;
             walkers[n] = &u;
             placements[n] = &t;
