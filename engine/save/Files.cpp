@@ -128,7 +128,7 @@ bool Files::SyncDirectory(const std::string& path) {
     return synced;
 }
 
-bool Files::MakeDirectories(const std::string& path, std::string& error) {
+bool Files::MakeDirectories(const std::string& path, std::string& error, std::vector<std::string>* unsynced) {
     FileOps& ops = FileOps::Current();
     fs::path built;
     for (const fs::path& part : fs::path(path)) {
@@ -149,7 +149,9 @@ bool Files::MakeDirectories(const std::string& path, std::string& error) {
             return false;
         }
         // The new entry must be as durable as the files that will go in it.
-        if (!SyncDirectory(ParentOf(here))) {
+        if (unsynced) {
+            unsynced->push_back(ParentOf(here));
+        } else if (!SyncDirectory(ParentOf(here))) {
             error = ParentOf(here) + " cannot be synced: " + ErrorText(errno);
             return false;
         }

@@ -196,6 +196,10 @@ SaveStore::SaveStore(std::string directory) : directory_(std::move(directory)) {
 }
 
 SaveStore::~SaveStore() {
+    // Silently: the log may be gone when the default store closes at exit, and nothing could be
+    // done about a failure by then anyway.
+    std::string error;
+    if (!fileUnsynced_ || SyncFile(error)) SyncFolders(error);
     if (lockFd_ >= 0) FileOps::Current().Close(lockFd_);
 }
 
@@ -208,7 +212,8 @@ void SaveStore::CannotRead(const std::string& problem) {
 void SaveStore::Open() {
     FileOps& ops = FileOps::Current();
     std::string error;
-    if (!Files::MakeDirectories(directory_, error)) {
+    // The new folders' entries are synced with the first write: an empty folder lost is nothing lost.
+    if (!Files::MakeDirectories(directory_, error, &unsyncedFolders_)) {
         CannotRead("data folder " + directory_ + " cannot be used (" + error + ")");
         return;
     }
@@ -326,9 +331,60 @@ void SaveStore::ReportTypeMismatch(const std::string& key) const {
     Log::Error("Save key \"" + key + "\" was read as another type than it was saved with; using the default");
 }
 
+void SaveStore::BeginBatch(Durability durability) {
+    const bool defer = durability == Durability::Deferred;
+    deferBatch_ = batchDepth_ == 0 ? defer : deferBatch_ && defer;
+    ++batchDepth_;
+}
+
 void SaveStore::EndBatch() {
     if (batchDepth_ > 0) --batchDepth_;
-    if (batchDepth_ == 0 && dirty_) Write();
+    if (batchDepth_ > 0) return;
+    if (dirty_) Write();
+    deferBatch_ = false;
+}
+
+bool SaveStore::SyncFile(std::string& error) {
+    FileOps& ops = FileOps::Current();
+    const int fd = ops.Open(file_, O_RDONLY | O_NOFOLLOW, 0);
+    if (fd < 0) {
+        error = Files::ErrorText(errno);
+        return false;
+    }
+    const bool synced = ops.Sync(fd) == 0;
+    const int saved = errno;
+    ops.Close(fd);
+    if (!synced) {
+        error = Files::ErrorText(saved);
+        return false;
+    }
+    // The rename that put the file in place is durable once the folder's entry is.
+    if (!Files::SyncDirectory(directory_)) {
+        error = "the folder could not be synced: " + Files::ErrorText(errno);
+        return false;
+    }
+    fileUnsynced_ = false;
+    return true;
+}
+
+bool SaveStore::SyncFolders(std::string& error) {
+    while (!unsyncedFolders_.empty()) {
+        if (!Files::SyncDirectory(unsyncedFolders_.front())) {
+            error = unsyncedFolders_.front() + " cannot be synced: " + Files::ErrorText(errno);
+            return false;
+        }
+        unsyncedFolders_.erase(unsyncedFolders_.begin());
+    }
+    return true;
+}
+
+void SaveStore::Sync() {
+    std::string error;
+    if ((!fileUnsynced_ || SyncFile(error)) && SyncFolders(error)) return;
+    writeFailed_ = true;
+    problem_ = "save store " + file_ + " could not be synced (" + error + ")";
+    if (!failing_) Log::Report(problem_ + "; the game goes on and saves again at the next change");
+    failing_ = true;
 }
 
 void SaveStore::Write() {
@@ -345,13 +401,17 @@ void SaveStore::Write() {
         return;
     }
     std::string error;
-    if (!Files::WriteAtomically(file_, Serialise(values_), error, PreviousPath())) {
+    // A durable write is durable once it returns: the folders made on opening are synced too.
+    const bool durable = !deferBatch_;
+    if (!Files::WriteAtomically(file_, Serialise(values_), error, PreviousPath(), durable) ||
+        (durable && !SyncFolders(error))) {
         writeFailed_ = true;
         problem_ = "save store " + file_ + " could not be written (" + error + ")";
         if (!failing_) Log::Report(problem_ + "; the game goes on and saves again at the next change");
         failing_ = true;
         return;
     }
+    fileUnsynced_ = !durable;
     failing_ = false;
     if (!writeFailed_) problem_.clear();
 }
@@ -367,6 +427,7 @@ void SaveStore::DeleteAll() {
     ops.Unlink(file_);
     ops.Unlink(PreviousPath());
     Files::SyncDirectory(directory_);
+    fileUnsynced_ = false;
 }
 
 } // namespace engine

@@ -4,13 +4,15 @@
 #include <set>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace engine {
 
 /// The key-value save store: typed values (bool, 32-bit int, 32-bit float, 64-bit float) under
 /// text keys, in one file in the user's data folder. Every change is written through atomically
 /// (temporary file, sync, rename), so a kill at any moment leaves the old or the new store, and
-/// the file it replaces is kept as the previous copy.
+/// the file it replaces is kept as the previous copy; only a deferred batch's sync waits (see
+/// Durability).
 ///
 /// Opening locks the folder for the life of the store (a second process finds it in use and
 /// writes nothing). A file that is read but cannot be understood is moved aside, reported, and the
@@ -19,6 +21,11 @@ namespace engine {
 class SaveStore {
 public:
     using Value = std::variant<bool, std::int32_t, float, double>;
+
+    /// How soon a write is synced to the disk. A deferred one is atomic all the same (the old file
+    /// or the new one, whole) but is synced by Sync, the next write or closing the store: for
+    /// values written again when a crash loses them, such as the defaults of a first start.
+    enum class Durability { Now, Deferred };
 
     enum class Status {
         Ready,      // read, or no file yet
@@ -73,9 +80,13 @@ public:
     void DeleteAll();
 
     /// Holds writes until the outermost batch ends, so changes that belong together reach the
-    /// file in one write (see SaveBatch).
-    void BeginBatch() { ++batchDepth_; }
+    /// file in one write (see SaveBatch). The write is deferred only when every batch open asked
+    /// for that.
+    void BeginBatch(Durability durability = Durability::Now);
     void EndBatch();
+    /// Syncs what deferred writes and new folders left unsynced, so every write so far is
+    /// durable; a failure is reported as a failed write is.
+    void Sync();
 
     const std::string& Directory() const { return directory_; }
     const std::string& FilePath() const { return file_; }
@@ -120,6 +131,8 @@ private:
     void PruneUnreadableCopies();
     void CannotRead(const std::string& problem);
     void Write();
+    bool SyncFile(std::string& error);
+    bool SyncFolders(std::string& error);
 
     std::string directory_;
     std::string file_;
@@ -129,7 +142,12 @@ private:
     std::string problem_;
     int lockFd_ = -1;
     int batchDepth_ = 0;
+    bool deferBatch_ = false;
     bool dirty_ = false;
+    /// The file's contents and its name in the folder wait for a sync (a deferred write).
+    bool fileUnsynced_ = false;
+    /// Folders whose entry for a folder made on opening waits for a sync.
+    std::vector<std::string> unsyncedFolders_;
     bool failing_ = false;
     bool writeFailed_ = false;
     bool refusalReported_ = false;

@@ -530,10 +530,10 @@ TEST(SaveStore, NewFoldersAreTheUsersAloneAndFilesTooOnly) {
     {
         FaultyFileOps ops;
         SaveStore s(data.string());
-        // Each new folder's entry is synced in its parent before anything is written into it.
+        s.SetInt("a", 1);
+        // Each new folder's entry is synced in its parent by the time the first write into it returns.
         EXPECT_EQ(ops.CountExact(Call::Sync, dir.Str()), 1);
         EXPECT_EQ(ops.CountExact(Call::Sync, (dir.Path() / "new").string()), 1);
-        s.SetInt("a", 1);
         s.SetInt("a", 2); // a previous copy now exists too
     }
     auto mode = [](const fs::path& p) {
@@ -586,6 +586,95 @@ TEST(SaveStore, ABatchWritesOnceAndAnUnchangedValueNotAtAll) {
     SaveStore s(dir.Str());
     EXPECT_EQ(s.GetInt("crntlvl", 0), 2);
     EXPECT_EQ(s.GetInt("pndngrwrd", 0), 40);
+}
+
+// The defaults a first start writes need not hold up its first frame: a deferred batch, and the
+// folders made for it, are synced by Sync, the next write or closing the store, and not before.
+TEST(SaveStore, ADeferredWriteIsSyncedBySyncTheNextWriteOrClosing) {
+    enum class Then { Sync, NextWrite, Close };
+    for (const Then then : {Then::Sync, Then::NextWrite, Then::Close}) {
+        SCOPED_TRACE(static_cast<int>(then));
+        TempDir dir;
+        const fs::path data = dir.Path() / "new" / "kestrun";
+        FaultyFileOps ops;
+        SaveStore::OpenDefault(data.string());
+        {
+            engine::SaveBatch batch(SaveStore::Durability::Deferred);
+            SaveStore::Default().SetInt("crntlvl", 1);
+            SaveStore::Default().SetBool("CV_M", false);
+        }
+        EXPECT_EQ(ops.Count(Call::Sync), 0) << "nothing synced yet";
+        EXPECT_NE(ReadFile(data / "save.json").find("crntlvl"), std::string::npos) << "but written";
+
+        if (then == Then::Sync) SaveStore::Default().Sync();
+        if (then == Then::NextWrite) SaveStore::Default().SetInt("coins", 5);
+        if (then == Then::Close) SaveStore::CloseDefault();
+        if (then == Then::NextWrite)
+            EXPECT_EQ(ops.Count(Call::Sync, "save.json.tmp-"), 1) << "the new file, which replaces the deferred one";
+        else
+            EXPECT_EQ(ops.CountExact(Call::Sync, (data / "save.json").string()), 1);
+        EXPECT_EQ(ops.CountExact(Call::Sync, data.string()), 1) << "the file's entry";
+        EXPECT_EQ(ops.CountExact(Call::Sync, (dir.Path() / "new").string()), 1) << "the new folders' entries";
+        EXPECT_EQ(ops.CountExact(Call::Sync, dir.Str()), 1);
+
+        const int syncs = ops.Count(Call::Sync);
+        if (then != Then::Close) SaveStore::Default().Sync();
+        EXPECT_EQ(ops.Count(Call::Sync), syncs) << "synced once";
+        SaveStore::CloseDefault();
+        EXPECT_EQ(ops.Count(Call::Sync), syncs) << "nor again on closing";
+        SaveStore reopened(data.string());
+        EXPECT_EQ(reopened.GetInt("crntlvl", 0), 1);
+        EXPECT_TRUE(reopened.Has("CV_M"));
+    }
+}
+
+// A write is deferred only when every batch open asked for that: a reward paid inside deferred
+// work is on disk when its write returns.
+TEST(SaveStore, ABatchIsDeferredOnlyWhenEveryOpenBatchAsksForIt) {
+    using Durability = SaveStore::Durability;
+    struct Case {
+        Durability outer, inner;
+        bool synced;
+    };
+    for (const Case c :
+         {Case{Durability::Deferred, Durability::Deferred, false}, Case{Durability::Deferred, Durability::Now, true},
+          Case{Durability::Now, Durability::Deferred, true}}) {
+        TempDir dir;
+        SaveStore::OpenDefault(dir.Str());
+        FaultyFileOps ops;
+        {
+            engine::SaveBatch outer(c.outer);
+            engine::SaveBatch inner(c.inner);
+            SaveStore::Default().SetInt("pndngrwrd", 40);
+        }
+        EXPECT_EQ(ops.Count(Call::Sync, ".tmp-"), c.synced ? 1 : 0);
+        EXPECT_EQ(ops.CountExact(Call::Sync, dir.Str()), c.synced ? 1 : 0);
+        SaveStore::CloseDefault();
+    }
+}
+
+// A sync that fails is a write that failed: reported once, and the next change writes everything
+// again, durably.
+TEST(SaveStore, ASyncThatFailsIsReportedAndTheNextWriteCatchesUp) {
+    TempDir dir;
+    SaveStore::OpenDefault(dir.Str());
+    {
+        engine::SaveBatch batch(SaveStore::Durability::Deferred);
+        SaveStore::Default().SetInt("crntlvl", 1);
+    }
+    FaultyFileOps ops;
+    ops.Add({Call::Sync, "save.json", EIO});
+    LogCapture capture;
+    SaveStore::Default().Sync();
+    SaveStore::Default().Sync();
+    EXPECT_TRUE(SaveStore::Default().WriteFailed());
+    ASSERT_EQ(capture.Messages().size(), 1u);
+    EXPECT_NE(capture.Messages()[0].find(std::strerror(EIO)), std::string::npos) << capture.Messages()[0];
+    ops.Clear();
+    SaveStore::Default().SetInt("crntlvl", 1); // the same value, written again
+    EXPECT_EQ(ops.Count(Call::Sync, ".tmp-"), 1);
+    SaveStore::CloseDefault();
+    EXPECT_EQ(SaveStore(dir.Str()).GetInt("crntlvl", 0), 1);
 }
 
 // One process at a time: a second store on the folder reads it but writes nothing, and the lock
