@@ -234,6 +234,12 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
     return cl;
 }
 
+bool CommandLine::ReportErrors(std::ostream& err) const {
+    if (errors.empty()) return false;
+    err << "kestrun: " << errors.front() << " -- " << Usage(verb) << "\n";
+    return true;
+}
+
 std::string Usage(const std::string& verb) {
     const CommandLine::Verb* row = CommandLine::FindVerb(verb);
     if (!row || row->name.empty() || row->name == "help")

@@ -1,6 +1,7 @@
 #pragma once
 #include <map>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,9 @@ struct CommandLine {
     /// A 32-bit whole-number option; records an error when it is present but not one.
     std::optional<int> Int(const std::string& name);
     std::optional<double> Number(const std::string& name);
+    /// When anything was wrong, says the first fault with the verb's usage on `err` and returns
+    /// true: the command then exits 2.
+    bool ReportErrors(std::ostream& err) const;
 
     static CommandLine Parse(const std::vector<std::string>& args);
     /// The verb table; nullptr for a verb that is not in it.

@@ -20,11 +20,10 @@ namespace kestrun_app {
 using namespace Kestrun::Scripts::Systems;
 
 namespace {
-bool Validate(CommandLine& cl, Bot::Mode& mode) {
+void Validate(CommandLine& cl, Bot::Mode& mode) {
     if (cl.Has("--bot") && !Bot::ParseMode(cl.Get("--bot"), mode))
         cl.errors.push_back("--bot must be best, left, right or idle");
     if (!cl.Has("--headless")) cl.errors.push_back("play needs --headless (the window is `kestrun` alone)");
-    return cl.errors.empty();
 }
 } // namespace
 
@@ -33,10 +32,8 @@ int RunPlayCommand(CommandLine& cl, std::ostream& out, std::ostream& err) {
     const std::optional<int> level = cl.Int("--level");
     const std::optional<int> levels = cl.Int("--levels");
     if (levels && *levels < 1) cl.errors.push_back("--levels must be at least 1");
-    if (!Validate(cl, mode)) {
-        err << "kestrun: " << cl.errors.front() << " -- " << Usage("play") << "\n";
-        return 2;
-    }
+    Validate(cl, mode);
+    if (cl.ReportErrors(err)) return 2;
 
     // SIGINT, SIGTERM and SIGHUP stop the run after the frame they come in, saved and tidied.
     QuitSignals::Install();

@@ -6,6 +6,7 @@
 #include "app/CommandLine.h"
 #include "app/CommandOutput.h"
 #include "app/OffscreenView.h"
+#include "app/PictureFile.h"
 #include "app/RoadPreview.h"
 #include "engine/render/Image.h"
 #include "engine/resources/Resources.h"
@@ -30,13 +31,9 @@ int RunPreviewCommand(CommandLine& cl, std::ostream& out, std::ostream& err) {
     if (sheet && *from <= *to && static_cast<long long>(*to) - *from >= kMaxSheetLevels)
         cl.errors.push_back("a contact sheet holds at most " + std::to_string(kMaxSheetLevels) + " levels");
     if (outFile.empty()) cl.errors.push_back("preview needs --out FILE.png");
-    if ((width && (*width < 16 || *width > 8192)) || (height && (*height < 16 || *height > 8192)))
-        cl.errors.push_back("--width and --height must be between 16 and 8192");
+    CheckPictureSize(cl, width, height);
     if (columns && (*columns < 1 || *columns > 100)) cl.errors.push_back("--columns must be between 1 and 100");
-    if (!cl.errors.empty()) {
-        err << "kestrun: " << cl.errors.front() << " -- " << Usage("preview") << "\n";
-        return 2;
-    }
+    if (cl.ReportErrors(err)) return 2;
     // A single road gets a tall picture; a sheet's panels are narrow so many fit side by side.
     const int w = width.value_or(single ? 400 : 160), h = height.value_or(single ? 1600 : 900);
     const int count = single ? 1 : *to - *from + 1;
@@ -59,12 +56,8 @@ int RunPreviewCommand(CommandLine& cl, std::ostream& out, std::ostream& err) {
         engine::Resources::SetRoot(cl.Get("--assets"));
     }
 
-    std::string error;
-    auto view = OffscreenView::Create(w, h, cl.Has("--gles"), &error);
-    if (!view) {
-        err << "kestrun: could not render offscreen: " << error << "\n";
-        return 1;
-    }
+    auto view = OpenOffscreen(w, h, cl.Has("--gles"), err);
+    if (!view) return 1;
     engine::Image image;
     int shownLevel = 0;
     if (single) {
@@ -74,14 +67,7 @@ int RunPreviewCommand(CommandLine& cl, std::ostream& out, std::ostream& err) {
     } else {
         image = RoadPreview::ContactSheet(*view, *from, *to, cols, path);
     }
-    if (image.Empty()) {
-        err << "kestrun: could not write " << outFile << ": nothing was rendered\n";
-        return 1;
-    }
-    if (!image.WritePng(outFile, &error)) {
-        err << "kestrun: could not write " << error << "\n";
-        return 1;
-    }
+    if (!WritePicture(image, outFile, err)) return 1;
     out << "kestrun: wrote " << outFile << " (" << image.width << "x" << image.height << ", ";
     if (single)
         out << "level " << shownLevel << ")\n";

@@ -20,6 +20,7 @@
 #include "app/Journal.h"
 #include "app/LevelWatcher.h"
 #include "app/OffscreenView.h"
+#include "app/PictureFile.h"
 #include "app/WindowGame.h"
 #include "content/GameScene.h"
 #include "engine/core/Engine.h"
@@ -172,7 +173,7 @@ private:
     std::chrono::steady_clock::time_point next_;
 };
 
-bool Validate(CommandLine& cl) {
+void Validate(CommandLine& cl) {
     for (const auto& entry : cl.options) {
         const std::string& name = entry.first;
         if (name != "--headless" && name != "--window" && name != "--out" && name != "--at" && name != "--debug" &&
@@ -183,17 +184,14 @@ bool Validate(CommandLine& cl) {
     if (cl.Has("--headless") && cl.Has("--window"))
         cl.errors.push_back("replay takes --headless or --window, not both");
     if (cl.Has("--at") && !cl.Has("--out")) cl.errors.push_back("--at goes with --out FILE.png");
-    return cl.errors.empty();
 }
 } // namespace
 
 int RunReplayCommand(CommandLine& cl, std::ostream& out, std::ostream& err) {
     const std::optional<double> at = cl.Number("--at");
     if (at && *at < 0) cl.errors.push_back("--at must not be negative");
-    if (!Validate(cl)) {
-        err << "kestrun: " << cl.errors.front() << " -- " << Usage("replay") << "\n";
-        return 2;
-    }
+    Validate(cl);
+    if (cl.ReportErrors(err)) return 2;
     const std::string file = cl.arguments.front();
     Journal journal;
     {
@@ -229,11 +227,8 @@ int RunReplayCommand(CommandLine& cl, std::ostream& out, std::ostream& err) {
             return 1;
         }
     } else if (cl.Has("--out")) {
-        view = OffscreenView::Create(journal.screen.x, journal.screen.y, cl.Has("--gles"), &error);
-        if (!view) {
-            err << "kestrun: could not render offscreen: " << error << "\n";
-            return 1;
-        }
+        view = OpenOffscreen(journal.screen.x, journal.screen.y, cl.Has("--gles"), err);
+        if (!view) return 1;
     }
     // Input positions are the recorded screen's pixels.
     engine::Screen::SetSize(journal.screen.x, journal.screen.y);
@@ -245,12 +240,7 @@ int RunReplayCommand(CommandLine& cl, std::ostream& out, std::ostream& err) {
     bool shot = false;
     auto writeShot = [&]() -> bool {
         shot = true;
-        const engine::Image image = window ? window->Capture() : view->Render();
-        if (image.Empty() || !image.WritePng(cl.Get("--out"))) {
-            err << "kestrun: could not write " << cl.Get("--out") << "\n";
-            return false;
-        }
-        return true;
+        return WritePicture(window ? window->Capture() : view->Render(), cl.Get("--out"), err);
     };
 
     std::size_t next = 0;

@@ -8,6 +8,7 @@
 #include "app/CommandOutput.h"
 #include "app/HeadlessGame.h"
 #include "app/OffscreenView.h"
+#include "app/PictureFile.h"
 #include "content/GameScene.h"
 #include "engine/render/Image.h"
 #include "game/flow/GameController.h"
@@ -27,21 +28,13 @@ int RunScreenshotCommand(CommandLine& cl, std::ostream& out, std::ostream& err) 
     if (cl.Has("--bot") && !Bot::ParseMode(cl.Get("--bot"), mode))
         cl.errors.push_back("--bot must be best, left, right or idle");
     if (outFile.empty()) cl.errors.push_back("screenshot needs --out FILE.png");
-    if ((width && (*width < 16 || *width > 8192)) || (height && (*height < 16 || *height > 8192)))
-        cl.errors.push_back("--width and --height must be between 16 and 8192");
+    CheckPictureSize(cl, width, height);
     if (seconds && (*seconds < 0 || *seconds > 600)) cl.errors.push_back("--seconds must be between 0 and 600");
-    if (!cl.errors.empty()) {
-        err << "kestrun: " << cl.errors.front() << " -- " << Usage("screenshot") << "\n";
-        return 2;
-    }
+    if (cl.ReportErrors(err)) return 2;
     const int w = width.value_or(540), h = height.value_or(960);
 
-    std::string error;
-    auto view = OffscreenView::Create(w, h, cl.Has("--gles"), &error);
-    if (!view) {
-        err << "kestrun: could not render offscreen: " << error << "\n";
-        return 1;
-    }
+    auto view = OpenOffscreen(w, h, cl.Has("--gles"), err);
+    if (!view) return 1;
     // Without --data-dir the run plays on a scratch store; with it, the saved level is shot unless
     // --level asks for another, so the player's progress is never set back.
     const std::string dataDir = cl.Get("--data-dir");
@@ -74,14 +67,7 @@ int RunScreenshotCommand(CommandLine& cl, std::ostream& out, std::ostream& err) 
     bot.Release();
 
     const engine::Image image = view->Render();
-    if (image.Empty()) {
-        err << "kestrun: could not write " << outFile << ": nothing was rendered\n";
-        return 1;
-    }
-    if (!image.WritePng(outFile, &error)) {
-        err << "kestrun: could not write " << error << "\n";
-        return 1;
-    }
+    if (!WritePicture(image, outFile, err)) return 1;
     out << "kestrun: wrote " << outFile << " (" << w << "x" << h << ", level " << levelNumber << ", "
         << static_cast<double>(frames) * HeadlessGame::FrameTime << " s)\n";
     return FlushOutput(out, err) ? 0 : 1;

@@ -121,6 +121,19 @@ public:
                  << "; close it first, or play with --data-dir\n";
             return 1;
         }
+        // The driver loads while the game boots and SDL's video starts: the boot needs no window.
+        engine::Window::PreloadDriver();
+        QuitSignals::Install();
+        engine::EngineOptions engineOptions;
+        // A recorded run goes by the simulated clock, moved by the frame times the journal keeps.
+        const bool recording = cl_.Has("--record");
+        engineOptions.simulatedClock = recording;
+        engine_ = std::make_unique<engine::Engine>(engineOptions);
+        if (recording) engine::Random::InitState(HeadlessGame::Seed);
+        engine::AppHost::InstallDevice();
+        Kestrun::Content::Program::Boot(dataDirectory);
+        Kestrun::Content::Program::EnterGameScene();
+
         engine::WindowOptions options;
         options.gles = cl_.Has("--gles") || engine::AppHost::GlesOnly();
         options.iconPath = engine::Resources::Root() + "/icon.png";
@@ -135,24 +148,20 @@ public:
             err_ << "kestrun: could not start the renderer: " << error << "\n";
             return 1;
         }
+        Resize();
+        // The services chose these while booting, before there was a window to apply them to.
+        auto& device = engine::PlatformDevice::Current();
+        device.SetVSyncCount(device.VSyncCount());
+        device.SetSleepTimeout(device.SleepTimeout());
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
         SDL_SetEventFilter(&LifecycleFilter, nullptr);
-        QuitSignals::Install();
-
-        engine::EngineOptions engineOptions;
-        // A recorded run goes by the simulated clock, moved by the frame times the journal keeps.
-        const bool recording = cl_.Has("--record");
-        engineOptions.simulatedClock = recording;
-        engine_ = std::make_unique<engine::Engine>(engineOptions);
-        if (recording) engine::Random::InitState(HeadlessGame::Seed);
-        Resize();
-        engine::AppHost::InstallDevice();
-        Kestrun::Content::Program::Boot(dataDirectory);
-        Kestrun::Content::Program::EnterGameScene();
         if (recording) recorder_ = std::make_unique<JournalRecorder>(*engine_, HeadlessGame::Seed);
-        engine::DebugOverlaysUi::Init(static_cast<SDL_Window*>(window_->NativeWindow()), window_->NativeContext(),
-                                      window_->IsGles());
+        // The overlays ImGui draws exist only with the log on (they are made at boot or never), so
+        // without it ImGui is not set up at all: a millisecond less before the first frame.
+        if (engine::Log::IsEnabled())
+            engine::DebugOverlaysUi::Init(static_cast<SDL_Window*>(window_->NativeWindow()), window_->NativeContext(),
+                                          window_->IsGles());
         input_ = std::make_unique<engine::SdlInputSource>(engine_->Input());
         // A designer's build: settings edited on disk are read again while the game runs.
         if (cl_.Has("--debug")) {
@@ -228,9 +237,16 @@ public:
         renderer_->RenderUI(batch_, uiSize, drawable.x, drawable.y);
         engine::DebugOverlaysUi::DrawOverlays();
         window_->Swap();
-        if (engine_->FrameCount() == 1)
-            engine::Log::Info("first frame presented " +
-                              std::to_string(static_cast<int>(ProcessUptimeSeconds() * 1000.0)) + " ms after start");
+        if (engine_->FrameCount() == 1) {
+            const int ms = static_cast<int>(ProcessUptimeSeconds() * 1000.0);
+            engine::Log::Info("first frame presented " + std::to_string(ms) + " ms after start");
+            // Said (and flushed) the moment the frame is presented: a reader timing the start stops
+            // here, not after the work that waits for the first frame.
+            if (cl_.Has("--first-frame"))
+                out_ << "kestrun: first frame presented " << ms << " ms after the process started" << std::endl;
+            // What the boot wrote waited for the first frame to be made durable.
+            engine::SaveStore::Default().Sync();
+        }
         // So do the shader builds the first frame could do without.
         if (std::string error; engine_->FrameCount() == 1 && !renderer_->CompileRest(&error))
             engine::Log::Warning("renderer: going on without a shader: " + error);
@@ -243,11 +259,7 @@ public:
         } else if (!Kestrun::Content::GameSounds::Ready()) {
             Kestrun::Content::GameSounds::PrepareNext();
         }
-        if (cl_.Has("--first-frame")) {
-            out_ << "kestrun: first frame presented " << static_cast<int>(ProcessUptimeSeconds() * 1000.0)
-                 << " ms after the process started\n";
-            running_ = false;
-        }
+        if (cl_.Has("--first-frame")) running_ = false;
         return running_;
     }
 

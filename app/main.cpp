@@ -21,10 +21,7 @@ int Run(kestrun_app::CommandLine& cl) {
         std::cout << kestrun_app::Help();
         return 0;
     }
-    if (!cl.errors.empty()) {
-        std::cerr << "kestrun: " << cl.errors.front() << " -- " << kestrun_app::Usage(cl.verb) << "\n";
-        return 2;
-    }
+    if (cl.ReportErrors(std::cerr)) return 2;
     if (cl.Has("--debug")) engine::Log::SetEnabled(true);
     // Recording without --headless records the window.
     if (cl.verb == "play" && cl.Has("--record") && !cl.Has("--headless")) cl.verb.clear();

@@ -19,38 +19,16 @@
 #include "game/crowds/Crowd.h"
 #include "game/crowds/CrowdSettings.h"
 #include "game/flow/GameData.h"
+#include "support/AllocationCounter.h"
 
-// Every allocation of the program is counted, so a frame's or a cycle's share can be reported.
+// This thread's allocations from the first call to the end of the program, so a frame's or a
+// cycle's share can be reported.
 namespace {
-long long allocations = 0;
-
-void* Allocate(std::size_t n) {
-    ++allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-
-void* AllocateAligned(std::size_t n, std::align_val_t a) {
-    ++allocations;
-    const std::size_t align = static_cast<std::size_t>(a);
-    const std::size_t size = (n + align - 1) / align * align;
-    if (void* p = std::aligned_alloc(align, size ? size : align)) return p;
-    throw std::bad_alloc();
+long long Allocations() {
+    static testsupport::AllocationCounter counter;
+    return static_cast<long long>(counter.Count());
 }
 } // namespace
-
-void* operator new(std::size_t n) { return Allocate(n); }
-void* operator new[](std::size_t n) { return Allocate(n); }
-void* operator new(std::size_t n, std::align_val_t a) { return AllocateAligned(n, a); }
-void* operator new[](std::size_t n, std::align_val_t a) { return AllocateAligned(n, a); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 namespace {
 using Kestrun::Scripts::Systems::Crowds::Crowd;
@@ -111,7 +89,7 @@ void BM_CrowdFrame(benchmark::State& state) {
     engine::Transform& t = crowd->GetTransform();
     auto frame = CrowdHook::Frame;
     for (int i = 0; i < (running ? 10 : 600); ++i) (crowd->*frame)(); // a standing crowd settles
-    const long long before = allocations;
+    const long long before = Allocations();
     float z = t.Position().z;
     for (auto _ : state) {
         if (running) {
@@ -121,7 +99,7 @@ void BM_CrowdFrame(benchmark::State& state) {
         (crowd->*frame)();
         benchmark::DoNotOptimize(crowd->CrowdCenter());
     }
-    const long long made = allocations - before;
+    const long long made = Allocations() - before;
     state.counters["per_unit"] = benchmark::Counter(
         static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["allocs_per_frame"] = static_cast<double>(made) / static_cast<double>(state.iterations());
@@ -135,9 +113,9 @@ void BM_EngineFrameWithCrowd(benchmark::State& state) {
     Crowd* crowd = game.MakeCrowd();
     crowd->AddUnits(n);
     game.engine->RunFrames(30, kFrame);
-    const long long before = allocations;
+    const long long before = Allocations();
     for (auto _ : state) game.engine->Step(kFrame);
-    const long long made = allocations - before;
+    const long long made = Allocations() - before;
     state.counters["per_unit"] = benchmark::Counter(
         static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["allocs_per_frame"] = static_cast<double>(made) / static_cast<double>(state.iterations());
@@ -156,10 +134,10 @@ void BM_AddTwoHundredRemoveAll(benchmark::State& state) {
     }
     long long made = 0;
     for (auto _ : state) {
-        const long long before = allocations;
+        const long long before = Allocations();
         crowd->AddUnits(200);
         crowd->RemoveAllUnits();
-        made += allocations - before;
+        made += Allocations() - before;
         state.PauseTiming();
         game.engine->Step(kFrame); // the killed pop-up tweens are swept
         state.ResumeTiming();

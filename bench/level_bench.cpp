@@ -4,50 +4,35 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <string>
+#include <vector>
 
-#include "CountingAllocator.h"
 #include "app/Bot.h"
 #include "app/HeadlessGame.h"
-#include "content/GameScene.h"
 #include "engine/core/Log.h"
-#include "game/flow/GameController.h"
-#include "game/flow/GameOverState.h"
+#include "support/AllocationCounter.h"
+#include "support/LevelRun.h"
 
 namespace {
-using namespace Kestrun::Scripts::Systems;
 using kestrun_app::Bot;
 using kestrun_app::HeadlessGame;
+using testsupport::LevelRun;
 
 constexpr int kLevel = 2;
-constexpr long long kMaxFrames = 36000;
 
-std::unique_ptr<HeadlessGame> Boot() {
+std::unique_ptr<LevelRun> Boot() {
     engine::Log::SetEnabled(false);
-    return std::make_unique<HeadlessGame>(std::string(), &kLevel);
+    return std::make_unique<LevelRun>(kLevel, Bot::Mode::Best);
 }
 
-bool Over() {
-    auto* controller = Kestrun::Content::GameScene::Current().gameController;
-    return dynamic_cast<Gameplay::GameOverState*>(controller->CurrentState().get()) != nullptr;
-}
-
-// From the menu's first frame and the press that starts the level to its win screen; `frame` is
-// told each frame's number and its allocations.
-template <class F>
-long long Play(HeadlessGame& game, F&& frame) {
-    Bot bot(Bot::Mode::Best);
-    game.Frame();
-    bot.Tap();
-    long long n = 0;
-    while (n < kMaxFrames && !Over()) {
-        const long long before = benchsupport::allocations;
-        bot.Steer();
-        game.Frame();
-        ++n;
-        frame(n, benchsupport::allocations - before);
+// Every frame from the press that starts the level to its win screen.
+long long Play(LevelRun& run) {
+    while (run.Step()) {
     }
-    return n;
+    return run.Frames();
 }
 
 void Report(benchmark::State& state, long long frames) {
@@ -63,11 +48,11 @@ void LevelTwoBestBot(benchmark::State& state) {
     long long frames = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto game = Boot();
+        auto run = Boot();
         state.ResumeTiming();
-        frames += Play(*game, [](long long, long long) {});
+        frames += Play(*run);
         state.PauseTiming();
-        game.reset();
+        run.reset();
         state.ResumeTiming();
     }
     Report(state, frames);
@@ -78,48 +63,105 @@ BENCHMARK(LevelTwoBestBot)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseReal
 void LevelTwoBestBotWithBoot(benchmark::State& state) {
     long long frames = 0;
     for (auto _ : state) {
-        auto game = Boot();
-        frames += Play(*game, [](long long, long long) {});
-        game.reset();
+        auto run = Boot();
+        frames += Play(*run);
+        run.reset();
     }
     Report(state, frames);
 }
 BENCHMARK(LevelTwoBestBotWithBoot)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
-// Heap allocations of every frame from the first second of play to the win screen. The frame
-// that brings the win screen up (the level's end: its analytics and the save) is counted apart.
-void LevelTwoAllocations(benchmark::State& state) {
+// Heap allocations of the frames from the first second of play up to and including the one that
+// brings the result screen up (the level's end: its analytics and the save). The level's start
+// (boot, the road built, the first second) may allocate and is not counted.
+struct Allocations {
+    long long total = 0, worst = 0, frames = 0, framesWithAny = 0, lastFrame = 0;
+    bool won = false;
+    bool counting = false;
+};
+
+Allocations CountAllocations(int level, Bot::Mode mode) {
     constexpr long long kFromFrame = 60;
-    long long counted = 0, worst = 0, countedFrames = 0, framesWithAny = 0, winFrame = 0;
-    for (auto _ : state) {
-        auto game = Boot();
-        long long last = 0;
-        Play(*game, [&](long long n, long long made) {
-            benchsupport::tracing = n >= kFromFrame;
-            if (n <= kFromFrame) return;
-            benchsupport::TraceMark(Over() ? "-- win frame\n" : "-- frame\n");
-            if (Over()) {
-                winFrame += made;
-                return;
-            }
-            counted += made;
-            worst = std::max(worst, made);
-            ++countedFrames;
-            if (made) ++framesWithAny;
-            last = n;
-        });
-        benchmark::DoNotOptimize(last);
-        benchsupport::tracing = false;
-        game.reset();
+    engine::Log::SetEnabled(false);
+    LevelRun run(level, mode);
+    while (run.Frames() < kFromFrame && run.Step()) {
     }
-    const double runs = static_cast<double>(state.iterations());
-    state.counters["allocations_per_run"] = static_cast<double>(counted) / runs;
-    state.counters["allocations_per_frame"] = countedFrames
-                                                  ? static_cast<double>(counted) / static_cast<double>(countedFrames)
-                                                  : 0;
-    state.counters["most_in_one_frame"] = static_cast<double>(worst);
-    state.counters["frames_with_any"] = static_cast<double>(framesWithAny) / runs;
-    state.counters["in_the_win_frame"] = static_cast<double>(winFrame) / runs;
+    Allocations a;
+    testsupport::AllocationCounter counter;
+    {
+        // The counter must see allocations, or its zeros prove nothing.
+        std::string* volatile probe = new std::string(64, 'x');
+        delete probe;
+        a.counting = counter.Count() > 0;
+    }
+    // Frames that allocated: number, count and first kept stack, named after the run.
+    struct Frame {
+        long long number, made;
+        std::size_t firstStack;
+    };
+    std::vector<Frame> allocating;
+    allocating.reserve(LevelRun::MaxFrames);
+    counter.KeepStacks(true);
+    std::size_t before = counter.Count();
+    while (!run.Over() && run.Frames() < LevelRun::MaxFrames) {
+        const std::size_t stacks = counter.StacksKept();
+        run.Step();
+        const auto made = static_cast<long long>(counter.Count() - before);
+        before = counter.Count();
+        if (made) allocating.push_back({run.Frames(), made, stacks});
+        a.total += made;
+        a.worst = std::max(a.worst, made);
+        ++a.frames;
+        if (made) ++a.framesWithAny;
+        a.lastFrame = made;
+    }
+    counter.KeepStacks(false);
+    a.won = run.Won();
+    if (std::getenv("KESTRUN_TRACE_ALLOCATIONS"))
+        for (std::size_t i = 0; i < allocating.size(); ++i) {
+            const std::size_t next = i + 1 < allocating.size() ? allocating[i + 1].firstStack : counter.StacksKept();
+            std::fprintf(stderr, "level %d, frame %lld: %lld allocation(s)\n%s", level, allocating[i].number,
+                         allocating[i].made, counter.Where(allocating[i].firstStack, next).c_str());
+        }
+    return a;
+}
+
+void ReportAllocations(benchmark::State& state, const Allocations& a) {
+    if (!a.counting) state.SkipWithError(testsupport::AllocationCounter::UnavailableReason);
+    state.counters["allocations_per_run"] = static_cast<double>(a.total);
+    state.counters["allocations_per_frame"] = a.frames ? static_cast<double>(a.total) / static_cast<double>(a.frames)
+                                                       : 0.0;
+    state.counters["most_in_one_frame"] = static_cast<double>(a.worst);
+    state.counters["frames_with_any"] = static_cast<double>(a.framesWithAny);
+    state.counters["in_the_result_frame"] = static_cast<double>(a.lastFrame);
+}
+
+// Level 2 with the best bot, to its win screen (the goal: 0 in every counter).
+// KESTRUN_TRACE_ALLOCATIONS=1 names each frame that allocated and where, on stderr (with file and
+// line in a build with debug information, such as the ci preset's).
+void LevelTwoAllocations(benchmark::State& state) {
+    Allocations a;
+    for (auto _ : state) a = CountAllocations(kLevel, Bot::Mode::Best);
+    if (!a.won) state.SkipWithError("the best bot did not win level 2");
+    ReportAllocations(state, a);
+    state.counters["in_the_win_frame"] = static_cast<double>(a.lastFrame);
 }
 BENCHMARK(LevelTwoAllocations)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// Other levels (enemy fights, multiply gates, the giant) with each bot, to the result screen.
+void LevelAllocations(benchmark::State& state) {
+    const auto mode = static_cast<Bot::Mode>(state.range(1));
+    Allocations a;
+    for (auto _ : state) a = CountAllocations(static_cast<int>(state.range(0)), mode);
+    ReportAllocations(state, a);
+    state.counters["won"] = a.won ? 1.0 : 0.0;
+}
+BENCHMARK(LevelAllocations)
+    ->ArgNames({"level", "bot"})
+    ->ArgsProduct({{1, 3, 5, 8, 12, 20},
+                   {static_cast<int>(Bot::Mode::Best), static_cast<int>(Bot::Mode::Left),
+                    static_cast<int>(Bot::Mode::Right), static_cast<int>(Bot::Mode::Idle)}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 } // namespace

@@ -18,9 +18,13 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/SphereCollider.h"
 
-#include "CountingAllocator.h"
+#include "support/AllocationCounter.h"
 
-using benchsupport::allocations;
+// This thread's allocations from the first call to the end of the program.
+long long Allocations() {
+    static testsupport::AllocationCounter counter;
+    return static_cast<long long>(counter.Count());
+}
 
 namespace {
 using namespace engine;
@@ -124,10 +128,10 @@ void BM_PhysicsStep(benchmark::State& state) {
     std::uint64_t stepAllocations = 0;
     std::uint64_t steps = 0;
     for (auto _ : state) {
-        const std::uint64_t before = allocations;
+        const std::uint64_t before = Allocations();
         Advance(level, step++);
         world.Step(0.02f);
-        stepAllocations += allocations - before;
+        stepAllocations += Allocations() - before;
         ++steps;
     }
     state.counters["colliders"] = static_cast<double>(world.ColliderCount());
@@ -145,11 +149,11 @@ void BM_Raycast(benchmark::State& state) {
     std::uint64_t castAllocations = 0;
     std::uint64_t casts = 0;
     for (auto _ : state) {
-        const std::uint64_t before = allocations;
+        const std::uint64_t before = Allocations();
         x = x > 7 ? -7 : x + 0.37f;
         benchmark::DoNotOptimize(
             Physics::Raycast({x, 5, 3}, {0, -1, 0.2f}, 20, hit, Physics::AllLayers, QueryTriggers::Ignore));
-        castAllocations += allocations - before;
+        castAllocations += Allocations() - before;
         ++casts;
     }
     state.counters["allocs_per_cast"] = static_cast<double>(castAllocations) / static_cast<double>(casts);

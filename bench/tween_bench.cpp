@@ -15,9 +15,13 @@
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/Tweens.h"
 
-#include "CountingAllocator.h"
+#include "support/AllocationCounter.h"
 
-using benchsupport::allocations;
+// This thread's allocations from the first call to the end of the program.
+long long Allocations() {
+    static testsupport::AllocationCounter counter;
+    return static_cast<long long>(counter.Count());
+}
 
 namespace {
 using engine::Ease;
@@ -37,9 +41,9 @@ public:
 void RunFrames(benchmark::State& state, engine::Engine& eng, int tweens) {
     engine::TweenManager& manager = eng.Tweens();
     for (int i = 0; i < 10; ++i) manager.Update(kFrame, kFrame); // warm up: first start-ups done
-    const long long before = allocations;
+    const long long before = Allocations();
     for (auto _ : state) manager.Update(kFrame, kFrame);
-    const long long made = allocations - before;
+    const long long made = Allocations() - before;
     state.counters["per_tween"] = benchmark::Counter(
         static_cast<double>(tweens), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["allocs_per_frame"] = static_cast<double>(made) / static_cast<double>(state.iterations());
@@ -117,9 +121,9 @@ void BM_TweenChurn(benchmark::State& state) {
         manager.Update(kFrame, kFrame);
     };
     for (int i = 0; i < 30; ++i) frame(); // reach the steady number of live tweens
-    const long long before = allocations;
+    const long long before = Allocations();
     for (auto _ : state) frame();
-    state.counters["allocs_per_frame"] = static_cast<double>(allocations - before) /
+    state.counters["allocs_per_frame"] = static_cast<double>(Allocations() - before) /
                                          static_cast<double>(state.iterations());
     state.counters["live"] = Tweens::TotalActive();
     benchmark::DoNotOptimize(done);

@@ -33,6 +33,8 @@ void RegisterCrowdTemplates() {
         // Long enough that a clash over in a few frames still shows who fell.
         auto d = fx->GetDefinition();
         d.lifetime = 0.9f;
+        // A big clash overlaps dozens of bursts (up to 55 seen over the first 30 levels).
+        d.maxParticles = 1024;
         fx->SetDefinition(d);
         return &fx->Owner();
     });

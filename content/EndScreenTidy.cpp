@@ -20,6 +20,9 @@ GameController* ControllerOf(const engine::Ref<Scripts::UI::Gameplay::UIGameplay
 } // namespace
 
 void EndScreenTidy::OnEnabled() {
+    // The result screen comes up in a frame of play: room for what it hides is made beforehand.
+    hiddenLabels.reserve(kRoom);
+    hiddenObjects.reserve(kRoom);
     if (GameController* gc = ControllerOf(ui)) gc->OnStateChanged.Add(this, &EndScreenTidy::HandleGameStateChange);
 }
 
@@ -37,11 +40,11 @@ void EndScreenTidy::HandleGameStateChange(const std::shared_ptr<Scripts::Systems
         hiddenLabels.emplace_back(label);
     }
     auto* manager = ui.Get();
-    if (auto* overlay = manager ? manager->gameplayScreen.Get() : nullptr)
-        for (auto* display : overlay->Owner().GetComponentsInChildren<Scripts::UI::Elements::LevelDisplay>()) {
-            display->Owner().SetActive(false);
-            hiddenObjects.emplace_back(&display->Owner());
-        }
+    if (auto* overlay = manager ? manager->gameplayScreen.Get() : nullptr) {
+        overlay->Owner().ForEachComponentInChildren<Scripts::UI::Elements::LevelDisplay>(
+            [&](Scripts::UI::Elements::LevelDisplay* display) { hiddenObjects.emplace_back(&display->Owner()); });
+        for (const auto& object : hiddenObjects) object.Get()->SetActive(false);
+    }
 }
 
 void EndScreenTidy::Restore() {

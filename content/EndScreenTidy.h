@@ -33,6 +33,7 @@ protected:
     void OnDisabled() override;
 
 private:
+    static constexpr std::size_t kRoom = 256;
     void Restore();
     std::vector<engine::Ref<engine::WorldText>> hiddenLabels;
     std::vector<engine::Ref<engine::SceneObject>> hiddenObjects;

@@ -35,8 +35,11 @@ void Program::RegisterContent() {
 void Program::Boot(const std::string& dataDirectory) {
     RegisterContent();
     engine::SaveStore::OpenDefault(dataDirectory.empty() ? engine::SaveStore::DefaultDirectory() : dataDirectory);
-    // The services set their saved defaults as they start: one write for all of them.
-    engine::SaveBatch batch;
+    // The services set their saved defaults as they start: one write for all of them. It need not
+    // hold up the first frame with syncs: a crash that lost the defaults leaves them to be written
+    // again at the next start. The window syncs them once the first frame is presented; any later
+    // write or closing the store does too.
+    engine::SaveBatch batch(engine::SaveStore::Durability::Deferred);
     Corvel::Scripts::Core::CorvelCore::Initialize(LaunchInitialisers());
 }
 

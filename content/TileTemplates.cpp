@@ -206,6 +206,12 @@ void RegisterTileTemplates() {
                                           1.2f);
         giant->unitDeathFx->GetTransform().SetLocalPosition({0, 3, 0});
         giant->impactFX = Build::Burst("Impact Fx", t, 8, 0.3f, Palette::Spark, 5.0f, 0.5f);
+        {
+            // Blows land faster than the sparks die (up to 12 bursts live seen over 30 levels).
+            auto d = giant->impactFX->GetDefinition();
+            d.maxParticles = 256;
+            giant->impactFX->SetDefinition(d);
+        }
 
         SceneObject* label = Build::Object("Hit Points", &g->GetTransform());
         auto* power = label->AddComponent<Scripts::UI::UICrowdCountDisplay>();

@@ -24,8 +24,6 @@ Animator::Parameter& Animator::Ensure(int id, ParameterType type) {
     return *p;
 }
 
-void Animator::SetFloat(int id, float value) { Ensure(id, ParameterType::Float).floatValue = value; }
-
 float Animator::GetFloat(int id) const {
     const Parameter* p = Find(id);
     return p && p->type == ParameterType::Float ? p->floatValue : 0.0f;

@@ -45,7 +45,16 @@ public:
 
     /// Setting a parameter creates it with that type (or retypes it). Reading one that does not
     /// exist, or exists with another type, gives 0 / false.
-    void SetFloat(int id, float value);
+    void SetFloat(int id, float value) {
+        // An existing float is set in place: a character's animator is written every frame.
+        for (auto& p : parameters_)
+            if (p.id == id) {
+                if (p.type != ParameterType::Float) break;
+                p.floatValue = value;
+                return;
+            }
+        Ensure(id, ParameterType::Float).floatValue = value;
+    }
     float GetFloat(int id) const;
     void SetBool(int id, bool value);
     bool GetBool(int id) const;

@@ -48,6 +48,10 @@ std::uint32_t ParticleEffect::NextSeed() {
     return x ? x : 1u;
 }
 
+int ParticleEffect::Room() const {
+    return definition_.maxParticles > 0 ? definition_.maxParticles : definition_.count * kReservedBursts;
+}
+
 float ParticleEffect::NextFloat() {
     random_ ^= random_ << 13;
     random_ ^= random_ >> 17;
@@ -64,8 +68,9 @@ void ParticleEffect::SetDefinition(const Definition& d) {
     x.maxSpeed = std::max(x.minSpeed, x.maxSpeed);
     x.size = std::max(0.0f, x.size);
     x.spreadAngle = std::clamp(x.spreadAngle, 0.0f, 180.0f);
-    // Room for a few overlapping bursts, set aside when the effect is built rather than mid-play.
-    particles_.reserve(static_cast<std::size_t>(x.count) * kReservedBursts);
+    x.maxParticles = std::max(0, x.maxParticles);
+    // Set aside when the effect is built rather than mid-play.
+    particles_.reserve(static_cast<std::size_t>(Room()));
 }
 
 namespace {
@@ -111,6 +116,7 @@ void ParticleEffect::Clear(bool withChildren) {
 }
 
 void ParticleEffect::Emit(int count) {
+    count = std::min(count, Room() - static_cast<int>(particles_.size()));
     if (count <= 0) return;
     const Transform& t = GetTransform();
     const glm::vec3 origin = t.Position();

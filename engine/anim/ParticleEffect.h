@@ -42,6 +42,10 @@ public:
         Color startColor = Color::White();
         /// Burst as soon as the component is enabled.
         bool playOnEnable = false;
+        /// At most this many particles live at once (0: room for a few overlapping bursts); the
+        /// room is set aside when the definition is set, and a burst that finds the room full
+        /// emits only what fits, so playing never touches the heap.
+        int maxParticles = 0;
     };
 
     const Definition& GetDefinition() const { return definition_; }
@@ -77,8 +81,9 @@ protected:
     void OnFrame() override;
 
 private:
-    static constexpr std::size_t kReservedBursts = 8;
+    static constexpr int kReservedBursts = 8;
     float NextFloat();
+    int Room() const;
     void Advance(float dt);
 
     Definition definition_;

@@ -6,6 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
+#include "engine/core/RecycledMemory.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -32,6 +33,7 @@ Engine::Engine(EngineOptions options)
       activeScene_(std::make_unique<Scene>("Untitled")), persistentScene_(std::make_unique<Scene>("DontDestroyOnLoad")),
       fixedDeltaTime_(options.fixedDeltaTime), previous_(current) {
     current = this;
+    RecycledMemory::Prepare();
     realtimeStart_ = clock_->MonotonicSeconds();
     objects_.reserve(1024);
     components_.reserve(4096);

@@ -35,24 +35,40 @@ struct HandlerKey {
 
 /// The ordered multicast callback: adding appends, removing takes out the last matching entry,
 /// raising calls the handlers in order over the list as it was when the raise began (handlers may
-/// add or remove). A raise shares the list, so raising never allocates; a change while a raise
-/// holds it makes a new list, otherwise the list is changed in place, so adding and removing
-/// handlers during play (fights, pooled objects) does not allocate either once the list is grown.
+/// add or remove, and may even destroy the event). A raise shares the list, so raising never
+/// allocates; a change while no raise holds it is made in place, and a change while one does is
+/// made in a spare list kept from an earlier such change, which then takes the list's place. So
+/// once the lists have grown (or Reserve made room), handlers coming and going during play
+/// (fights, pooled objects, a handler removing itself when raised) never touch the heap.
 template <class... Args>
 class Event {
 public:
     using Fn = InlineFunction<void(Args...), 48>;
 
-    /// Adds a handler identified by `key`.
-    void Add(HandlerKey key, Fn fn) {
-        if (List* own = Unshared()) {
-            own->push_back({key, std::move(fn)});
-            return;
+    Event() = default;
+    /// A copy has handlers of its own: changing one event never changes the other.
+    Event(const Event& other) { CopyFrom(other); }
+    Event& operator=(const Event& other) {
+        if (this != &other) {
+            list_.reset();
+            spare_.reset();
+            CopyFrom(other);
         }
-        auto next = std::make_shared<List>(list_ ? *list_ : List{});
-        next->push_back({key, std::move(fn)});
-        list_ = std::move(next);
+        return *this;
     }
+    Event(Event&&) noexcept = default;
+    Event& operator=(Event&&) noexcept = default;
+
+    /// Makes room for `count` handlers, in the list and in its spare: an event whose handlers come
+    /// and go during play reserves when its owner is built.
+    void Reserve(std::size_t count) {
+        Writable()->entries.reserve(count);
+        if (!spare_) spare_ = std::make_shared<List>();
+        if (spare_.use_count() == 1) Mutable(spare_)->entries.reserve(count);
+    }
+
+    /// Adds a handler identified by `key`.
+    void Add(HandlerKey key, Fn fn) { Writable()->entries.push_back({key, std::move(fn)}); }
     /// Adds a member handler; remove it with the same object and member.
     template <class C>
     void Add(C* obj, void (C::*member)(Args...)) {
@@ -68,18 +84,10 @@ public:
     /// Removes the last entry with this key; an unknown key changes nothing.
     void Remove(const HandlerKey& key) {
         if (!list_) return;
-        for (auto i = list_->size(); i-- > 0;) {
-            if ((*list_)[i].key == key) {
-                if (List* own = Unshared()) {
-                    own->erase(own->begin() + static_cast<std::ptrdiff_t>(i));
-                    return;
-                }
-                auto next = std::make_shared<List>(*list_);
-                next->erase(next->begin() + static_cast<std::ptrdiff_t>(i));
-                if (next->empty())
-                    list_.reset();
-                else
-                    list_ = std::move(next);
+        for (auto i = list_->entries.size(); i-- > 0;) {
+            if (list_->entries[i].key == key) {
+                auto& entries = Writable()->entries;
+                entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i));
                 return;
             }
         }
@@ -91,24 +99,66 @@ public:
 
     /// Calls every handler of the list as it stands now, in order.
     void Invoke(Args... args) const {
-        if (!list_) return;
+        if (!list_ || list_->entries.empty()) return;
         std::shared_ptr<const List> snapshot = list_;
-        for (const auto& entry : *snapshot) entry.fn(args...);
+        Raise raise(*snapshot);
+        for (const auto& entry : snapshot->entries) entry.fn(args...);
     }
 
-    void Clear() { list_.reset(); }
-    bool Empty() const { return !list_ || list_->empty(); }
-    std::size_t Count() const { return list_ ? list_->size() : 0; }
+    void Clear() {
+        if (list_ && !list_->entries.empty()) Writable(false)->entries.clear();
+    }
+    bool Empty() const { return !list_ || list_->entries.empty(); }
+    std::size_t Count() const { return list_ ? list_->entries.size() : 0; }
 
 private:
     struct Entry {
         HandlerKey key;
         Fn fn;
     };
-    using List = std::vector<Entry>;
-    /// The list itself when no raise (nor a copy of this event) shares it.
-    List* Unshared() { return list_ && list_.use_count() == 1 ? const_cast<List*>(list_.get()) : nullptr; }
+    struct List {
+        std::vector<Entry> entries;
+        mutable int raising = 0;    // raises walking this list now
+        mutable bool spare = false; // replaced while raised: kept as the event's spare
+    };
+    // Counts a raise on its list; the last raise over a list that was replaced empties it (its
+    // capacity stays for the next change), so no handler outlives its removal in the spare.
+    struct Raise {
+        explicit Raise(const List& l) : list(l) { ++list.raising; }
+        ~Raise() {
+            if (--list.raising == 0 && list.spare) const_cast<List&>(list).entries.clear();
+        }
+        const List& list;
+    };
+    void CopyFrom(const Event& other) {
+        if (!other.Empty()) list_ = std::make_shared<List>(List{other.list_->entries});
+    }
+    static List* Mutable(const std::shared_ptr<const List>& l) { return const_cast<List*>(l.get()); }
+    /// The list to change: itself when nothing else holds it; else a copy (with `keep`) in the
+    /// spare, or in a new list when the spare is held too, takes its place, and the raised list
+    /// becomes the spare.
+    List* Writable(bool keep = true) {
+        if (list_ && list_.use_count() == 1) return Mutable(list_);
+        std::shared_ptr<const List> next;
+        if (spare_ && spare_.use_count() == 1 && spare_->raising == 0) {
+            next = std::move(spare_);
+            Mutable(next)->spare = false;
+            if (list_ && keep)
+                Mutable(next)->entries = list_->entries;
+            else
+                Mutable(next)->entries.clear();
+        } else {
+            next = list_ && keep ? std::make_shared<List>(List{list_->entries}) : std::make_shared<List>();
+        }
+        if (list_) {
+            list_->spare = true;
+            spare_ = std::move(list_);
+        }
+        list_ = std::move(next);
+        return Mutable(list_);
+    }
     std::shared_ptr<const List> list_;
+    std::shared_ptr<const List> spare_;
 };
 
 inline HandlerKey HandlerKey::NewToken() {

@@ -11,6 +11,12 @@ namespace engine {
 /// frame, so a level can be recorded and played back event for event.
 class InputQueue {
 public:
+    /// Both lists (they swap every frame) have room for a frame's input from the start.
+    InputQueue() {
+        pending_.reserve(kRoom);
+        taken_.reserve(kRoom);
+    }
+
     void Push(const InputEvent& event) { pending_.push_back(event); }
 
     void PointerDown(int pointerId, glm::vec2 position) { Push({InputEvent::Type::PointerDown, pointerId, position}); }
@@ -30,6 +36,7 @@ public:
     Event<long long, const InputEvent&> OnTaken;
 
 private:
+    static constexpr std::size_t kRoom = 64;
     std::vector<InputEvent> pending_;
     std::vector<InputEvent> taken_;
 };

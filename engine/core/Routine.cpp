@@ -38,7 +38,7 @@ RoutineScheduler::~RoutineScheduler() {
 }
 
 RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
-    auto state = std::allocate_shared<detail::RoutineState>(detail::RoutineAllocator<detail::RoutineState>());
+    auto state = std::allocate_shared<detail::RoutineState>(RecycledAllocator<detail::RoutineState>());
     state->handle = routine.Release();
     state->owner = owner;
     state->handle.promise().state = state;

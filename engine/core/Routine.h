@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/RoutineMemory.h"
+#include "engine/core/RecycledMemory.h"
 
 namespace engine {
 
@@ -55,10 +55,8 @@ public:
     struct promise_type {
         std::shared_ptr<detail::RoutineState> state;
 
-        static void* operator new(std::size_t size) { return detail::RoutineMemory::Allocate(size); }
-        static void operator delete(void* frame, std::size_t size) noexcept {
-            detail::RoutineMemory::Free(frame, size);
-        }
+        static void* operator new(std::size_t size) { return RecycledMemory::Allocate(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept { RecycledMemory::Free(frame, size); }
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
         coro::suspend_always initial_suspend() noexcept { return {}; }

@@ -72,16 +72,20 @@ public:
 private:
     // A road tile's subtree fits, so the first tile passed by does not grow the list.
     static constexpr std::size_t kRoom = 1024;
+    // Destroys nest when a destroyed hook destroys more; the first levels are made with the program.
+    static constexpr std::size_t kMadeAhead = 2;
     struct Lists {
+        Lists() {
+            for (std::size_t i = 0; i < kMadeAhead; ++i) lists.emplace_back().reserve(kRoom);
+        }
         std::deque<std::vector<Ref<SceneObject>>> lists; // a deque: growing keeps the others in place
         std::size_t depth = 0;
     };
-    static Lists& All() {
-        static Lists lists;
-        return lists;
-    }
+    static Lists& All() { return lists; }
+    static Lists lists;
     std::vector<Ref<SceneObject>>* list_;
 };
+SubtreeList::Lists SubtreeList::lists;
 } // namespace
 
 void SceneObject::DestroyImmediate(SceneObject* object) {

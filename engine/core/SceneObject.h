@@ -90,6 +90,15 @@ public:
         CollectInChildren<T>(out, includeInactive);
         return out;
     }
+    /// Calls `f` with each component of type T here and below, in GetComponentsInChildren's
+    /// order, without building a list (for hooks that run during play).
+    template <class T, class F>
+    void ForEachComponentInChildren(F&& f, bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy_) return;
+        for (auto& c : components_)
+            if (auto* t = ComponentCast<T>(c.get())) f(t);
+        for (auto* child : transform_.Children()) child->Object().ForEachComponentInChildren<T>(f, includeInactive);
+    }
     template <class T>
     T* GetComponentInParent() const {
         for (const Transform* t = &transform_; t; t = t->Parent())

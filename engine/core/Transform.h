@@ -8,6 +8,8 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
+#include "engine/core/Float4.h"
+
 namespace engine {
 
 class SceneObject;
@@ -44,6 +46,10 @@ public:
     /// Turns so the forward axis points along `direction` (world up kept as up where possible).
     void SetForward(const glm::vec3& direction);
     void LookAt(const glm::vec3& worldPoint);
+
+    /// Whether world and local placement coincide: no parent, or one placed exactly at the
+    /// identity (then SetPosition(p) stores p itself as the local position).
+    bool PlacedAsLocal() const;
 
     const glm::mat4& LocalToWorld() const;
     const glm::mat4& WorldToLocal() const;
@@ -90,8 +96,6 @@ private:
     mutable glm::quat inverseRotation_{1.0f, 0.0f, 0.0f, 0.0f};
 
     bool IsIdentity() const;
-    /// Whether world and local placement coincide: no parent, or an identity one.
-    bool PlacedAsLocal() const;
     glm::vec3 PositionUnderParent() const;
     glm::quat RotationUnderParent() const;
 
@@ -166,21 +170,27 @@ inline glm::vec3 Transform::Forward() const {
 }
 
 namespace detail {
-/// LookRotation of (x, 0, z) with world up: a pure turn about +Y. The half-way vector between +Z
-/// and the direction lies at half the turn, so the quaternion is that vector normalised, with no
-/// basis to build. Its sign is the one the general path's matrix conversion picks (w > 0 unless
-/// facing backwards, then y > 0).
+/// LookRotation of (x, 0, z) with world up: a pure turn about +Y, whose quaternion (w, 0, y, 0)
+/// is written to `w` and `y`. The half-way vector between +Z and the direction lies at half the
+/// turn, so the quaternion is that vector normalised, with no basis to build. Its sign is the one
+/// the general path's matrix conversion picks (w > 0 unless facing backwards, then y > 0). For a
+/// float or a Float4 of directions (both sides are worked out and one picked, so every lane
+/// gets the bits of a single turn).
+template <class T>
+void GroundTurn(T x, T z, T& w, T& y) {
+    const T len = Sqrt(x * x + z * z);
+    const auto ahead = z >= 0.0f;
+    const T half = ahead ? len + z : len - z;
+    const T inverse = 1.0f / Sqrt(2.0f * len * half);
+    const auto still = len < 1e-6f;
+    w = still ? Splat<T>(1.0f) : (ahead ? half : x) * inverse;
+    y = still ? Splat<T>(0.0f) : (ahead ? x : half) * inverse;
+}
+
 inline glm::quat GroundLookRotation(float x, float z) {
-    const float len = std::sqrt(x * x + z * z);
-    if (len < 1e-6f) return glm::quat(1, 0, 0, 0);
-    if (z >= 0.0f) {
-        const float w = len + z;
-        const float inverse = 1.0f / std::sqrt(2.0f * len * w);
-        return glm::quat(w * inverse, 0.0f, x * inverse, 0.0f);
-    }
-    const float y = len - z;
-    const float inverse = 1.0f / std::sqrt(2.0f * len * y);
-    return glm::quat(x * inverse, 0.0f, y * inverse, 0.0f);
+    float w, y;
+    GroundTurn(x, z, w, y);
+    return glm::quat(w, 0.0f, y, 0.0f);
 }
 
 glm::quat AnyLookRotation(const glm::vec3& forward, const glm::vec3& up);

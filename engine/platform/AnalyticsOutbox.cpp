@@ -43,11 +43,34 @@ std::string AnalyticsOutbox::FilePath() {
     return (std::filesystem::path(SaveStore::DataDirectory()) / FileName).string();
 }
 
+namespace {
+std::string Room(std::size_t bytes) {
+    std::string text;
+    text.reserve(bytes);
+    return text;
+}
+
+// The outbox's path, made again only when the store's folder changes: events are sent during
+// play, where building a path would touch the heap.
+const std::string& OutboxFile() {
+    static std::string folder, file;
+    const std::string& now = SaveStore::Default().Directory();
+    if (file.empty() || now != folder) {
+        folder = now;
+        file = AnalyticsOutbox::FilePath();
+    }
+    return file;
+}
+} // namespace
+
 void AnalyticsOutbox::Append(const std::string& jsonLine) {
     Statics::Register(&ResetReported);
     FileOps& ops = FileOps::Current();
-    const std::string file = FilePath();
-    const std::string line = jsonLine + '\n';
+    const std::string& file = OutboxFile();
+    // One write of the line and its end, from a text whose room is kept.
+    static std::string line = Room(LineRoom);
+    line.assign(jsonLine);
+    line.push_back('\n');
     struct stat st {};
     int fd = OpenForAppend(file, st);
     if (fd < 0) return;
@@ -78,7 +101,7 @@ void AnalyticsOutbox::Append(const std::string& jsonLine) {
 
 void AnalyticsOutbox::Sync() {
     FileOps& ops = FileOps::Current();
-    const std::string file = FilePath();
+    const std::string& file = OutboxFile();
     const int fd = ops.Open(file, O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0);
     if (fd < 0) return; // nothing appended yet, or already reported
     if (ops.Sync(fd) != 0) Fail(file, "it cannot be synced: " + Files::ErrorText(errno));

@@ -14,6 +14,8 @@ public:
     static constexpr const char* RotatedSuffix = ".1";
     /// About 2,500 levels of lines.
     static constexpr std::size_t MaxFileBytes = 1u << 20;
+    /// Room kept for a line: one that fits is appended without touching the heap.
+    static constexpr std::size_t LineRoom = 2048;
 
     /// The outbox file in the default store's folder.
     static std::string FilePath();

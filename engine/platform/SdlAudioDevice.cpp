@@ -12,6 +12,68 @@
 
 namespace engine {
 namespace {
+#define KESTRUN_MIXER_FUNCTIONS(X)                                                                                     \
+    X(Mix_OpenAudio)                                                                                                   \
+    X(Mix_CloseAudio)                                                                                                  \
+    X(Mix_QuerySpec)                                                                                                   \
+    X(Mix_AllocateChannels)                                                                                            \
+    X(Mix_ReserveChannels)                                                                                             \
+    X(Mix_HaltChannel)                                                                                                 \
+    X(Mix_Volume)                                                                                                      \
+    X(Mix_GetChunk)                                                                                                    \
+    X(Mix_Playing)                                                                                                     \
+    X(Mix_Pause)                                                                                                       \
+    X(Mix_Paused)                                                                                                      \
+    X(Mix_Resume)                                                                                                      \
+    X(Mix_PlayChannel)                                                                                                 \
+    X(Mix_QuickLoad_RAW)                                                                                               \
+    X(Mix_FreeChunk)
+
+/// The mixer's functions. On the desktop the library is looked up when sound first opens, after
+/// the first frame, rather than linked: loading it and the codecs and synthesisers it links took
+/// milliseconds of every start.
+struct Mixer {
+#define KESTRUN_MIXER_FIELD(name) decltype(&::name) name = nullptr;
+    KESTRUN_MIXER_FUNCTIONS(KESTRUN_MIXER_FIELD)
+#undef KESTRUN_MIXER_FIELD
+};
+
+#if defined(KESTRUN_MIXER_LOADED_LATE)
+constexpr const char* kMixerLibrary = "libSDL2_mixer-2.0.so.0";
+#endif
+
+/// The mixer, or nullptr (reported once) when its library cannot be loaded.
+const Mixer* LoadMixer() {
+    static Mixer functions;
+    static bool tried = false, loaded = false;
+    if (tried) return loaded ? &functions : nullptr;
+    tried = true;
+#if defined(KESTRUN_MIXER_LOADED_LATE)
+    void* library = SDL_LoadObject(kMixerLibrary); // kept for the life of the process
+    if (!library) {
+        Log::Error(std::string("Sound is off: the mixer library could not be loaded (") + SDL_GetError() + ")");
+        return nullptr;
+    }
+#define KESTRUN_MIXER_LOOKUP(name)                                                                                     \
+    functions.name = reinterpret_cast<decltype(&::name)>(SDL_LoadFunction(library, #name));                            \
+    if (!functions.name) {                                                                                             \
+        Log::Error(std::string("Sound is off: the mixer library has no ") + #name);                                    \
+        return nullptr;                                                                                                \
+    }
+    KESTRUN_MIXER_FUNCTIONS(KESTRUN_MIXER_LOOKUP)
+#undef KESTRUN_MIXER_LOOKUP
+#else
+#define KESTRUN_MIXER_LINKED(name) functions.name = &::name;
+    KESTRUN_MIXER_FUNCTIONS(KESTRUN_MIXER_LINKED)
+#undef KESTRUN_MIXER_LINKED
+#endif
+    loaded = true;
+    return &functions;
+}
+
+/// Set by the first Open that found the mixer; every device method runs after that.
+const Mixer* mixer = nullptr;
+
 constexpr int kTotalChannels = SdlAudioDevice::kVoiceChannels + SdlAudioDevice::kOneShotChannels;
 constexpr std::size_t kCacheLimit = 96;
 constexpr float kMinPitch = 0.1f;
@@ -19,7 +81,7 @@ constexpr float kMaxPitch = 4.0f;
 
 bool TryOpen() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    if (mixer->Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
@@ -32,6 +94,8 @@ int PitchKey(float pitch) { return static_cast<int>(std::lround(std::clamp(pitch
 } // namespace
 
 std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open() {
+    mixer = LoadMixer();
+    if (!mixer) return nullptr;
     if (!TryOpen()) {
         Log::Info(std::string("No sound device opened (") + SDL_GetError() + "); using the silent dummy driver");
         SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
@@ -44,18 +108,18 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open() {
     const char* driver = SDL_GetCurrentAudioDriver();
     device->driver_ = driver ? driver : "unknown";
     Uint16 format = 0;
-    Mix_QuerySpec(&device->frequency_, &format, &device->channels_);
+    mixer->Mix_QuerySpec(&device->frequency_, &format, &device->channels_);
     device->format_ = format;
-    Mix_AllocateChannels(kTotalChannels);
-    Mix_ReserveChannels(kVoiceChannels);
+    mixer->Mix_AllocateChannels(kTotalChannels);
+    mixer->Mix_ReserveChannels(kVoiceChannels);
     return device;
 }
 
 SdlAudioDevice::~SdlAudioDevice() {
-    Mix_HaltChannel(-1);
+    mixer->Mix_HaltChannel(-1);
     for (auto& entry : cache_) Release(entry);
     cache_.clear();
-    Mix_CloseAudio();
+    mixer->Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -74,8 +138,8 @@ AudioDevice::Voice SdlAudioDevice::CreateVoice() {
         if (slots_[i].used) continue;
         slots_[i] = Slot{};
         slots_[i].used = true;
-        Mix_HaltChannel(i);
-        Mix_Volume(i, MIX_MAX_VOLUME);
+        mixer->Mix_HaltChannel(i);
+        mixer->Mix_Volume(i, MIX_MAX_VOLUME);
         return i;
     }
     Log::Error("No sound voice left: at most " + std::to_string(kVoiceChannels) + " sound sources can exist at once");
@@ -84,7 +148,7 @@ AudioDevice::Voice SdlAudioDevice::CreateVoice() {
 
 void SdlAudioDevice::DestroyVoice(Voice voice) {
     if (auto* slot = Find(voice)) {
-        Mix_HaltChannel(voice);
+        mixer->Mix_HaltChannel(voice);
         *slot = Slot{};
     }
 }
@@ -92,14 +156,14 @@ void SdlAudioDevice::DestroyVoice(Voice voice) {
 void SdlAudioDevice::Release(Converted& entry) {
     if (!entry.chunk) return;
     for (int ch = 0; ch < kTotalChannels; ++ch)
-        if (Mix_GetChunk(ch) == entry.chunk) Mix_HaltChannel(ch);
-    Mix_FreeChunk(entry.chunk);
+        if (mixer->Mix_GetChunk(ch) == entry.chunk) mixer->Mix_HaltChannel(ch);
+    mixer->Mix_FreeChunk(entry.chunk);
     entry.chunk = nullptr;
 }
 
 bool SdlAudioDevice::Sounding(const Converted& entry) {
     for (int ch = 0; ch < kTotalChannels; ++ch)
-        if (Mix_GetChunk(ch) == entry.chunk && Mix_Playing(ch)) return true;
+        if (mixer->Mix_GetChunk(ch) == entry.chunk && mixer->Mix_Playing(ch)) return true;
     return false;
 }
 
@@ -158,9 +222,9 @@ Mix_Chunk* SdlAudioDevice::ChunkFor(const std::shared_ptr<const AudioClip>& clip
         length = static_cast<std::size_t>(cvt.len_cvt);
     }
     entry.data.resize(length);
-    entry.chunk = Mix_QuickLoad_RAW(entry.data.data(), static_cast<Uint32>(entry.data.size()));
+    entry.chunk = mixer->Mix_QuickLoad_RAW(entry.data.data(), static_cast<Uint32>(entry.data.size()));
     if (!entry.chunk) {
-        Log::Error("Sound \"" + clip->Name() + "\" couldn't be prepared: " + Mix_GetError());
+        Log::Error("Sound \"" + clip->Name() + "\" couldn't be prepared: " + SDL_GetError());
         return nullptr;
     }
     cache_.push_front(std::move(entry));
@@ -170,20 +234,20 @@ Mix_Chunk* SdlAudioDevice::ChunkFor(const std::shared_ptr<const AudioClip>& clip
 void SdlAudioDevice::Play(Voice voice, const std::shared_ptr<const AudioClip>& clip, bool loop) {
     auto* slot = Find(voice);
     if (!slot) return;
-    Mix_HaltChannel(voice);
+    mixer->Mix_HaltChannel(voice);
     slot->started = false;
     Mix_Chunk* chunk = ChunkFor(clip, slot->pitch);
     if (!chunk) return;
-    Mix_Volume(voice, MixerVolume(slot->volume));
-    if (Mix_PlayChannel(voice, chunk, loop ? -1 : 0) < 0) return;
-    if (Mix_Paused(voice)) Mix_Resume(voice);
+    mixer->Mix_Volume(voice, MixerVolume(slot->volume));
+    if (mixer->Mix_PlayChannel(voice, chunk, loop ? -1 : 0) < 0) return;
+    if (mixer->Mix_Paused(voice)) mixer->Mix_Resume(voice);
     slot->started = true;
     slot->paused = false;
 }
 
 void SdlAudioDevice::Stop(Voice voice) {
     if (auto* slot = Find(voice)) {
-        Mix_HaltChannel(voice);
+        mixer->Mix_HaltChannel(voice);
         slot->started = false;
         slot->paused = false;
     }
@@ -191,22 +255,22 @@ void SdlAudioDevice::Stop(Voice voice) {
 
 void SdlAudioDevice::Pause(Voice voice) {
     auto* slot = Find(voice);
-    if (!slot || !Mix_Playing(voice)) return;
-    Mix_Pause(voice);
+    if (!slot || !mixer->Mix_Playing(voice)) return;
+    mixer->Mix_Pause(voice);
     slot->paused = true;
 }
 
 void SdlAudioDevice::Resume(Voice voice) {
     auto* slot = Find(voice);
     if (!slot || !slot->paused) return;
-    Mix_Resume(voice);
+    mixer->Mix_Resume(voice);
     slot->paused = false;
 }
 
 void SdlAudioDevice::SetVolume(Voice voice, float volume) {
     if (auto* slot = Find(voice)) {
         slot->volume = volume;
-        Mix_Volume(voice, MixerVolume(volume));
+        mixer->Mix_Volume(voice, MixerVolume(volume));
     }
 }
 
@@ -216,7 +280,7 @@ void SdlAudioDevice::SetPitch(Voice voice, float pitch) {
 
 bool SdlAudioDevice::IsPlaying(Voice voice) const {
     const auto* slot = Find(voice);
-    return slot && slot->started && !slot->paused && Mix_Playing(voice);
+    return slot && slot->started && !slot->paused && mixer->Mix_Playing(voice);
 }
 
 void SdlAudioDevice::PlayOneShot(Voice voice, const std::shared_ptr<const AudioClip>& clip, float volumeScale) {
@@ -226,9 +290,9 @@ void SdlAudioDevice::PlayOneShot(Voice voice, const std::shared_ptr<const AudioC
     if (!chunk) return;
     // Pick the channel ourselves so its volume is set before it starts sounding.
     for (int ch = kVoiceChannels; ch < kTotalChannels; ++ch) {
-        if (Mix_Playing(ch)) continue;
-        Mix_Volume(ch, MixerVolume(slot->volume * volumeScale));
-        Mix_PlayChannel(ch, chunk, 0);
+        if (mixer->Mix_Playing(ch)) continue;
+        mixer->Mix_Volume(ch, MixerVolume(slot->volume * volumeScale));
+        mixer->Mix_PlayChannel(ch, chunk, 0);
         return;
     }
     // Every one-shot channel is busy: this one is dropped, as a mixer does under load.

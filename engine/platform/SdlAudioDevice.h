@@ -19,7 +19,8 @@ public:
     static constexpr int kOneShotChannels = 16;
 
     /// Opens the sound card; when none opens, shuts audio down and opens SDL's silent "dummy"
-    /// driver instead, so the program runs the same. Null only when even that fails (reported).
+    /// driver instead, so the program runs the same. Null only when even that fails, or when the
+    /// mixer library cannot be loaded (reported).
     static std::unique_ptr<SdlAudioDevice> Open();
     ~SdlAudioDevice() override;
     SdlAudioDevice(const SdlAudioDevice&) = delete;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <iterator>
 
 #include <stb/stb_truetype.h>
 
@@ -55,13 +54,18 @@ struct Font::Source {
 Font::~Font() = default;
 
 std::unique_ptr<Font> Font::Load(const std::string& path, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) {
         if (error) *error = "font file not found: " + path;
         return nullptr;
     }
     auto source = std::make_unique<Source>();
-    source->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // In one read: taken a character at a time, the font's 700 KB cost milliseconds of the start.
+    const std::streamoff size = in.tellg();
+    in.seekg(0);
+    source->data.resize(size > 0 ? static_cast<std::size_t>(size) : 0);
+    if (!in.read(reinterpret_cast<char*>(source->data.data()), static_cast<std::streamsize>(source->data.size())))
+        source->data.clear();
     const unsigned char* data = source->data.data();
     if (source->data.empty() || !stbtt_InitFont(&source->info, data, stbtt_GetFontOffsetForIndex(data, 0))) {
         if (error) *error = "not a TrueType font: " + path;

@@ -10,8 +10,10 @@
 #include "engine/render/Image.h"
 
 #if defined(__linux__) && !defined(__ANDROID__)
+#include <climits>
 #include <dlfcn.h>
 #include <link.h>
+#include <thread>
 #endif
 
 namespace engine {
@@ -47,11 +49,64 @@ void PinDriverLibraries() {
 #endif
 }
 
+/// Loads the GL driver's libraries (tens of milliseconds of loading and relocating, most of it
+/// the compiler the driver links) on a thread of its own while this one goes on (the game's boot,
+/// SDL's video); the driver's own loading later finds them loaded. Mesa installs its drivers as
+/// links to one file, so the software driver's name stands for any of them; where another driver
+/// is used, all this costs is a core's idle time. The handles stay open for the life of the process.
+class DriverPreload {
+public:
+    DriverPreload() {
+#if defined(__linux__) && !defined(__ANDROID__)
+        thread_ = std::thread([] {
+            for (const char* name : {"libEGL.so.1", "libGL.so.1"}) dlopen(name, RTLD_NOW | RTLD_LOCAL);
+            void* vendor = dlopen("libEGL_mesa.so.0", RTLD_NOW | RTLD_LOCAL);
+            std::string folder;
+            if (const char* paths = std::getenv("LIBGL_DRIVERS_PATH"); paths && *paths) {
+                folder.assign(paths, std::strcspn(paths, ":"));
+            } else if (char origin[PATH_MAX] = {0}; vendor && dlinfo(vendor, RTLD_DI_ORIGIN, origin) == 0) {
+                folder = std::string(origin) + "/dri";
+            }
+            if (!folder.empty()) dlopen((folder + "/swrast_dri.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+        });
+#endif
+    }
+    /// Waits until the libraries are loaded (or found missing).
+    void Finish() {
+#if defined(__linux__) && !defined(__ANDROID__)
+        if (thread_.joinable()) thread_.join();
+#endif
+    }
+    ~DriverPreload() { Finish(); }
+
+private:
+#if defined(__linux__) && !defined(__ANDROID__)
+    std::thread thread_;
+#endif
+};
+
+/// The preload started ahead of Create, and whether it holds SDL's events subsystem up.
+std::unique_ptr<DriverPreload>& PendingPreload() {
+    static std::unique_ptr<DriverPreload> pending;
+    return pending;
+}
+bool eventsHeldForPreload = false;
+
 void Fail(std::string* error, const std::string& message) {
     if (error) *error = message;
 }
 
 } // namespace
+
+void Window::PreloadDriver() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    if (PendingPreload() || SDL_WasInit(SDL_INIT_VIDEO) != 0) return;
+    // Every subsystem's start first opens SDL's session-bus library, which must not wait behind
+    // the driver's load; once video is up it holds the events subsystem itself.
+    eventsHeldForPreload = SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
+    PendingPreload() = std::make_unique<DriverPreload>();
+#endif
+}
 
 std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string* error) {
     // The driver is chosen when the video subsystem starts, so decide before initialising it.
@@ -66,7 +121,12 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
         // same driver either way); the environment variable still decides when it is set.
         SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
     }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    PreloadDriver();
+    const std::unique_ptr<DriverPreload> preload = std::move(PendingPreload());
+    const int videoFailed = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    if (eventsHeldForPreload) SDL_QuitSubSystem(SDL_INIT_EVENTS);
+    eventsHeldForPreload = false;
+    if (videoFailed != 0) {
         Fail(error, std::string("SDL video could not start: ") + SDL_GetError());
         return nullptr;
     }
@@ -100,6 +160,8 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
+    // The window's creation loads the driver.
+    if (preload) preload->Finish();
     SDL_Window* sdlWindow = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                              options.width, options.height, flags);
     if (!sdlWindow) {

@@ -28,7 +28,12 @@ struct WindowOptions {
 class Window {
 public:
     /// Opens the window and makes its context current; nullptr (and `error`) when that fails.
+    /// The GL driver loads on a thread of its own while SDL's video starts.
     static std::unique_ptr<Window> Create(const WindowOptions& options, std::string* error = nullptr);
+    /// Starts loading the GL driver on a thread of its own now, so that other work on this thread
+    /// can go on meanwhile and the Create that follows finds more of it loaded (natively; where
+    /// the driver is linked in, nothing).
+    static void PreloadDriver();
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -21,6 +22,43 @@ constexpr int kTempAttempts = 16;
 std::string ParentOf(const std::string& path) {
     const fs::path parent = fs::path(path).parent_path();
     return parent.empty() ? std::string(".") : parent.string();
+}
+
+// The folder that holds `path`, written into `out` (whose room is kept across writes).
+void ParentInto(std::string& out, const std::string& path) {
+    out.clear();
+    std::size_t end = path.find_last_of('/');
+    if (end == std::string::npos) {
+        out.push_back('.');
+        return;
+    }
+    while (end > 0 && path[end - 1] == '/') --end;
+    out.append(path.data(), end == 0 ? 1 : end);
+}
+
+// "PATH.tmp-PID-N" written into `out`.
+void TemporaryNameInto(std::string& out, const std::string& path) {
+    static std::atomic<unsigned> sequence{0};
+    char digits[24];
+    out.clear();
+    out.append(path);
+    out.append(kTempMarker);
+    out.append(digits,
+               static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, ::getpid()).ptr - digits));
+    out.push_back('-');
+    out.append(digits,
+               static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, sequence++).ptr - digits));
+}
+
+// Names built by every atomic write, kept so that a write during play allocates nothing.
+struct WriteNames {
+    std::string temp;
+    std::string keep;
+    std::string folder;
+};
+WriteNames& Names() {
+    thread_local WriteNames names;
+    return names;
 }
 
 bool WriteAll(FileOps& ops, int fd, const std::string& data) {
@@ -89,8 +127,9 @@ Files::ReadResult Files::ReadRegular(const std::string& path, std::size_t limit,
 }
 
 std::string Files::TemporaryName(const std::string& path) {
-    static std::atomic<unsigned> sequence{0};
-    return path + kTempMarker + std::to_string(::getpid()) + "-" + std::to_string(sequence++);
+    std::string name;
+    TemporaryNameInto(name, path);
+    return name;
 }
 
 bool Files::IsTemporary(const std::string& name, pid_t& pid) {
@@ -128,7 +167,7 @@ bool Files::SyncDirectory(const std::string& path) {
     return synced;
 }
 
-bool Files::MakeDirectories(const std::string& path, std::string& error) {
+bool Files::MakeDirectories(const std::string& path, std::string& error, std::vector<std::string>* unsynced) {
     FileOps& ops = FileOps::Current();
     fs::path built;
     for (const fs::path& part : fs::path(path)) {
@@ -149,7 +188,9 @@ bool Files::MakeDirectories(const std::string& path, std::string& error) {
             return false;
         }
         // The new entry must be as durable as the files that will go in it.
-        if (!SyncDirectory(ParentOf(here))) {
+        if (unsynced) {
+            unsynced->push_back(ParentOf(here));
+        } else if (!SyncDirectory(ParentOf(here))) {
             error = ParentOf(here) + " cannot be synced: " + ErrorText(errno);
             return false;
         }
@@ -160,10 +201,11 @@ bool Files::MakeDirectories(const std::string& path, std::string& error) {
 bool Files::WriteAtomically(const std::string& path, const std::string& data, std::string& error,
                             const std::string& previous, bool durable) {
     FileOps& ops = FileOps::Current();
-    std::string temp;
+    WriteNames& names = Names();
+    std::string& temp = names.temp;
     int fd = -1;
     for (int attempt = 0; attempt < kTempAttempts && fd < 0; ++attempt) {
-        temp = TemporaryName(path);
+        TemporaryNameInto(temp, path);
         fd = ops.Open(temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
         if (fd < 0 && errno != EEXIST) break;
     }
@@ -185,7 +227,8 @@ bool Files::WriteAtomically(const std::string& path, const std::string& data, st
     if (!previous.empty()) {
         // A second name for the file about to be replaced; it costs no copy. Best effort: a store
         // without its previous copy is still a good store.
-        const std::string keep = TemporaryName(previous);
+        std::string& keep = names.keep;
+        TemporaryNameInto(keep, previous);
         // Renaming a name onto another name of the same file does nothing, so `keep` may remain.
         if (ops.Link(path, keep) == 0) {
             ops.Rename(keep, previous);
@@ -198,7 +241,8 @@ bool Files::WriteAtomically(const std::string& path, const std::string& data, st
         error = ErrorText(saved);
         return false;
     }
-    if (durable && !SyncDirectory(ParentOf(path))) {
+    ParentInto(names.folder, path);
+    if (durable && !SyncDirectory(names.folder)) {
         error = "the folder could not be synced: " + ErrorText(errno);
         return false;
     }

@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace engine {
 
@@ -29,7 +30,10 @@ public:
                                 const std::string& previous = {}, bool durable = true);
 
     /// Makes a folder and its missing parents, new ones 0700, syncing each parent after a creation.
-    static bool MakeDirectories(const std::string& path, std::string& error);
+    /// With `unsynced`, those parents are added to it instead, for the caller to sync before a file
+    /// written inside counts as durable.
+    static bool MakeDirectories(const std::string& path, std::string& error,
+                                std::vector<std::string>* unsynced = nullptr);
     /// Syncs a folder's entries; false (errno set) when that fails.
     static bool SyncDirectory(const std::string& path);
 

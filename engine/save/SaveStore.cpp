@@ -1,5 +1,6 @@
 #include "engine/save/SaveStore.h"
 
+#include "engine/core/JsonWriter.h"
 #include "engine/core/Log.h"
 #include "engine/save/FileOps.h"
 #include "engine/save/Files.h"
@@ -42,10 +43,13 @@ bool IsInt32(const json& v) {
 }
 
 // JSON has no NaN or infinities, so those are written as text; a plain number otherwise.
-json WriteReal(double v) {
-    if (std::isnan(v)) return "nan";
-    if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
-    return v;
+void WriteReal(JsonWriter& w, double v) {
+    if (std::isnan(v))
+        w.String("nan");
+    else if (std::isinf(v))
+        w.String(v > 0 ? "inf" : "-inf");
+    else
+        w.Real(v);
 }
 
 bool ReadReal(const json& v, double& out) {
@@ -96,26 +100,38 @@ std::optional<std::map<std::string, SaveStore::Value>> Parse(const std::string& 
     return loaded;
 }
 
-std::string Serialise(const std::map<std::string, SaveStore::Value>& map) {
-    json values = json::object();
-    for (auto& entry : map) {
-        // A named reference, not a structured binding: clang 14 cannot capture those in a lambda.
-        const std::string& key = entry.first;
+// The store's text, as the document {"format", "values": {key: {tag: value}}} dumps with an
+// indent of one, written into `out`, whose room is kept: a write during play allocates nothing.
+void Serialise(const std::map<std::string, SaveStore::Value>& map, std::string& out) {
+    JsonWriter w(out, 1);
+    w.BeginObject();
+    w.Key("format");
+    w.String(kFormat);
+    w.Key("values");
+    w.BeginObject();
+    for (const auto& entry : map) {
+        w.Key(entry.first);
+        w.BeginObject();
         std::visit(
             [&](auto v) {
                 using T = decltype(v);
-                const char* tag = std::is_same_v<T, bool>           ? "b"
-                                  : std::is_same_v<T, std::int32_t> ? "i"
-                                  : std::is_same_v<T, float>        ? "f"
-                                                                    : "d";
-                if constexpr (std::is_floating_point_v<T>)
-                    values[key] = json{{tag, WriteReal(v)}};
-                else
-                    values[key] = json{{tag, v}};
+                if constexpr (std::is_same_v<T, bool>) {
+                    w.Key("b");
+                    w.Bool(v);
+                } else if constexpr (std::is_same_v<T, std::int32_t>) {
+                    w.Key("i");
+                    w.Int(v);
+                } else {
+                    w.Key(std::is_same_v<T, float> ? "f" : "d");
+                    WriteReal(w, static_cast<double>(v));
+                }
             },
             entry.second);
+        w.EndObject();
     }
-    return json{{"format", kFormat}, {"values", values}}.dump(1) + "\n";
+    w.EndObject();
+    w.EndObject();
+    out.push_back('\n');
 }
 
 std::string Timestamp() {
@@ -191,11 +207,25 @@ std::string SaveStore::DataDirectory() { return Default().Directory(); }
 
 SaveStore::SaveStore(std::string directory) : directory_(std::move(directory)) {
     file_ = (fs::path(directory_) / FileName).string();
+    previous_ = file_ + PreviousSuffix;
+    text_.reserve(kTextRoom);
+    // Map nodes for keys first set during play (a won level's reward), with room for their names.
+    spareNodes_.reserve(kSpareNodes);
+    std::map<std::string, Value> made;
+    for (std::size_t i = 0; i < kSpareNodes; ++i) {
+        auto node = made.extract(made.emplace(std::to_string(i), Value{}).first);
+        node.key().reserve(kKeyRoom);
+        spareNodes_.push_back(std::move(node));
+    }
     Open();
     if (status_ != Status::CannotRead) Load();
 }
 
 SaveStore::~SaveStore() {
+    // Silently: the log may be gone when the default store closes at exit, and nothing could be
+    // done about a failure by then anyway.
+    std::string error;
+    if (!fileUnsynced_ || SyncFile(error)) SyncFolders(error);
     if (lockFd_ >= 0) FileOps::Current().Close(lockFd_);
 }
 
@@ -208,7 +238,8 @@ void SaveStore::CannotRead(const std::string& problem) {
 void SaveStore::Open() {
     FileOps& ops = FileOps::Current();
     std::string error;
-    if (!Files::MakeDirectories(directory_, error)) {
+    // The new folders' entries are synced with the first write: an empty folder lost is nothing lost.
+    if (!Files::MakeDirectories(directory_, error, &unsyncedFolders_)) {
         CannotRead("data folder " + directory_ + " cannot be used (" + error + ")");
         return;
     }
@@ -312,13 +343,21 @@ bool SaveStore::Same(const Value& a, const Value& b) {
 }
 
 bool SaveStore::AcceptKey(const std::string& key) const {
-    try {
-        (void)json(key).dump();
-        return true;
-    } catch (const json::exception&) {
-        Log::Error("Save key is not valid UTF-8 text; the value was not saved");
-        return false;
+    if (JsonWriter::ValidUtf8(key)) return true;
+    Log::Error("Save key is not valid UTF-8 text; the value was not saved");
+    return false;
+}
+
+void SaveStore::Insert(const std::string& key, const Value& value) {
+    if (spareNodes_.empty()) {
+        values_.emplace(key, value);
+        return;
     }
+    auto node = std::move(spareNodes_.back());
+    spareNodes_.pop_back();
+    node.key() = key;
+    node.mapped() = value;
+    values_.insert(std::move(node));
 }
 
 void SaveStore::ReportTypeMismatch(const std::string& key) const {
@@ -326,9 +365,60 @@ void SaveStore::ReportTypeMismatch(const std::string& key) const {
     Log::Error("Save key \"" + key + "\" was read as another type than it was saved with; using the default");
 }
 
+void SaveStore::BeginBatch(Durability durability) {
+    const bool defer = durability == Durability::Deferred;
+    deferBatch_ = batchDepth_ == 0 ? defer : deferBatch_ && defer;
+    ++batchDepth_;
+}
+
 void SaveStore::EndBatch() {
     if (batchDepth_ > 0) --batchDepth_;
-    if (batchDepth_ == 0 && dirty_) Write();
+    if (batchDepth_ > 0) return;
+    if (dirty_) Write();
+    deferBatch_ = false;
+}
+
+bool SaveStore::SyncFile(std::string& error) {
+    FileOps& ops = FileOps::Current();
+    const int fd = ops.Open(file_, O_RDONLY | O_NOFOLLOW, 0);
+    if (fd < 0) {
+        error = Files::ErrorText(errno);
+        return false;
+    }
+    const bool synced = ops.Sync(fd) == 0;
+    const int saved = errno;
+    ops.Close(fd);
+    if (!synced) {
+        error = Files::ErrorText(saved);
+        return false;
+    }
+    // The rename that put the file in place is durable once the folder's entry is.
+    if (!Files::SyncDirectory(directory_)) {
+        error = "the folder could not be synced: " + Files::ErrorText(errno);
+        return false;
+    }
+    fileUnsynced_ = false;
+    return true;
+}
+
+bool SaveStore::SyncFolders(std::string& error) {
+    while (!unsyncedFolders_.empty()) {
+        if (!Files::SyncDirectory(unsyncedFolders_.front())) {
+            error = unsyncedFolders_.front() + " cannot be synced: " + Files::ErrorText(errno);
+            return false;
+        }
+        unsyncedFolders_.erase(unsyncedFolders_.begin());
+    }
+    return true;
+}
+
+void SaveStore::Sync() {
+    std::string error;
+    if ((!fileUnsynced_ || SyncFile(error)) && SyncFolders(error)) return;
+    writeFailed_ = true;
+    problem_ = "save store " + file_ + " could not be synced (" + error + ")";
+    if (!failing_) Log::Report(problem_ + "; the game goes on and saves again at the next change");
+    failing_ = true;
 }
 
 void SaveStore::Write() {
@@ -345,19 +435,26 @@ void SaveStore::Write() {
         return;
     }
     std::string error;
-    if (!Files::WriteAtomically(file_, Serialise(values_), error, PreviousPath())) {
+    // A durable write is durable once it returns: the folders made on opening are synced too.
+    const bool durable = !deferBatch_;
+    Serialise(values_, text_);
+    if (!Files::WriteAtomically(file_, text_, error, previous_, durable) || (durable && !SyncFolders(error))) {
         writeFailed_ = true;
         problem_ = "save store " + file_ + " could not be written (" + error + ")";
         if (!failing_) Log::Report(problem_ + "; the game goes on and saves again at the next change");
         failing_ = true;
         return;
     }
+    fileUnsynced_ = !durable;
     failing_ = false;
     if (!writeFailed_) problem_.clear();
 }
 
 void SaveStore::Delete(const std::string& key) {
-    if (values_.erase(key)) Write();
+    auto node = values_.extract(key);
+    if (!node) return;
+    if (spareNodes_.size() < kSpareNodes) spareNodes_.push_back(std::move(node));
+    Write();
 }
 
 void SaveStore::DeleteAll() {
@@ -367,6 +464,7 @@ void SaveStore::DeleteAll() {
     ops.Unlink(file_);
     ops.Unlink(PreviousPath());
     Files::SyncDirectory(directory_);
+    fileUnsynced_ = false;
 }
 
 } // namespace engine

@@ -4,13 +4,15 @@
 #include <set>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace engine {
 
 /// The key-value save store: typed values (bool, 32-bit int, 32-bit float, 64-bit float) under
 /// text keys, in one file in the user's data folder. Every change is written through atomically
 /// (temporary file, sync, rename), so a kill at any moment leaves the old or the new store, and
-/// the file it replaces is kept as the previous copy.
+/// the file it replaces is kept as the previous copy; only a deferred batch's sync waits (see
+/// Durability).
 ///
 /// Opening locks the folder for the life of the store (a second process finds it in use and
 /// writes nothing). A file that is read but cannot be understood is moved aside, reported, and the
@@ -19,6 +21,11 @@ namespace engine {
 class SaveStore {
 public:
     using Value = std::variant<bool, std::int32_t, float, double>;
+
+    /// How soon a write is synced to the disk. A deferred one is atomic all the same (the old file
+    /// or the new one, whole) but is synced by Sync, the next write or closing the store: for
+    /// values written again when a crash loses them, such as the defaults of a first start.
+    enum class Durability { Now, Deferred };
 
     enum class Status {
         Ready,      // read, or no file yet
@@ -73,13 +80,17 @@ public:
     void DeleteAll();
 
     /// Holds writes until the outermost batch ends, so changes that belong together reach the
-    /// file in one write (see SaveBatch).
-    void BeginBatch() { ++batchDepth_; }
+    /// file in one write (see SaveBatch). The write is deferred only when every batch open asked
+    /// for that.
+    void BeginBatch(Durability durability = Durability::Now);
     void EndBatch();
+    /// Syncs what deferred writes and new folders left unsynced, so every write so far is
+    /// durable; a failure is reported as a failed write is.
+    void Sync();
 
     const std::string& Directory() const { return directory_; }
     const std::string& FilePath() const { return file_; }
-    std::string PreviousPath() const { return file_ + PreviousSuffix; }
+    const std::string& PreviousPath() const { return previous_; }
     std::size_t Size() const { return values_.size(); }
     /// Every key and its value, in key order (a journal records them).
     const std::map<std::string, Value>& Values() const { return values_; }
@@ -99,7 +110,10 @@ private:
         auto it = values_.find(key);
         // The file already holds it (unless the last write failed and must be made good).
         if (it != values_.end() && !failing_ && Same(it->second, Value(value))) return;
-        values_[key] = value;
+        if (it != values_.end())
+            it->second = value;
+        else
+            Insert(key, value);
         Write();
     }
     template <class T>
@@ -120,16 +134,34 @@ private:
     void PruneUnreadableCopies();
     void CannotRead(const std::string& problem);
     void Write();
+    bool SyncFile(std::string& error);
+    bool SyncFolders(std::string& error);
+    /// A new key, in a spare node when there is one.
+    void Insert(const std::string& key, const Value& value);
+
+    // Writes happen during play (a won level): the text is written into kept room, and keys
+    // first set then take map nodes made ahead (deleted keys give theirs back).
+    static constexpr std::size_t kTextRoom = 16384;
+    static constexpr std::size_t kSpareNodes = 4;
+    static constexpr std::size_t kKeyRoom = 64;
 
     std::string directory_;
     std::string file_;
+    std::string previous_;
+    std::string text_;
     std::map<std::string, Value> values_;
+    std::vector<std::map<std::string, Value>::node_type> spareNodes_;
     mutable std::set<std::string> reportedKeys_;
     Status status_ = Status::Ready;
     std::string problem_;
     int lockFd_ = -1;
     int batchDepth_ = 0;
+    bool deferBatch_ = false;
     bool dirty_ = false;
+    /// The file's contents and its name in the folder wait for a sync (a deferred write).
+    bool fileUnsynced_ = false;
+    /// Folders whose entry for a folder made on opening waits for a sync.
+    std::vector<std::string> unsyncedFolders_;
     bool failing_ = false;
     bool writeFailed_ = false;
     bool refusalReported_ = false;

@@ -62,6 +62,9 @@ TweenCore::TweenCore() {
     active_.reserve(kChunkSize);
     free_.reserve(kChunkSize);
     spareItems_.reserve(64);
+    for (std::size_t i = 0; i < kSpareSequences; ++i) spareItems_.emplace_back().reserve(kSequenceRoom);
+    sparePaths_.reserve(2 * kSparePaths);
+    for (std::size_t i = 0; i < kSparePaths; ++i) sparePaths_.emplace_back().reserve(kPathRoom);
 }
 
 TweenCore::~TweenCore() = default;
@@ -153,7 +156,7 @@ glm::vec4 Read(const TweenSlot& s, const TweenExtra& x) {
     case TweenKind::Alpha:
     case TweenKind::Color: return FromColor(AsColor(s)->GetColor());
     case TweenKind::AnchoredPosition: return glm::vec4(AsAnchored(s)->GetAnchoredPosition(), 0.0f, 0.0f);
-    case TweenKind::Custom: return x.access ? x.access->Get() : glm::vec4(0.0f);
+    case TweenKind::Custom: return x.get ? x.get() : glm::vec4(0.0f);
     case TweenKind::Empty:
     case TweenKind::Sequence: break;
     }
@@ -276,7 +279,7 @@ void TweenCore::Apply(TweenSlot& s, std::uint32_t i, float t) {
     case TweenKind::Color: AsColor(s)->SetColor(ToColor(v)); break;
     case TweenKind::AnchoredPosition: AsAnchored(s)->SetAnchoredPosition(glm::vec2(v)); break;
     case TweenKind::Custom:
-        if (const auto& access = Extra(i).access) access->Set(v);
+        if (const auto& set = Extra(i).set) set(v);
         break;
     default: break;
     }
@@ -662,8 +665,10 @@ void TweenCore::Free(std::uint32_t i) {
         for (const auto& item : x.items)
             if (!item.callback) Free(item.index);
     x.onComplete = nullptr;
-    x.access.reset();
+    x.get = nullptr;
+    x.set = nullptr;
     x.path.clear();
+    if (x.path.capacity() > 0 && sparePaths_.size() < sparePaths_.capacity()) sparePaths_.push_back(std::move(x.path));
     x.items.clear();
     if (x.items.capacity() > 0 && spareItems_.size() < spareItems_.capacity())
         spareItems_.push_back(std::move(x.items));
@@ -679,6 +684,16 @@ std::vector<SequenceItem>& TweenCore::ItemsOf(std::uint32_t sequence) {
         spareItems_.pop_back();
     }
     return items;
+}
+
+std::vector<PathPoint>& TweenCore::PathOf(std::uint32_t tween) {
+    std::vector<PathPoint>& path = Extra(tween).path;
+    path.clear();
+    if (path.capacity() == 0 && !sparePaths_.empty()) {
+        path = std::move(sparePaths_.back());
+        sparePaths_.pop_back();
+    }
+    return path;
 }
 
 void TweenCore::Sweep() {
@@ -703,7 +718,8 @@ void TweenCore::Clear() {
     for (std::uint32_t i = 0; i < capacity_; ++i) {
         TweenExtra& x = Extra(i);
         x.onComplete = nullptr;
-        x.access.reset();
+        x.get = nullptr;
+        x.set = nullptr;
         x.path.clear();
         x.items.clear();
         x.lastInsert = 0.0f;

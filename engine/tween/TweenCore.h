@@ -8,6 +8,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include "engine/core/InlineFunction.h"
 #include "engine/tween/Ease.h"
 #include "engine/tween/Tween.h"
 
@@ -37,13 +38,10 @@ enum class TweenKind : std::uint8_t {
     PathLocalPosition,
 };
 
-/// Getter and setter of a free-form tween, values packed in a vec4.
-class TweenAccess {
-public:
-    virtual ~TweenAccess() = default;
-    virtual glm::vec4 Get() const = 0;
-    virtual void Set(const glm::vec4& v) const = 0;
-};
+/// Getter and setter of a free-form tween, values packed in a vec4. Each has room for a
+/// std::function inline, so a custom tween made during play does not touch the heap.
+using TweenGetter = InlineFunction<glm::vec4(), 48>;
+using TweenSetter = InlineFunction<void(const glm::vec4&), 48>;
 
 /// Hot per-frame state of one tween.
 struct TweenSlot {
@@ -101,7 +99,8 @@ struct SequenceItem {
 /// Cold per-tween data, touched on creation, completion and by sequences and paths.
 struct TweenExtra {
     TweenCallback onComplete;
-    std::unique_ptr<TweenAccess> access;
+    TweenGetter get;
+    TweenSetter set;
     std::vector<PathPoint> path;
     std::vector<SequenceItem> items;
     float lastInsert = 0;
@@ -142,6 +141,8 @@ public:
     bool Insert(std::uint32_t sequence, float at, const Tween& child);
     bool InsertCallback(std::uint32_t sequence, float at, TweenCallback callback);
     bool AppendInterval(std::uint32_t sequence, float seconds);
+    /// The tween's path, emptied, given a freed path's buffer when it has none yet.
+    std::vector<PathPoint>& PathOf(std::uint32_t tween);
     float SequenceEnd(std::uint32_t sequence) const;
     float LastInsert(std::uint32_t sequence) const;
 
@@ -179,6 +180,13 @@ private:
     /// The sequence's item list, given a freed sequence's buffer when it has none yet.
     std::vector<SequenceItem>& ItemsOf(std::uint32_t sequence);
 
+    // Buffers set aside when the core is made, so the first sequences and shakes of a level find
+    // room: a level runs a few dozen sequences of a handful of steps at once, and a few shakes.
+    static constexpr std::size_t kSpareSequences = 32;
+    static constexpr std::size_t kSequenceRoom = 8;
+    static constexpr std::size_t kSparePaths = 8;
+    static constexpr std::size_t kPathRoom = 64;
+
     std::vector<std::unique_ptr<TweenSlot[]>> slotChunks_;
     std::vector<std::unique_ptr<TweenExtra[]>> extraChunks_;
     std::uint32_t capacity_ = 0;
@@ -187,6 +195,7 @@ private:
     // Item buffers of freed sequences, handed to the next sequences built: a slot that never
     // held a sequence has none, and UI sequences come and go all through play.
     std::vector<std::vector<SequenceItem>> spareItems_;
+    std::vector<std::vector<PathPoint>> sparePaths_;
     long long updatedFrame_ = -1; // engine frame of the last Update
     std::uint32_t deadCount_ = 0;
     int iterating_ = 0;          // inside Update or a pass over a target's tweens

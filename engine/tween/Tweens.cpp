@@ -46,10 +46,12 @@ Tween OnTransform(Transform& t, TweenKind kind, const glm::vec4& end, float dura
     return Make(kind, &t, &t.Object(), end, duration, axis);
 }
 
-Tween MakePath(TweenKind kind, Transform& t, std::vector<detail::PathPoint> path, float duration, bool snapping) {
+// A path tween on `t`; `fill` writes its points into the tween's own buffer.
+template <class Fill>
+Tween MakePath(TweenKind kind, Transform& t, float duration, bool snapping, Fill&& fill) {
     Tween h = OnTransform(t, kind, glm::vec4(0.0f), duration);
     if (TweenCore* core = detail::CurrentCore(); core && core->Find(h)) {
-        core->Extra(h.Index()).path = std::move(path);
+        fill(core->PathOf(h.Index()));
         core->Slot(h.Index()).snapping = snapping;
     }
     return h;
@@ -59,47 +61,46 @@ int StepCount(int vibrato, float duration) {
     return std::max(2, static_cast<int>(static_cast<float>(vibrato) * duration));
 }
 
-// Later swings take longer, as a released spring settles.
-std::vector<float> GrowingTimes(int n) {
-    std::vector<float> ends(static_cast<std::size_t>(n));
-    const float sum = static_cast<float>(n) * static_cast<float>(n + 1) * 0.5f;
-    float acc = 0.0f;
-    for (int i = 0; i < n; ++i) {
-        acc += static_cast<float>(i + 1);
-        ends[static_cast<std::size_t>(i)] = acc / sum;
+// The end times of `n` steps: later swings take longer, as a released spring settles (with
+// `growing`), or all alike.
+class StepTimes {
+public:
+    StepTimes(int n, bool growing)
+        : n_(n), growing_(growing), sum_(static_cast<float>(n) * static_cast<float>(n + 1) * 0.5f) {}
+    // Called for i = 0, 1, ... n - 1 in turn.
+    float Next(int i) {
+        if (i == n_ - 1) return 1.0f;
+        if (!growing_) return static_cast<float>(i + 1) / static_cast<float>(n_);
+        acc_ += static_cast<float>(i + 1);
+        return acc_ / sum_;
     }
-    ends.back() = 1.0f;
-    return ends;
-}
 
-std::vector<float> EvenTimes(int n) {
-    std::vector<float> ends(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) ends[static_cast<std::size_t>(i)] = static_cast<float>(i + 1) / static_cast<float>(n);
-    ends.back() = 1.0f;
-    return ends;
-}
+private:
+    int n_;
+    bool growing_;
+    float sum_;
+    float acc_ = 0.0f;
+};
 
-std::vector<detail::PathPoint> PunchPath(const glm::vec3& punch, float duration, int vibrato, float elasticity) {
+void PunchPath(std::vector<detail::PathPoint>& path, const glm::vec3& punch, float duration, int vibrato,
+               float elasticity) {
     elasticity = std::clamp(elasticity, 0.0f, 1.0f);
     const int n = StepCount(vibrato, duration);
-    const std::vector<float> ends = GrowingTimes(n);
-    std::vector<detail::PathPoint> path(static_cast<std::size_t>(n));
+    StepTimes times(n, true);
     for (int i = 0; i < n; ++i) {
         glm::vec3 offset(0.0f);
         if (i < n - 1) {
             const float decay = 1.0f - static_cast<float>(i) / static_cast<float>(n);
             offset = (i % 2 == 1) ? -punch * (elasticity * decay) : punch * decay;
         }
-        path[static_cast<std::size_t>(i)] = {offset, ends[static_cast<std::size_t>(i)]};
+        path.push_back({offset, times.Next(i)});
     }
-    return path;
 }
 
-std::vector<detail::PathPoint> ShakePath(float duration, const glm::vec3& strength, int vibrato, float randomness,
-                                         bool fadeOut) {
+void ShakePath(std::vector<detail::PathPoint>& path, float duration, const glm::vec3& strength, int vibrato,
+               float randomness, bool fadeOut) {
     const int n = StepCount(vibrato, duration);
-    const std::vector<float> ends = fadeOut ? GrowingTimes(n) : EvenTimes(n);
-    std::vector<detail::PathPoint> path(static_cast<std::size_t>(n));
+    StepTimes times(n, fadeOut);
     float angle = Random::Range(0.0f, 360.0f);
     for (int i = 0; i < n; ++i) {
         glm::vec3 offset(0.0f);
@@ -113,9 +114,8 @@ std::vector<detail::PathPoint> ShakePath(float duration, const glm::vec3& streng
             const float fade = fadeOut ? 1.0f - static_cast<float>(i) / static_cast<float>(n) : 1.0f;
             offset = dir * strength * fade;
         }
-        path[static_cast<std::size_t>(i)] = {offset, ends[static_cast<std::size_t>(i)]};
+        path.push_back({offset, times.Next(i)});
     }
-    return path;
 }
 
 template <class T>
@@ -157,18 +157,6 @@ Color UnpackValue(const glm::vec4& v) {
 }
 
 template <class T>
-class TypedAccess final : public detail::TweenAccess {
-public:
-    TypedAccess(std::function<T()> get, std::function<void(T)> set) : get_(std::move(get)), set_(std::move(set)) {}
-    glm::vec4 Get() const override { return PackValue<T>(get_()); }
-    void Set(const glm::vec4& v) const override { set_(UnpackValue<T>(v)); }
-
-private:
-    std::function<T()> get_;
-    std::function<void(T)> set_;
-};
-
-template <class T>
 Tween MakeCustom(const Object* owner, std::function<T()> getter, std::function<void(T)> setter, const T& to,
                  float duration) {
     if (!getter || !setter) {
@@ -176,8 +164,11 @@ Tween MakeCustom(const Object* owner, std::function<T()> getter, std::function<v
         return {};
     }
     Tween h = Make(TweenKind::Custom, nullptr, owner, PackValue<T>(to), duration);
-    if (TweenCore* core = detail::CurrentCore(); core && core->Find(h))
-        core->Extra(h.Index()).access = std::make_unique<TypedAccess<T>>(std::move(getter), std::move(setter));
+    if (TweenCore* core = detail::CurrentCore(); core && core->Find(h)) {
+        auto& x = core->Extra(h.Index());
+        x.get = [get = std::move(getter)] { return PackValue<T>(get()); };
+        x.set = [put = std::move(setter)](const glm::vec4& v) { put(UnpackValue<T>(v)); };
+    }
     return h;
 }
 } // namespace
@@ -229,19 +220,20 @@ Tween Tweens::LocalMoveZ(Transform& t, float to, float duration) {
 }
 
 Tween Tweens::PunchScale(Transform& t, const glm::vec3& punch, float duration, int vibrato, float elasticity) {
-    return MakePath(TweenKind::PathLocalScale, t, PunchPath(punch, duration, vibrato, elasticity), duration, false);
+    return MakePath(TweenKind::PathLocalScale, t, duration, false,
+                    [&](auto& path) { PunchPath(path, punch, duration, vibrato, elasticity); });
 }
 
 Tween Tweens::PunchPosition(Transform& t, const glm::vec3& punch, float duration, int vibrato, float elasticity,
                             bool snapping) {
-    return MakePath(TweenKind::PathLocalPosition, t, PunchPath(punch, duration, vibrato, elasticity), duration,
-                    snapping);
+    return MakePath(TweenKind::PathLocalPosition, t, duration, snapping,
+                    [&](auto& path) { PunchPath(path, punch, duration, vibrato, elasticity); });
 }
 
 Tween Tweens::ShakePosition(Transform& t, float duration, const glm::vec3& strength, int vibrato, float randomness,
                             bool snapping, bool fadeOut) {
-    return MakePath(TweenKind::PathLocalPosition, t, ShakePath(duration, strength, vibrato, randomness, fadeOut),
-                    duration, snapping);
+    return MakePath(TweenKind::PathLocalPosition, t, duration, snapping,
+                    [&](auto& path) { ShakePath(path, duration, strength, vibrato, randomness, fadeOut); });
 }
 
 Tween Tweens::ShakePosition(Transform& t, float duration, float strength, int vibrato, float randomness, bool snapping,

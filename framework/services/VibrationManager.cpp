@@ -14,6 +14,14 @@ using SaveSystem::SaveManager;
 void VibrationManager::Initialize() {
     engine::Statics::Register(&VibrationManager::Reset);
     canVibrate = SaveManager::Load<bool>(Core::CorvelSaveKeys::IsVibrationOn, true);
+    // The device and the room for vibrations are made now, not at the first pulse of a level.
+    engine::Haptics::Device();
+    keysToRemove.reserve(kRoom);
+    spareNodes.reserve(kRoom);
+    for (int i = 0; spareNodes.size() < kRoom; ++i) {
+        continuousVibrations.emplace(-1 - i, ContinuousVibration(HapticType::Selection, 0));
+        spareNodes.push_back(continuousVibrations.extract(-1 - i));
+    }
     behaviour = Core::CorvelCore::InitializeManagerBehaviour<VibrationManagerBehaviour>();
     behaviour->StartLoop(&VibrationManager::CheckContinuousVibrations,
                          static_cast<float>(ContinuousVibrationsCheckRate) / 1000.0f);
@@ -23,6 +31,7 @@ void VibrationManager::Reset() {
     canVibrate = true;
     continuousVibrations.clear();
     keysToRemove.clear();
+    spareNodes.clear();
     OnVibrationStateChange.Clear();
     behaviour = nullptr;
 }
@@ -41,10 +50,17 @@ void VibrationManager::Vibrate(HapticType hapticType) {
 void VibrationManager::VibrateContinuous(HapticType hapticType, int rateInMilliseconds) {
     engine::Statics::Register(&VibrationManager::Reset);
     auto it = continuousVibrations.find(rateInMilliseconds);
-    if (it == continuousVibrations.end())
-        continuousVibrations.emplace(rateInMilliseconds, ContinuousVibration(hapticType, rateInMilliseconds));
-    else
+    if (it != continuousVibrations.end()) {
         it->second.ResetLifeTime();
+    } else if (!spareNodes.empty()) {
+        Vibrations::node_type node = std::move(spareNodes.back());
+        spareNodes.pop_back();
+        node.key() = rateInMilliseconds;
+        node.mapped() = ContinuousVibration(hapticType, rateInMilliseconds);
+        continuousVibrations.insert(std::move(node));
+    } else {
+        continuousVibrations.emplace(rateInMilliseconds, ContinuousVibration(hapticType, rateInMilliseconds));
+    }
 }
 
 void VibrationManager::AndroidManifestTrigger() { engine::Haptics::Device().Vibrate(); }
@@ -53,10 +69,13 @@ void VibrationManager::CheckContinuousVibrations() {
     if (canVibrate) {
         for (auto& [rate, vibration] : continuousVibrations) {
             vibration.Tick(ContinuousVibrationsCheckRate);
-            if (vibration.IsDead()) keysToRemove.insert(rate);
+            if (vibration.IsDead()) keysToRemove.push_back(rate);
         }
     }
-    for (int rate : keysToRemove) continuousVibrations.erase(rate);
+    for (int rate : keysToRemove) {
+        Vibrations::node_type node = continuousVibrations.extract(rate);
+        if (node && spareNodes.size() < kRoom) spareNodes.push_back(std::move(node));
+    }
     keysToRemove.clear();
 }
 

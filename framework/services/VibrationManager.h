@@ -1,6 +1,6 @@
 #pragma once
 #include <map>
-#include <set>
+#include <vector>
 
 #include "engine/core/Event.h"
 #include "framework/core/InvokeOnAppLaunch.h"
@@ -46,8 +46,13 @@ private:
     static void CheckContinuousVibrations();
 
     static inline bool canVibrate = true;
-    static inline std::map<int, ContinuousVibration> continuousVibrations;
-    static inline std::set<int> keysToRemove;
+    using Vibrations = std::map<int, ContinuousVibration>;
+    // Room for this many continuous vibrations at once without touching the heap: the map's
+    // nodes of ended ones are kept for the next, and a few are made when the service starts.
+    static constexpr std::size_t kRoom = 8;
+    static inline Vibrations continuousVibrations;
+    static inline std::vector<int> keysToRemove;
+    static inline std::vector<Vibrations::node_type> spareNodes;
     static inline VibrationManagerBehaviour* behaviour = nullptr;
 };
 

@@ -1,6 +1,7 @@
 #include "game/crowds/Crowd.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/anim/ParticleEffect.h"
@@ -48,8 +49,8 @@ void Crowd::OnCreated() {
     if (const engine::Template* fx = Settings().unitDeathFx) {
         engine::SceneObject* instance = preparedDeathFx.Take(fx);
         if (instance) {
-            for (auto* effect : instance->GetComponentsInChildren<engine::ParticleEffect>(true))
-                effect->SetStartColor(colorSettings->color);
+            instance->ForEachComponentInChildren<engine::ParticleEffect>(
+                [&](engine::ParticleEffect* effect) { effect->SetStartColor(colorSettings->color); }, true);
             unitDeathFx = instance->GetComponent<engine::ParticleEffect>();
         }
     }
@@ -118,9 +119,24 @@ void Crowd::OnFrame() {
     RefreshTargets(Settings());
     const float dt = engine::Time::DeltaTime();
     glm::vec3 sum(0.0f);
-    pointIndexByUnit.ForEach(
-        [&](const UnitMap::Entry& e) { sum += e.unit->Move(targets[static_cast<std::size_t>(e.index)], dt, &turns); });
-    turns.Apply();
+    // Handed over a group at a time, so the units' arithmetic can run several at once.
+    constexpr std::size_t Group = 64;
+    std::array<Unit*, Group> units;
+    std::array<engine::Transform*, Group> transforms;
+    std::array<glm::vec3, Group> goals, next;
+    std::size_t n = 0;
+    const auto move = [&] {
+        Unit::MoveAll({units.data(), n}, {transforms.data(), n}, {goals.data(), n}, dt, {next.data(), n});
+        for (std::size_t i = 0; i < n; ++i) sum += next[i];
+        n = 0;
+    };
+    pointIndexByUnit.ForEach([&](const UnitMap::Entry& e) {
+        units[n] = e.unit;
+        transforms[n] = e.transform;
+        goals[n] = targets[static_cast<std::size_t>(e.index)];
+        if (++n == Group) move();
+    });
+    move();
     crowdCenter = sum / static_cast<float>(pointIndexByUnit.Count());
 }
 

@@ -7,7 +7,6 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/PreparedInstance.h"
-#include "engine/core/TurnBatch.h"
 #include "game/crowds/CrowdBase.h"
 #include "game/crowds/UnitMap.h"
 
@@ -82,7 +81,6 @@ private:
     glm::vec3 crowdCenter{0.0f};
     UnitMap pointIndexByUnit;
     std::vector<Unit*> scratch;
-    engine::TurnBatch turns;
     // Where each point's unit walks, and the noise coordinates and values of its sway, one entry
     // per point. The sway depends on the world position alone, so targets made from the same
     // placement, points and settings (a standing crowd) hold without sampling the noise again.

@@ -14,8 +14,11 @@ namespace Kestrun::Scripts::Systems::Crowds {
 class CrowdBase : public engine::Component {
 public:
     CrowdBase() {
+        // Its displays come and go with the tile during play (and some leave while it is raised).
+        OnUnitCountChange.Reserve(kCountHandlers);
         OnUnitCountChange.Add([](int, int) {});
     }
+    static constexpr std::size_t kCountHandlers = 8;
 
     /// Raised with (count after the change, signed change).
     engine::Event<int, int> OnUnitCountChange;

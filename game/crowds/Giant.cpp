@@ -17,8 +17,8 @@ const int Giant::Hit = engine::Animator::StringToHash("Hit");
 
 void Giant::OnCreated() {
     if (unitDeathFx)
-        for (auto* effect : unitDeathFx->Owner().GetComponentsInChildren<engine::ParticleEffect>(true))
-            effect->SetStartColor(colorSettings->color);
+        unitDeathFx->Owner().ForEachComponentInChildren<engine::ParticleEffect>(
+            [&](engine::ParticleEffect* effect) { effect->SetStartColor(colorSettings->color); }, true);
 }
 
 glm::vec3 Giant::CrowdCenter() const { return GetTransform().Position(); }

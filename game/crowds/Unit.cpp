@@ -1,14 +1,18 @@
 #include "game/crowds/Unit.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <optional>
 
 #include <glm/geometric.hpp>
 
 #include "engine/anim/Animator.h"
+#include "engine/core/Float4.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
-#include "engine/core/TurnBatch.h"
+#include "engine/core/Transform.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/crowds/CrowdSettings.h"
 
@@ -21,6 +25,7 @@ const int Unit::IsDancing = engine::Animator::StringToHash("Is Dancing");
 const int Unit::RandomID = engine::Animator::StringToHash("Random ID");
 
 void Unit::Initialize(engine::Material* material, const CrowdSettings* crowdSettings) {
+    still = false;
     settings = crowdSettings;
     if (unitRenderer) unitRenderer->material = material;
     if (unitAnimator) unitAnimator->SetFloat(Offset, engine::Random::Range(0.0f, 1.0f));
@@ -28,33 +33,197 @@ void Unit::Initialize(engine::Material* material, const CrowdSettings* crowdSett
 
 void Unit::Move(const glm::vec3& target) { Move(target, engine::Time::DeltaTime()); }
 
-glm::vec3 Unit::Move(const glm::vec3& target, float dt, engine::TurnBatch* turns) {
-    const float speed = settings ? settings->speed : 1.0f;
-    const float turnSpeed = settings ? settings->turnSpeed : 1.0f;
-    engine::Transform& t = GetTransform();
-    const glm::vec3 current = t.Position();
-    const glm::vec3 toTarget = target - current;
-    const glm::vec3 next = current + toTarget * std::clamp(speed * dt, 0.0f, 1.0f);
-    velocity = next - current;
-    const float moved = glm::dot(velocity, velocity);
-    const float len = moved > 0.01f ? glm::length(toTarget) : 0.0f;
-    t.SetPosition(next);
-    if (len > 0) {
-        // Above a tenth of a unit this frame the unit turns toward where it is heading: its
-        // forward moves the fraction k of the way to the unit direction toward the target. Scaled
-        // by the distance, which leaves the direction as it is, that needs no division.
-        const float k = std::clamp(turnSpeed * dt, 0.0f, 1.0f);
-        const glm::vec3 forward = t.Forward() * ((1.0f - k) * len) + toTarget * k;
-        if (turns)
-            turns->Add(t, forward);
-        else
-            t.SetForward(forward);
-    }
-    AnimateMovement(std::sqrt(moved) / (animationMaxSpeed * (isAttackMode ? 0.1f : 1.0f)));
+glm::vec3 Unit::Move(const glm::vec3& target, float dt) {
+    Unit* const self = this;
+    glm::vec3 next;
+    engine::Transform* const transform = &GetTransform();
+    MoveAll({&self, 1}, {&transform, 1}, {&target, 1}, dt, {&next, 1});
     return next;
 }
 
+namespace {
+
+/// A group of units' frame laid out value by value, so their arithmetic runs four at a time:
+/// first what each unit brings (where it stands, its heading, its rates), then what its
+/// frame works out.
+struct Walk {
+    static constexpr std::size_t Size = 64;
+    float cx[Size], cy[Size], cz[Size];
+    float tx[Size], ty[Size], tz[Size];
+    float qw[Size], qx[Size], qy[Size], qz[Size];
+    // The fractions of the way closed and turned this frame, and the displacement that plays
+    // the animation at speed 1.
+    float step[Size], turn[Size], gait[Size];
+    float nx[Size], ny[Size], nz[Size];
+    // How far the unit turns (0 for not at all), the direction it turns to and, for a direction
+    // in the ground plane, its rotation (w, 0, y, 0).
+    float len[Size], dx[Size], dy[Size], dz[Size], rw[Size], ry[Size];
+    float speed[Size];
+};
+
+bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool SameBits(const glm::vec3& a, const glm::vec3& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+template <class T>
+T Load(const float* p) {
+    if constexpr (sizeof(T) == sizeof(float))
+        return *p;
+    else
+        return engine::LoadFloat4(p);
+}
+
+template <class T>
+void Store(float* p, T v) {
+    if constexpr (sizeof(T) == sizeof(float))
+        *p = v;
+    else
+        engine::StoreFloat4(p, v);
+}
+
+// One unit's frame (T = float) or four units' (T = Float4), by the same operations: the unit
+// closes the fraction `step` of its way; above a tenth of a unit this frame it turns toward
+// where it is heading, its forward moving the fraction `turn` of the way to the unit direction
+// toward the target (scaled by the distance, which leaves the direction as it is and needs no
+// division).
+template <class T>
+void Walk1(Walk& w, std::size_t i) {
+    using engine::Sqrt;
+    const T cx = Load<T>(w.cx + i), cy = Load<T>(w.cy + i), cz = Load<T>(w.cz + i);
+    const T ax = Load<T>(w.tx + i) - cx, ay = Load<T>(w.ty + i) - cy, az = Load<T>(w.tz + i) - cz;
+    const T step = Load<T>(w.step + i);
+    const T nx = cx + ax * step, ny = cy + ay * step, nz = cz + az * step;
+    const T vx = nx - cx, vy = ny - cy, vz = nz - cz;
+    const T moved = vx * vx + vy * vy + vz * vz;
+    const T len = moved > 0.01f ? Sqrt(ax * ax + ay * ay + az * az) : engine::Splat<T>(0.0f);
+    Store(w.nx + i, nx);
+    Store(w.ny + i, ny);
+    Store(w.nz + i, nz);
+    Store(w.len + i, len);
+    Store(w.speed + i, Sqrt(moved) / Load<T>(w.gait + i));
+    if (!engine::Any(len > 0.0f)) return;
+    const T k = Load<T>(w.turn + i);
+    const T qw = Load<T>(w.qw + i), qx = Load<T>(w.qx + i), qy = Load<T>(w.qy + i), qz = Load<T>(w.qz + i);
+    const T keep = (1.0f - k) * len;
+    // The current forward (the rotation applied to +Z) scaled by `keep`, plus the way times k.
+    const T dx = 2.0f * (qx * qz + qw * qy) * keep + ax * k;
+    const T dy = 2.0f * (qy * qz - qw * qx) * keep + ay * k;
+    const T dz = (1.0f - 2.0f * (qx * qx + qy * qy)) * keep + az * k;
+    T rw, ry;
+    engine::detail::GroundTurn(dx, dz, rw, ry);
+    Store(w.dx + i, dx);
+    Store(w.dy + i, dy);
+    Store(w.dz + i, dz);
+    Store(w.rw + i, rw);
+    Store(w.ry + i, ry);
+}
+
+} // namespace
+
+void Unit::Prefetch(std::span<Unit* const> units, std::span<engine::Transform* const> transforms, std::size_t j,
+                    std::size_t count) {
+    // A large crowd's units do not stay in cache from one frame to the next: each unit, its
+    // placement and its animator is asked for some units ahead of its use, the animator's
+    // parameters once the animator has arrived.
+    constexpr std::size_t Ahead = 16;
+    if (j + 2 * Ahead < count) {
+        const Unit* far = units[j + 2 * Ahead];
+        __builtin_prefetch(&far->settings);
+        __builtin_prefetch(&far->unitAnimator);
+        const engine::Transform* t = transforms[j + 2 * Ahead];
+        __builtin_prefetch(t);
+        __builtin_prefetch(reinterpret_cast<const char*>(t) + 48);
+    }
+    if (j + Ahead < count)
+        if (const engine::Animator* a = units[j + Ahead]->unitAnimator) __builtin_prefetch(a);
+    if (const engine::Animator* a = units[j]->unitAnimator) __builtin_prefetch(a->Parameters().data());
+}
+
+void Unit::MoveAll(std::span<Unit* const> units, std::span<engine::Transform* const> transforms,
+                   std::span<const glm::vec3> targets, float dt, std::span<glm::vec3> next) {
+    // Units are independent of each other (none is placed under another), so each group is read
+    // whole, worked out, then written back.
+    Walk w;
+    std::array<Unit*, Walk::Size> walkers;
+    std::array<engine::Transform*, Walk::Size> placements;
+    std::array<std::size_t, Walk::Size> order;
+    const std::size_t count = std::min({units.size(), transforms.size(), targets.size(), next.size()});
+    // The fractions of the way closed and turned this frame, worked out once for the settings
+    // the units share.
+    struct Rates {
+        const CrowdSettings* settings;
+        float step, turn;
+        Rates(const CrowdSettings* s, float dt)
+            : settings(s), step(std::clamp((s ? s->speed : 1.0f) * dt, 0.0f, 1.0f)),
+              turn(std::clamp((s ? s->turnSpeed : 1.0f) * dt, 0.0f, 1.0f)) {}
+    };
+    std::optional<Rates> rates;
+    for (std::size_t base = 0; base < count; base += Walk::Size) {
+        const std::size_t end = std::min(count, base + Walk::Size);
+        std::size_t n = 0;
+        for (std::size_t j = base; j < end; ++j) {
+            Prefetch(units, transforms, j, count);
+            Unit& u = *units[j];
+            engine::Transform& t = *transforms[j];
+            const glm::vec3& target = targets[j];
+            if (!rates || u.settings != rates->settings) rates = Rates{u.settings, dt};
+            const float step = rates->step;
+            const float gait = u.animationMaxSpeed * (u.isAttackMode ? 0.1f : 1.0f);
+            const glm::vec3 c = t.Position();
+            if (u.still && SameBits(c, u.stillAt) && SameBits(target, u.stillTarget) && SameBits(step, u.stillStep) &&
+                SameBits(gait, u.stillGait) && t.PlacedAsLocal() && SameBits(t.LocalPosition(), c)) {
+                next[j] = c;
+                continue;
+            }
+            const glm::quat q = t.Rotation();
+            w.cx[n] = c.x;
+            w.cy[n] = c.y;
+            w.cz[n] = c.z;
+            w.tx[n] = target.x;
+            w.ty[n] = target.y;
+            w.tz[n] = target.z;
+            w.qw[n] = q.w;
+            w.qx[n] = q.x;
+            w.qy[n] = q.y;
+            w.qz[n] = q.z;
+            w.step[n] = step;
+            w.turn[n] = rates->turn;
+            w.gait[n] = gait;
+            walkers[n] = &u;
+            placements[n] = &t;
+            order[n] = j;
+            ++n;
+        }
+        std::size_t i = 0;
+        for (; i + 4 <= n; i += 4) Walk1<engine::Float4>(w, i);
+        for (; i < n; ++i) Walk1<float>(w, i);
+        for (i = 0; i < n; ++i) {
+            Unit& u = *walkers[i];
+            engine::Transform& t = *placements[i];
+            const glm::vec3 c(w.cx[i], w.cy[i], w.cz[i]);
+            const glm::vec3 p(w.nx[i], w.ny[i], w.nz[i]);
+            if (!(w.len[i] > 0))
+                t.SetPosition(p);
+            else if (w.dy[i] == 0.0f)
+                t.SetPositionAndRotation(p, glm::quat(w.rw[i], 0.0f, w.ry[i], 0.0f));
+            else
+                t.SetPositionAndRotation(p, engine::LookRotation({w.dx[i], w.dy[i], w.dz[i]}));
+            u.velocity = p - c;
+            u.AnimateMovement(w.speed[i]);
+            // Standing exactly still: the same inputs next frame would give the same again.
+            u.still = SameBits(p, c);
+            if (u.still) {
+                u.stillAt = p;
+                u.stillTarget = glm::vec3(w.tx[i], w.ty[i], w.tz[i]);
+                u.stillStep = w.step[i];
+                u.stillGait = w.gait[i];
+            }
+            next[order[i]] = p;
+        }
+    }
+}
+
 void Unit::AnimateMovement(float speed) {
+    still = false;
     if (unitAnimator) unitAnimator->SetFloat(Speed, speed);
 }
 

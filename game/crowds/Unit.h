@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <span>
 
 #include <glm/vec3.hpp>
 
@@ -8,9 +9,9 @@
 
 namespace engine {
 class Animator;
-class TurnBatch;
 class Material;
 class MeshRenderer;
+class Transform;
 } // namespace engine
 
 namespace Kestrun::Scripts::Systems::Crowds {
@@ -19,6 +20,18 @@ class CrowdSettings;
 
 /// One little character of a crowd; pooled, placed by its crowd every frame.
 class Unit : public engine::Component, public Corvel::Scripts::Systems::PoolingSystem::IPoolable {
+    // What a crowd's frame reads of a unit that stands still comes first, next to the public
+    // animationMaxSpeed, so it shares the object's first cache lines.
+    const CrowdSettings* settings = nullptr;
+    // Set when the last move left the unit exactly where it stood, with what that move was
+    // given: a move from there with the same inputs changes nothing and is skipped.
+    bool still = false;
+    bool isAttackMode = false;
+    float stillStep = 0.0f;
+    float stillGait = 0.0f;
+    glm::vec3 stillAt{0.0f};
+    glm::vec3 stillTarget{0.0f};
+
 public:
     static const int Speed;
     static const int Offset;
@@ -26,18 +39,23 @@ public:
     static const int IsDancing;
     static const int RandomID;
 
-    engine::MeshRenderer* unitRenderer = nullptr;
-    engine::Animator* unitAnimator = nullptr;
     /// The per-frame displacement that maps to animation speed 1.
     float animationMaxSpeed = 1;
+    engine::MeshRenderer* unitRenderer = nullptr;
+    engine::Animator* unitAnimator = nullptr;
 
     void Initialize(engine::Material* material, const CrowdSettings* settings);
     /// One frame of movement toward a world point.
     void Move(const glm::vec3& target);
-    /// One frame of `deltaTime` seconds toward a world point; returns the unit's new world
-    /// position (a crowd moving all its units reads the frame time once and sums the positions).
-    /// With `turns`, the unit's turn is left there to be applied together with its crowd's.
-    glm::vec3 Move(const glm::vec3& target, float deltaTime, engine::TurnBatch* turns = nullptr);
+    /// One frame of `deltaTime` seconds toward a world point; returns the unit's new world position.
+    glm::vec3 Move(const glm::vec3& target, float deltaTime);
+    /// One frame of `deltaTime` seconds for each of `units` toward its target, exactly as Move
+    /// each would do; `next` receives their new world positions. A crowd moves all its units
+    /// this way: their arithmetic is done several at a time. `transforms` are the units' own
+    /// (kept by the caller, so reaching them does not go through each unit).
+    static void MoveAll(std::span<Unit* const> units, std::span<engine::Transform* const> transforms,
+                        std::span<const glm::vec3> targets, float deltaTime, std::span<glm::vec3> next);
+    /// Sets the animator's "Speed" (the unit's alone to write).
     void AnimateMovement(float speed);
     void ToggleFightAnimation(bool value);
     void ToggleDance(bool value);
@@ -49,12 +67,14 @@ public:
     void SetOriginalTemplate(const engine::Template* original) override { originalTemplate = original; }
 
 private:
+    /// Asks for what moving units[j] and the units after it will read.
+    static void Prefetch(std::span<Unit* const> units, std::span<engine::Transform* const> transforms, std::size_t j,
+                         std::size_t count);
+
     friend class UnitMap;
     const void* mapOwner_ = nullptr;
     std::size_t mapSlot_ = 0;
-    bool isAttackMode = false;
     glm::vec3 velocity{0.0f};
-    const CrowdSettings* settings = nullptr;
     const engine::Template* originalTemplate = nullptr;
 };
 

@@ -16,7 +16,7 @@ int& UnitMap::operator[](Unit* unit) {
         slot = entries_.size();
         entries_.push_back({});
     }
-    entries_[slot] = {unit, 0};
+    entries_[slot] = {unit, &unit->GetTransform(), 0};
     unit->mapOwner_ = this;
     unit->mapSlot_ = slot;
     ++count_;

@@ -2,6 +2,10 @@
 #include <cstddef>
 #include <vector>
 
+namespace engine {
+class Transform;
+}
+
 namespace Kestrun::Scripts::Systems::Crowds {
 
 class Unit;
@@ -13,6 +17,8 @@ class UnitMap {
 public:
     struct Entry {
         Unit* unit = nullptr;
+        /// The unit's own transform, kept so a walk over the units reaches it directly.
+        engine::Transform* transform = nullptr;
         int index = 0;
     };
 

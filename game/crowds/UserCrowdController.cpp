@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/core/RecycledMemory.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/TriggerContact.h"
@@ -32,12 +33,12 @@ void UserCrowdController::OnTriggerEnter(const engine::TriggerContact& contact) 
             if (auto* enemy = holder->GetComponent<Crowd>()) {
                 if (enemy->UnitCount() >= 1) {
                     opponentColliders = other;
-                    SetState(std::make_shared<StateCrowdFight>(*this, Movement(), holder->GetComponent<CrowdMovement>(),
-                                                               crowd, enemy));
+                    SetState(engine::MakeRecycled<StateCrowdFight>(
+                        *this, Movement(), holder->GetComponent<CrowdMovement>(), crowd, enemy));
                 }
             } else if (auto* giant = holder->GetComponent<Giant>()) {
                 opponentColliders = other;
-                SetState(std::make_shared<StateCrowdFightGiant>(*this, Movement(), crowd, giant));
+                SetState(engine::MakeRecycled<StateCrowdFightGiant>(*this, Movement(), crowd, giant));
             }
         }
     }

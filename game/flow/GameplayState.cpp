@@ -1,5 +1,6 @@
 #include "game/flow/GameplayState.h"
 
+#include "engine/core/RecycledMemory.h"
 #include "engine/core/Time.h"
 #include "engine/core/WrappingMath.h"
 #include "engine/tween/Tweens.h"
@@ -75,7 +76,7 @@ void GameplayState::OnStateExit() {
 void GameplayState::HandleUnitCountChange(int current, int) {
     if (current != 0) return;
     gameOverCause = GameOverCause::Lose;
-    Manager()->SetState(std::make_shared<GameOverState>(*Manager(), GameOverCause::Lose, 0));
+    Manager()->SetState(engine::MakeRecycled<GameOverState>(*Manager(), GameOverCause::Lose, 0));
 }
 
 void GameplayState::HandleFinish() {
@@ -96,7 +97,7 @@ void GameplayState::HandleFinish() {
         Crowds::UserCrowdController* c = controllerRef.Get();
         const int units = c && c->GetCrowd() ? c->GetCrowd()->UnitCount() : 0;
         handingOver = true;
-        m->SetState(std::make_shared<GameOverState>(*m, gameOverCause, units));
+        m->SetState(engine::MakeRecycled<GameOverState>(*m, gameOverCause, units));
     });
 }
 

@@ -6,6 +6,8 @@
 namespace Kestrun::Scripts::UI::Elements {
 
 Button::Button() {
+    // The game's flow attaches its actions when a screen comes up, in a frame of play.
+    OnClicked.Reserve(kClickHandlers);
     OnClicked.Add([] {});
 }
 

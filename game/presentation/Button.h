@@ -17,6 +17,8 @@ public:
     static constexpr float AnimationDuration = 0.3f;
     /// Overshoot of the OutBack ease of both scale tweens.
     static constexpr float Overshoot = 3.0f;
+    /// Handlers OnClicked has room for without allocating.
+    static constexpr std::size_t kClickHandlers = 4;
 
     Button();
 

@@ -14,6 +14,7 @@ namespace {
 using ProgramTest = testsupport::EngineFixture;
 
 TEST_F(ProgramTest, AFrameInWhichNothingHappensAllocatesNothing) {
+    if (!testsupport::AllocationCounter::Available()) GTEST_SKIP() << testsupport::AllocationCounter::UnavailableReason;
     EnterGame();
     ASSERT_EQ(engine::SceneManager::Active()->Name(), Kestrun::Content::Program::GameScene);
     // A service waiting for a message is idle too: its routine steps every frame.

@@ -97,3 +97,35 @@ TEST_F(ParticleEffects, StartColourAndClearReachTheWholeTree) {
 }
 
 } // namespace
+
+#include "support/AllocationCounter.h"
+
+namespace {
+// Bursts are played at every unit's death during play: they fill the room set aside with the
+// definition and, once it is full, emit only what fits instead of growing it.
+TEST_F(ParticleEffects, BurstsFillTheirRoomAndNeverGrowIt) {
+    ParticleEffect* fx = Effect("Death Fx");
+    ParticleEffect::Definition d = fx->GetDefinition();
+    d.maxParticles = 30; // two and a half bursts of 12
+    fx->SetDefinition(d);
+    std::size_t allocations = 0;
+    {
+        testsupport::AllocationCounter counter;
+        for (int i = 0; i < 4; ++i) fx->Play();
+        allocations = counter.Count();
+    }
+    EXPECT_EQ(fx->Particles().size(), 30u);
+    EXPECT_TRUE(fx->IsPlaying());
+    Frames(31); // all of them die, and the room is there again
+    EXPECT_TRUE(fx->Particles().empty());
+    fx->Play();
+    EXPECT_EQ(fx->Particles().size(), 12u);
+    EXPECT_EQ(allocations, 0u) << "bursts past the room grew it";
+
+    // Without a limit there is room for eight bursts.
+    d.maxParticles = 0;
+    fx->SetDefinition(d);
+    for (int i = 0; i < 10; ++i) fx->Play();
+    EXPECT_EQ(fx->Particles().size(), 12u * 8);
+}
+} // namespace

@@ -122,6 +122,7 @@ namespace {
 // Pooled objects add and drop their handlers all through play: once the list has grown, that
 // must not touch the heap, nor may a member handler (object and member pointer).
 TEST(Event, AddingAndRemovingOutsideARaiseDoesNotAllocateOnceGrown) {
+    if (!testsupport::AllocationCounter::Available()) GTEST_SKIP() << testsupport::AllocationCounter::UnavailableReason;
     std::vector<std::string> log;
     log.reserve(16);
     Listener a{&log, "a"}, b{&log, "b"};
@@ -141,5 +142,69 @@ TEST(Event, AddingAndRemovingOutsideARaiseDoesNotAllocateOnceGrown) {
     EXPECT_EQ(counter.Count(), 0u);
     EXPECT_EQ(log, (std::vector<std::string>{"a0", "b0", "a1", "b1", "a2", "b2"}));
     EXPECT_TRUE(e.Empty());
+}
+} // namespace
+
+namespace {
+// A crowd's count handlers leave while the count is raised (a ring that stops listening when
+// its crowd is gone): with room reserved that must not touch the heap, and the raise in which
+// it happens still sees the list as it began.
+TEST(Event, RemovingDuringARaiseDoesNotAllocateWithRoomReserved) {
+    if (!testsupport::AllocationCounter::Available()) GTEST_SKIP() << testsupport::AllocationCounter::UnavailableReason;
+    std::vector<std::string> log;
+    log.reserve(16);
+    engine::Event<> e;
+    e.Reserve(4);
+    HandlerKey self{};
+    const auto addSelfRemoving = [&] {
+        self = e.Add([&] {
+            log.push_back("leaves");
+            e.Remove(self);
+        });
+    };
+    const HandlerKey stays = e.Add([&] { log.push_back("stays"); });
+    testsupport::AllocationCounter counter;
+    for (int i = 0; i < 3; ++i) {
+        addSelfRemoving();
+        e.Invoke();
+        e.Invoke();
+    }
+    EXPECT_EQ(counter.Count(), 0u);
+    EXPECT_EQ(log, (std::vector<std::string>{"stays", "leaves", "stays", "stays", "leaves", "stays", "stays", "leaves",
+                                             "stays"}));
+    e.Remove(stays);
+    EXPECT_TRUE(e.Empty());
+}
+
+// The list a raise walked is kept for the next change; what it held must not stay alive in it.
+TEST(Event, AHandlerRemovedDuringARaiseIsReleasedWhenTheRaiseEnds) {
+    Event<> e;
+    auto held = std::make_shared<int>(7);
+    std::weak_ptr<int> watch = held;
+    HandlerKey key{};
+    key = e.Add([&e, &key, held] { e.Remove(key); });
+    held.reset();
+    e.Invoke();
+    EXPECT_TRUE(e.Empty());
+    EXPECT_TRUE(watch.expired()) << "the removed handler's captures outlived the raise";
+}
+
+// Nested raises each walk the list as it was when they began, with changes made in between.
+TEST(Event, ANestedRaiseSeesTheChangesMadeBeforeIt) {
+    std::vector<std::string> log;
+    Event<> e;
+    HandlerKey later{};
+    bool nested = false;
+    e.Add([&] {
+        log.push_back("first");
+        if (nested) return;
+        nested = true;
+        e.Remove(later);
+        e.Add([&] { log.push_back("added"); });
+        e.Invoke();
+    });
+    later = e.Add([&] { log.push_back("later"); });
+    e.Invoke();
+    EXPECT_EQ(log, (std::vector<std::string>{"first", "first", "added", "later"}));
 }
 } // namespace

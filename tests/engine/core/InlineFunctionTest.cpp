@@ -14,6 +14,7 @@ using engine::InlineFunction;
 // A tween callback holding four checked references (a fight's crowd, giant and unit, say) is
 // kept without touching the heap, through copies and moves.
 TEST(InlineFunction, FourWeakReferencesFitWithoutAllocating) {
+    if (!testsupport::AllocationCounter::Available()) GTEST_SKIP() << testsupport::AllocationCounter::UnavailableReason;
     auto owner = std::make_shared<int>(5);
     std::array<std::weak_ptr<int>, 4> refs{owner, owner, owner, owner};
     int calls = 0;

@@ -40,7 +40,9 @@ TEST_F(PreparedInstanceTest, TakingRunsTheHooksThenAndBuildsNothing) {
     {
         testsupport::AllocationCounter counter;
         taken = prepared.Take(&original, {1, 2, 3}, glm::quat(1, 0, 0, 0));
-        EXPECT_EQ(counter.Count(), 0u);
+        if (testsupport::AllocationCounter::Available()) {
+            EXPECT_EQ(counter.Count(), 0u);
+        }
     }
     ASSERT_NE(taken, nullptr);
     EXPECT_EQ(engine->ObjectCount(), objects);

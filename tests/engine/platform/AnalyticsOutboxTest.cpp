@@ -5,6 +5,7 @@
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <variant>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -12,6 +13,9 @@
 #include "engine/platform/AppMetricaSdk.h"
 #include "engine/platform/AppsFlyerSdk.h"
 #include "engine/platform/FacebookSdk.h"
+#include <nlohmann/json.hpp>
+
+#include "support/AllocationCounter.h"
 #include "support/EngineOnlyFixture.h"
 #include "support/FaultyFileOps.h"
 
@@ -37,6 +41,56 @@ TEST_F(AnalyticsOutboxFile, StandInsAppendOneJsonObjectALineKeepingParameterOrde
             R"({"sdk":"AppsFlyer","call":"sendEvent","name":"e","values":{"z":"1","a":"True"}})",
             R"({"sdk":"Facebook","call":"LogAppEvent","name":"e","valueToSum":null,"parameters":{"n":3}})",
         }));
+}
+
+// The AppMetrica stand-in writes its lines itself; they must be what the document of the call
+// dumped before, whatever the texts hold (a repeated key keeps its first place, the last value).
+TEST_F(AnalyticsOutboxFile, AppMetricaLinesAreTheDumpOfTheirDocument) {
+    using Json = nlohmann::ordered_json;
+    struct Case {
+        std::string name;
+        engine::AnalyticsParameters parameters;
+    };
+    const std::vector<Case> cases = {
+        {"level_finish",
+         {{"level_number", 12}, {"result", std::string("win")}, {"progress", 100}, {"level_random", false}}},
+        {"", {}},
+        {"quote \" slash \\ nl \n ctl \x01 \x1f", {{"t\tab", std::string("\b\f\r")}, {"ключ", std::string("€🎉")}}},
+        {"repeat", {{"a", 1}, {"b", 2}, {"a", 3}}},
+        {"extremes", {{"min", INT32_MIN}, {"max", INT32_MAX}, {"yes", true}}},
+    };
+    std::vector<std::string> expected;
+    for (const Case& c : cases) {
+        engine::AppMetricaSdk::Instance().ReportEvent(c.name, c.parameters);
+        Json parameters = Json::object();
+        for (const auto& [key, value] : c.parameters)
+            std::visit([&, &k = key](const auto& v) { parameters[k] = v; }, value);
+        expected.push_back(
+            Json({{"sdk", "AppMetrica"}, {"call", "ReportEvent"}, {"name", c.name}, {"parameters", parameters}})
+                .dump());
+    }
+    engine::AppMetricaSdk::Instance().SendEventsBuffer();
+    expected.push_back(R"({"sdk":"AppMetrica","call":"SendEventsBuffer"})");
+    EXPECT_EQ(Lines(), expected);
+}
+
+// A level's end reports and sends during a frame of play.
+TEST_F(AnalyticsOutboxFile, ReportingAndSendingAllocateNothingOnceWarm) {
+    if (!testsupport::AllocationCounter::Available()) GTEST_SKIP() << testsupport::AllocationCounter::UnavailableReason;
+    auto& sdk = engine::AppMetricaSdk::Instance();
+    sdk.SendEventsBuffer();
+    const std::string name = "level_finish";
+    std::size_t allocations = 0;
+    {
+        testsupport::AllocationCounter counter;
+        const engine::AnalyticsParameters parameters = {
+            {"level_number", 2}, {"level_count", 2}, {"result", std::string("win")}, {"level_random", false}};
+        sdk.ReportEvent(name, parameters);
+        sdk.SendEventsBuffer();
+        allocations = counter.Count();
+    }
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(Lines().size(), 3u);
 }
 
 TEST_F(AnalyticsOutboxFile, UnwritableOutboxIsReportedOnceAndDropsLines) {

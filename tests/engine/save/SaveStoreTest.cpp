@@ -25,6 +25,9 @@
 #include "engine/save/Files.h"
 #include "engine/save/SaveBatch.h"
 #include "engine/save/SaveStore.h"
+#include <nlohmann/json.hpp>
+
+#include "support/AllocationCounter.h"
 #include "support/EngineOnlyFixture.h"
 #include "support/FaultyFileOps.h"
 
@@ -96,6 +99,55 @@ TEST(SaveStore, TypedValuesSurviveAReopen) {
     EXPECT_EQ(s.GetFloat("inf", 0), std::numeric_limits<float>::infinity());
     EXPECT_EQ(s.GetDouble("-inf", 0), -std::numeric_limits<double>::infinity());
     EXPECT_EQ(s.Size(), 15u);
+}
+
+// The file is what the document of its values dumped before the store wrote its text itself:
+// the same bytes, so files written by older builds and by this one never differ.
+TEST(SaveStore, TheFileIsTheDumpOfItsValuesDocument) {
+    TempDir dir;
+    SaveStore s(dir.Str());
+    s.SetBool("yes", true);
+    s.SetInt("min", std::numeric_limits<std::int32_t>::min());
+    s.SetFloat("tenth", 0.1f);
+    s.SetFloat("whole", 1570.0f);
+    s.SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
+    s.SetDouble("-inf", -std::numeric_limits<double>::infinity());
+    s.SetDouble("clock", 63933830506.77841);
+    s.SetInt("odd \"key\" \\ with\nnewline\x01", 7);
+    s.SetInt("ключ", 9);
+    using nlohmann::json;
+    const json values = {{"yes", {{"b", true}}},
+                         {"min", {{"i", std::numeric_limits<std::int32_t>::min()}}},
+                         {"tenth", {{"f", static_cast<double>(0.1f)}}},
+                         {"whole", {{"f", 1570.0}}},
+                         {"nan", {{"f", "nan"}}},
+                         {"-inf", {{"d", "-inf"}}},
+                         {"clock", {{"d", 63933830506.77841}}},
+                         {"odd \"key\" \\ with\nnewline\x01", {{"i", 7}}},
+                         {"ключ", {{"i", 9}}}};
+    EXPECT_EQ(ReadFile(fs::path(dir.Str()) / SaveStore::FileName),
+              json({{"format", "kestrun-save-1"}, {"values", values}}).dump(1) + "\n");
+}
+
+// A won level writes during a frame of play: its keys (some first set then, some deleted and set
+// again) and the write itself must not touch the heap once the store is open.
+TEST(SaveStore, WritesDuringPlayAllocateNothing) {
+    if (!testsupport::AllocationCounter::Available()) GTEST_SKIP() << testsupport::AllocationCounter::UnavailableReason;
+    TempDir dir;
+    SaveStore s(dir.Str());
+    s.SetInt("crntlvl", 2);
+    const std::string longKey = "a key first set now, longer than a short string";
+    testsupport::AllocationCounter counter;
+    s.SetInt("pndngrwrd", 40);
+    s.Delete("pndngrwrd");
+    s.BeginBatch();
+    s.SetInt("crntlvl", 3);
+    s.SetInt("pndngrwrd", 55);
+    s.SetBool(longKey, true);
+    s.EndBatch();
+    EXPECT_EQ(counter.Count(), 0u);
+    EXPECT_EQ(s.GetInt("pndngrwrd", 0), 55);
+    EXPECT_TRUE(s.Healthy());
 }
 
 TEST(SaveStore, MissingKeysReadAsTheCallersDefault) {
@@ -530,10 +582,10 @@ TEST(SaveStore, NewFoldersAreTheUsersAloneAndFilesTooOnly) {
     {
         FaultyFileOps ops;
         SaveStore s(data.string());
-        // Each new folder's entry is synced in its parent before anything is written into it.
+        s.SetInt("a", 1);
+        // Each new folder's entry is synced in its parent by the time the first write into it returns.
         EXPECT_EQ(ops.CountExact(Call::Sync, dir.Str()), 1);
         EXPECT_EQ(ops.CountExact(Call::Sync, (dir.Path() / "new").string()), 1);
-        s.SetInt("a", 1);
         s.SetInt("a", 2); // a previous copy now exists too
     }
     auto mode = [](const fs::path& p) {
@@ -586,6 +638,95 @@ TEST(SaveStore, ABatchWritesOnceAndAnUnchangedValueNotAtAll) {
     SaveStore s(dir.Str());
     EXPECT_EQ(s.GetInt("crntlvl", 0), 2);
     EXPECT_EQ(s.GetInt("pndngrwrd", 0), 40);
+}
+
+// The defaults a first start writes need not hold up its first frame: a deferred batch, and the
+// folders made for it, are synced by Sync, the next write or closing the store, and not before.
+TEST(SaveStore, ADeferredWriteIsSyncedBySyncTheNextWriteOrClosing) {
+    enum class Then { Sync, NextWrite, Close };
+    for (const Then then : {Then::Sync, Then::NextWrite, Then::Close}) {
+        SCOPED_TRACE(static_cast<int>(then));
+        TempDir dir;
+        const fs::path data = dir.Path() / "new" / "kestrun";
+        FaultyFileOps ops;
+        SaveStore::OpenDefault(data.string());
+        {
+            engine::SaveBatch batch(SaveStore::Durability::Deferred);
+            SaveStore::Default().SetInt("crntlvl", 1);
+            SaveStore::Default().SetBool("CV_M", false);
+        }
+        EXPECT_EQ(ops.Count(Call::Sync), 0) << "nothing synced yet";
+        EXPECT_NE(ReadFile(data / "save.json").find("crntlvl"), std::string::npos) << "but written";
+
+        if (then == Then::Sync) SaveStore::Default().Sync();
+        if (then == Then::NextWrite) SaveStore::Default().SetInt("coins", 5);
+        if (then == Then::Close) SaveStore::CloseDefault();
+        if (then == Then::NextWrite)
+            EXPECT_EQ(ops.Count(Call::Sync, "save.json.tmp-"), 1) << "the new file, which replaces the deferred one";
+        else
+            EXPECT_EQ(ops.CountExact(Call::Sync, (data / "save.json").string()), 1);
+        EXPECT_EQ(ops.CountExact(Call::Sync, data.string()), 1) << "the file's entry";
+        EXPECT_EQ(ops.CountExact(Call::Sync, (dir.Path() / "new").string()), 1) << "the new folders' entries";
+        EXPECT_EQ(ops.CountExact(Call::Sync, dir.Str()), 1);
+
+        const int syncs = ops.Count(Call::Sync);
+        if (then != Then::Close) SaveStore::Default().Sync();
+        EXPECT_EQ(ops.Count(Call::Sync), syncs) << "synced once";
+        SaveStore::CloseDefault();
+        EXPECT_EQ(ops.Count(Call::Sync), syncs) << "nor again on closing";
+        SaveStore reopened(data.string());
+        EXPECT_EQ(reopened.GetInt("crntlvl", 0), 1);
+        EXPECT_TRUE(reopened.Has("CV_M"));
+    }
+}
+
+// A write is deferred only when every batch open asked for that: a reward paid inside deferred
+// work is on disk when its write returns.
+TEST(SaveStore, ABatchIsDeferredOnlyWhenEveryOpenBatchAsksForIt) {
+    using Durability = SaveStore::Durability;
+    struct Case {
+        Durability outer, inner;
+        bool synced;
+    };
+    for (const Case c :
+         {Case{Durability::Deferred, Durability::Deferred, false}, Case{Durability::Deferred, Durability::Now, true},
+          Case{Durability::Now, Durability::Deferred, true}}) {
+        TempDir dir;
+        SaveStore::OpenDefault(dir.Str());
+        FaultyFileOps ops;
+        {
+            engine::SaveBatch outer(c.outer);
+            engine::SaveBatch inner(c.inner);
+            SaveStore::Default().SetInt("pndngrwrd", 40);
+        }
+        EXPECT_EQ(ops.Count(Call::Sync, ".tmp-"), c.synced ? 1 : 0);
+        EXPECT_EQ(ops.CountExact(Call::Sync, dir.Str()), c.synced ? 1 : 0);
+        SaveStore::CloseDefault();
+    }
+}
+
+// A sync that fails is a write that failed: reported once, and the next change writes everything
+// again, durably.
+TEST(SaveStore, ASyncThatFailsIsReportedAndTheNextWriteCatchesUp) {
+    TempDir dir;
+    SaveStore::OpenDefault(dir.Str());
+    {
+        engine::SaveBatch batch(SaveStore::Durability::Deferred);
+        SaveStore::Default().SetInt("crntlvl", 1);
+    }
+    FaultyFileOps ops;
+    ops.Add({Call::Sync, "save.json", EIO});
+    LogCapture capture;
+    SaveStore::Default().Sync();
+    SaveStore::Default().Sync();
+    EXPECT_TRUE(SaveStore::Default().WriteFailed());
+    ASSERT_EQ(capture.Messages().size(), 1u);
+    EXPECT_NE(capture.Messages()[0].find(std::strerror(EIO)), std::string::npos) << capture.Messages()[0];
+    ops.Clear();
+    SaveStore::Default().SetInt("crntlvl", 1); // the same value, written again
+    EXPECT_EQ(ops.Count(Call::Sync, ".tmp-"), 1);
+    SaveStore::CloseDefault();
+    EXPECT_EQ(SaveStore(dir.Str()).GetInt("crntlvl", 0), 1);
 }
 
 // One process at a time: a second store on the folder reads it but writes nothing, and the lock

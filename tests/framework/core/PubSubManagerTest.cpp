@@ -214,6 +214,7 @@ TEST_F(PubSubManagerTest, AFailingHandlerStopsThePublishAndReachesThePublisher) 
 }
 
 TEST_F(PubSubManagerTest, PublishAllocatesNothing) {
+    if (!testsupport::AllocationCounter::Available()) GTEST_SKIP() << testsupport::AllocationCounter::UnavailableReason;
     int sum = 0;
     PubSubManager::RegisterListener<Ping>([&](const Ping& p) { sum += p.value; });
     PubSubManager::RegisterListener<Ping>([&] { ++sum; });
