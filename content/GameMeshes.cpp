@@ -85,8 +85,9 @@ std::unique_ptr<Mesh> BuildCharacterFar() {
     b.SetColor(Color::White());
     b.Sphere({0, 1.25f, 0}, 0.23f, 5, 2);
     auto mesh = b.Build("Character Far");
-    // Beyond where the player's own crowd stands (the camera is some 46 away from it).
-    mesh->SetLod(engine::MeshLibrary::Find(CharacterDistantName), 60.0f);
+    // Only where a figure is a few pixels tall: from the game's high camera the flat cut-out reads
+    // taller and wider than the solid figure, which shows as a difference on the crowds ahead.
+    mesh->SetLod(engine::MeshLibrary::Find(CharacterDistantName), 120.0f);
     return mesh;
 }
 

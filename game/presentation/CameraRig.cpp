@@ -4,6 +4,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderSettings.h"
 #include "game/presentation/CameraFollow.h"
 
 namespace Kestrun::Scripts::Systems::Gameplay {
@@ -17,13 +18,14 @@ void CameraRig::Apply() {
             glm::angleAxis(glm::radians(applied_.pitch), glm::vec3(1.0f, 0.0f, 0.0f)));
         camera->fieldOfView = applied_.fieldOfView;
     }
+    engine::RenderSettings::Active().shadowDistance = applied_.shadowDistance;
 }
 
 void CameraRig::OnFrame() {
     if (!settings) return;
     const CameraSettings& s = *settings;
     if (s.height != applied_.height || s.distance != applied_.distance || s.pitch != applied_.pitch ||
-        s.fieldOfView != applied_.fieldOfView)
+        s.fieldOfView != applied_.fieldOfView || s.shadowDistance != applied_.shadowDistance)
         Apply();
 }
 

@@ -9,6 +9,7 @@ void CameraSettings::Read(engine::AssetReader& reader) {
     reader.Read("distance", distance, {-1000, 1000});
     reader.Read("pitch", pitch, {-90, 90});
     reader.Read("fieldOfView", fieldOfView, {1, 170});
+    reader.Read("shadowDistance", shadowDistance, {0, 1000});
 }
 
 } // namespace Kestrun::Scripts::Systems::Gameplay

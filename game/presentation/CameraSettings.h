@@ -19,6 +19,9 @@ public:
     float pitch = 43.0f;
     /// Vertical field of view, in degrees.
     float fieldOfView = 55.0f;
+    /// How far from the camera figures still cast their round shadows: past the player's crowd
+    /// (some 46 away) and the crowds coming up ahead.
+    float shadowDistance = 80.0f;
 };
 
 } // namespace Kestrun::Scripts::Systems::Gameplay

@@ -10,6 +10,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/WorldText.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -200,6 +201,36 @@ TEST(GameScene, TheCameraShowsTheWholeCrowdAtEitherEdgeAndTheNextGatesInGoodTime
             EXPECT_TRUE(Framing::OnScreen(framing.At(label), framing.hudBottom)) << gate->text->text;
         }
     }
+}
+
+// From the game's camera the player's crowd casts its round shadows at full strength, and the
+// crowds coming up the road stay solid figures down to the upper part of the screen (the flat
+// cut-out reads differently from this high, so it is only for the farthest).
+TEST(GameScene, TheCrowdCastsShadowsAndTheCrowdsAheadStaySolidWhereThePlayerLooks) {
+    engine::Screen::SetSize(static_cast<int>(Framing::Screen.x), static_cast<int>(Framing::Screen.y));
+    GameSceneRun run(2);
+    run.bot = kestrun_app::Bot(kestrun_app::Bot::Mode::Idle);
+    run.Until([] { return false; }, 1);
+    const auto& scene = run.Scene();
+    const Framing framing(scene);
+    const glm::vec3 eye = scene.camera->GetTransform().Position();
+    const float shadowsFull = engine::RenderSettings::Active().shadowDistance * 0.8f; // fading beyond
+    scene.playerCrowd->GetCrowd()->PointIndexByUnit().ForEach([&](const Crowds::UnitMap::Entry& e) {
+        EXPECT_LT(glm::distance(e.unit->GetTransform().Position(), eye), shadowsFull) << "a unit casts no shadow";
+    });
+
+    // The solid figures' reach: where the unit mesh's chain of detail turns into the flat cut-out.
+    const engine::MeshRenderer* figure = nullptr;
+    scene.playerCrowd->GetCrowd()->PointIndexByUnit().ForEach(
+        [&](const Crowds::UnitMap::Entry& e) { figure = e.unit->unitRenderer; });
+    ASSERT_NE(figure, nullptr);
+    float solidReach = 1e9f;
+    for (const engine::Mesh* m = figure->mesh; m->Lod(); m = m->Lod())
+        if (m->Lod()->FacesCamera()) solidReach = m->LodDistance();
+    // A crowd on the road a third of the way down the screen.
+    glm::vec3 ahead = scene.playerCrowd->GetTransform().Position();
+    while (framing.At(ahead).y > Framing::Screen.y / 3) ahead.z += 0.5f;
+    EXPECT_GT(solidReach, glm::distance(ahead, eye) + 10) << "crowds ahead turn flat where the player looks";
 }
 
 } // namespace
