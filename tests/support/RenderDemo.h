@@ -172,6 +172,7 @@ inline RenderDemo BuildGameViewDemo(int units, bool shadows = true) {
     demo.camera->backgroundColor = environment->FogColor();
     RenderSettings::Active().fogColor = environment->FogColor();
     RenderSettings::Active().environmentMaterial = environment->material;
+    RenderSettings::Active().shadowDistance = camera->shadowDistance;
 
     auto* sun = SceneObject::Create("Directional Light");
     sun->GetTransform().SetRotation(Content::Build::Euler(50, -30, 0));
