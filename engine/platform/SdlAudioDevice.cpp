@@ -42,23 +42,20 @@ struct Mixer {
 constexpr const char* kMixerLibrary = "libSDL2_mixer-2.0.so.0";
 #endif
 
-/// The mixer, or nullptr (reported once) when its library cannot be loaded.
-const Mixer* LoadMixer() {
-    static Mixer functions;
-    static bool tried = false, loaded = false;
-    if (tried) return loaded ? &functions : nullptr;
-    tried = true;
+// Looks the mixer's functions up into `functions`; false (said) when the library or one of them
+// is missing.
+bool FindMixer(Mixer& functions) {
 #if defined(KESTRUN_MIXER_LOADED_LATE)
     void* library = SDL_LoadObject(kMixerLibrary); // kept for the life of the process
     if (!library) {
         Log::Error(std::string("Sound is off: the mixer library could not be loaded (") + SDL_GetError() + ")");
-        return nullptr;
+        return false;
     }
 #define KESTRUN_MIXER_LOOKUP(name)                                                                                     \
     functions.name = reinterpret_cast<decltype(&::name)>(SDL_LoadFunction(library, #name));                            \
     if (!functions.name) {                                                                                             \
         Log::Error(std::string("Sound is off: the mixer library has no ") + #name);                                    \
-        return nullptr;                                                                                                \
+        return false;                                                                                                  \
     }
     KESTRUN_MIXER_FUNCTIONS(KESTRUN_MIXER_LOOKUP)
 #undef KESTRUN_MIXER_LOOKUP
@@ -67,8 +64,14 @@ const Mixer* LoadMixer() {
     KESTRUN_MIXER_FUNCTIONS(KESTRUN_MIXER_LINKED)
 #undef KESTRUN_MIXER_LINKED
 #endif
-    loaded = true;
-    return &functions;
+    return true;
+}
+
+/// The mixer, or nullptr (reported once) when its library cannot be loaded.
+const Mixer* LoadMixer() {
+    static Mixer functions;
+    static const Mixer* const found = FindMixer(functions) ? &functions : nullptr;
+    return found;
 }
 
 /// Set by the first Open that found the mixer; every device method runs after that.

@@ -19,11 +19,6 @@ namespace {
 constexpr const char* kTempMarker = ".tmp-";
 constexpr int kTempAttempts = 16;
 
-std::string ParentOf(const std::string& path) {
-    const fs::path parent = fs::path(path).parent_path();
-    return parent.empty() ? std::string(".") : parent.string();
-}
-
 // The folder that holds `path`, written into `out` (whose room is kept across writes).
 void ParentInto(std::string& out, const std::string& path) {
     out.clear();
@@ -34,6 +29,12 @@ void ParentInto(std::string& out, const std::string& path) {
     }
     while (end > 0 && path[end - 1] == '/') --end;
     out.append(path.data(), end == 0 ? 1 : end);
+}
+
+std::string ParentOf(const std::string& path) {
+    std::string parent;
+    ParentInto(parent, path);
+    return parent;
 }
 
 // "PATH.tmp-PID-N" written into `out`.

@@ -120,7 +120,7 @@ void Crowd::OnFrame() {
     const float dt = engine::Time::DeltaTime();
     glm::vec3 sum(0.0f);
     // Handed over a group at a time, so the units' arithmetic can run several at once.
-    constexpr std::size_t Group = 64;
+    constexpr std::size_t Group = Unit::MoveGroup;
     std::array<Unit*, Group> units;
     std::array<engine::Transform*, Group> transforms;
     std::array<glm::vec3, Group> goals, next;

@@ -47,7 +47,7 @@ namespace {
 /// first what each unit brings (where it stands, its heading, its rates), then what its
 /// frame works out.
 struct Walk {
-    static constexpr std::size_t Size = 64;
+    static constexpr std::size_t Size = Unit::MoveGroup;
     float cx[Size], cy[Size], cz[Size];
     float tx[Size], ty[Size], tz[Size];
     float qw[Size], qx[Size], qy[Size], qz[Size];

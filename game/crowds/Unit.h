@@ -49,6 +49,8 @@ public:
     void Move(const glm::vec3& target);
     /// One frame of `deltaTime` seconds toward a world point; returns the unit's new world position.
     glm::vec3 Move(const glm::vec3& target, float deltaTime);
+    /// How many units MoveAll works out together; a crowd hands them over this many at a time.
+    static constexpr std::size_t MoveGroup = 64;
     /// One frame of `deltaTime` seconds for each of `units` toward its target, exactly as Move
     /// each would do; `next` receives their new world positions. A crowd moves all its units
     /// this way: their arithmetic is done several at a time. `transforms` are the units' own
