@@ -55,6 +55,19 @@ public:
             }
         Ensure(id, ParameterType::Float).floatValue = value;
     }
+    /// SetFloat for a parameter written every frame: `slot` (kept by the caller, any start value)
+    /// remembers where the parameter was last found, so the list is searched only when it changed.
+    void SetFloat(int id, float value, std::uint32_t& slot) {
+        if (slot < parameters_.size()) {
+            Parameter& p = parameters_[slot];
+            if (p.id == id && p.type == ParameterType::Float) {
+                p.floatValue = value;
+                return;
+            }
+        }
+        SetFloat(id, value);
+        slot = static_cast<std::uint32_t>(Find(id) - parameters_.data());
+    }
     float GetFloat(int id) const;
     void SetBool(int id, bool value);
     bool GetBool(int id) const;

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "engine/anim/PerlinNoiseRows.h"
+
 namespace engine {
 namespace {
 
@@ -80,12 +82,10 @@ T Corner(T gx, T gy, T dx, T dy) {
     return gx * dx + gy * dy;
 }
 
-/// The value from the fractions in the cell, its fades and the four corner gradients, before
+/// The value from the fractions in the cell, their fades and the four corner gradients, before
 /// the clamp onto [0, 1].
 template <class T>
-T Blend(T dx, T dy, const T (&gx)[4], const T (&gy)[4]) {
-    const T u = Fade(dx);
-    const T v = Fade(dy);
+T Blend(T dx, T dy, T u, T v, const T (&gx)[4], const T (&gy)[4]) {
     const T bottom = Lerp(Corner(gx[0], gy[0], dx, dy), Corner(gx[1], gy[1], dx - 1.0f, dy), u);
     const T top = Lerp(Corner(gx[2], gy[2], dx, dy - 1.0f), Corner(gx[3], gy[3], dx - 1.0f, dy - 1.0f), u);
     // With unit gradients the raw value stays within ±√½; map that span onto [0, 1].
@@ -101,37 +101,35 @@ void FarCell(float v, float& cell, int& index) {
     index = static_cast<int>(m) & 255;
 }
 
-// Four samples at once with the compiler's portable vector types (SSE on x86, NEON on ARM).
-using Float4 = float __attribute__((vector_size(16)));
-using Int4 = std::int32_t __attribute__((vector_size(16)));
-
-/// Whether all four coordinates of each lane take the integer path (within int range, not NaN).
-bool InIntRange(Float4 x, Float4 y) {
-    const Float4 ax = reinterpret_cast<Float4>(reinterpret_cast<Int4>(x) & 0x7fffffff);
-    const Float4 ay = reinterpret_cast<Float4>(reinterpret_cast<Int4>(y) & 0x7fffffff);
-    const Int4 in = (ax < kIntRange) & (ay < kIntRange);
-    return (in[0] & in[1] & in[2] & in[3]) != 0;
+/// The floor of each lane within int range, as an integer, and the fraction above it: the
+/// integer path of the single sample.
+void Cells(Float4 v, Int4& cell, Float4& fraction) {
+    // Truncate, then step down where truncation rounded up.
+    cell = __builtin_convertvector(v, Int4);
+    cell += __builtin_convertvector(cell, Float4) > v;
+    fraction = v - __builtin_convertvector(cell, Float4);
 }
 
-/// The noise at four points, all in int range; each lane goes through the operations of one sample.
-Float4 Sample4(Float4 x, Float4 y) {
-    // Truncate, then step down where truncation rounded up: the floor, as in the single sample.
-    Int4 ix = __builtin_convertvector(x, Int4);
-    Int4 iy = __builtin_convertvector(y, Int4);
-    ix += __builtin_convertvector(ix, Float4) > x;
-    iy += __builtin_convertvector(iy, Float4) > y;
-    const Float4 dx = x - __builtin_convertvector(ix, Float4);
-    const Float4 dy = y - __builtin_convertvector(iy, Float4);
+Float4 Magnitude(Float4 v) { return reinterpret_cast<Float4>(reinterpret_cast<Int4>(v) & 0x7fffffff); }
+
+/// The noise at four points, all in int range, from their fractions in their rows of cells, the
+/// fades of those and the rows; each lane goes through the operations of one sample.
+Float4 Sample4(Float4 x, Float4 dy, Float4 v, const std::uint32_t (&rows)[4]) {
+    Int4 ix;
+    Float4 dx;
+    Cells(x, ix, dx);
+    const Float4 u = Fade(dx);
     // Each lane's two cell sides, {lower x, lower y, upper x, upper y}, turned into one vector per
     // corner gradient component across the lanes.
-    const Int4 xi = ix & 255;
-    const Int4 yi = iy & 255;
+    const Int4 columns = ix & 255;
+    alignas(16) std::uint32_t column[4];
+    std::memcpy(column, &columns, sizeof columns);
     Float4 sideA[4], sideB[4];
     for (int lane = 0; lane < 4; ++lane) {
-        const auto column = static_cast<std::size_t>(xi[lane]);
-        const auto row = static_cast<std::size_t>(yi[lane]);
-        std::memcpy(&sideA[lane], &kCornerPairs[kPermutation[column] + row], sizeof(Float4));
-        std::memcpy(&sideB[lane], &kCornerPairs[kPermutation[column + 1] + row], sizeof(Float4));
+        const std::uint8_t* p = &kPermutation[column[lane]];
+        const CornerPair* row = &kCornerPairs[rows[lane]];
+        std::memcpy(&sideA[lane], row + p[0], sizeof(Float4));
+        std::memcpy(&sideB[lane], row + p[1], sizeof(Float4));
     }
     const auto transpose = [](const Float4(&side)[4], Float4& lowerX, Float4& lowerY, Float4& upperX, Float4& upperY) {
         const Float4 low01 = __builtin_shufflevector(side[0], side[1], 0, 4, 1, 5);
@@ -146,7 +144,8 @@ Float4 Sample4(Float4 x, Float4 y) {
     Float4 gx[4], gy[4]; // corners aa, ba, ab, bb as in Blend
     transpose(sideA, gx[0], gy[0], gx[2], gy[2]);
     transpose(sideB, gx[1], gy[1], gx[3], gy[3]);
-    const Float4 n = Blend(dx, dy, gx, gy);
+    const Float4 n = Blend(dx, dy, u, v, gx, gy);
+    // Onto [0, 1] as std::clamp does it, lane by lane (no lane is NaN here).
     const Float4 zero = {0, 0, 0, 0};
     const Float4 one = {1, 1, 1, 1};
     const Float4 low = n < zero ? zero : n;
@@ -178,24 +177,27 @@ float PerlinNoise(float x, float y) {
     const CornerPair& b = kCornerPairs[kPermutation[xi + 1] + yi];
     const float gx[4] = {a.lower.x, b.lower.x, a.upper.x, b.upper.x};
     const float gy[4] = {a.lower.y, b.lower.y, a.upper.y, b.upper.y};
-    return std::clamp(Blend(x - fx, y - fy, gx, gy), 0.0f, 1.0f);
+    const float dx = x - fx;
+    const float dy = y - fy;
+    return std::clamp(Blend(dx, dy, Fade(dx), Fade(dy), gx, gy), 0.0f, 1.0f);
 }
 
-void PerlinNoise(std::span<const float> x, std::span<const float> y, std::span<float> out) {
-    const std::size_t n = std::min({x.size(), y.size(), out.size()});
-    std::size_t i = 0;
-    for (; i + 4 <= n; i += 4) {
-        Float4 xs, ys;
-        std::memcpy(&xs, &x[i], sizeof xs);
-        std::memcpy(&ys, &y[i], sizeof ys);
-        if (InIntRange(xs, ys)) {
-            const Float4 values = Sample4(xs, ys);
-            std::memcpy(&out[i], &values, sizeof values);
-        } else {
-            for (std::size_t k = i; k < i + 4; ++k) out[k] = PerlinNoise(x[k], y[k]);
-        }
-    }
-    for (; i < n; ++i) out[i] = PerlinNoise(x[i], y[i]);
+Float4 PerlinNoise(Float4 x, Float4 y) { return PerlinNoiseRows(y).Sample(x); }
+
+PerlinNoiseRows::PerlinNoiseRows(Float4 y) : y_(y), inRange_(All(Magnitude(y) < kIntRange)) {
+    // Outside int range the conversion is undefined; those rows are sampled one point at a time.
+    if (!inRange_) return;
+    Int4 cells;
+    Cells(y, cells, fraction_);
+    fade_ = Fade(fraction_);
+    const Int4 rows = cells & 255;
+    std::memcpy(row_, &rows, sizeof rows);
+}
+
+Float4 PerlinNoiseRows::Sample(Float4 x) const {
+    if (inRange_ && All(Magnitude(x) < kIntRange)) return Sample4(x, fraction_, fade_, row_);
+    return Float4{PerlinNoise(x[0], y_[0]), PerlinNoise(x[1], y_[1]), PerlinNoise(x[2], y_[2]),
+                  PerlinNoise(x[3], y_[3])};
 }
 
 } // namespace engine

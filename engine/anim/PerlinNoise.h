@@ -1,5 +1,5 @@
 #pragma once
-#include <span>
+#include "engine/core/Float4.h"
 
 namespace engine {
 
@@ -8,9 +8,8 @@ namespace engine {
 /// every 256 units along each axis.
 float PerlinNoise(float x, float y);
 
-/// The noise at many points: out[i] = PerlinNoise(x[i], y[i]), to the bit, for the first
-/// min(x, y, out) sizes. Several samples are computed at once, so sampling a whole set of points
-/// costs a fraction of sampling them one by one.
-void PerlinNoise(std::span<const float> x, std::span<const float> y, std::span<float> out);
+/// The noise at four points at once, lane by lane the bits of PerlinNoise(x[i], y[i]), for a
+/// fraction of the cost of four single samples.
+Float4 PerlinNoise(Float4 x, Float4 y);
 
 } // namespace engine

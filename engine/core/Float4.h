@@ -38,7 +38,22 @@ T Splat(float v) {
 
 /// Whether a comparison holds for a float, or in any lane of a Float4.
 inline bool Any(bool mask) { return mask; }
-inline bool Any(Int4 mask) { return (mask[0] | mask[1] | mask[2] | mask[3]) != 0; }
+inline bool Any(Int4 mask) {
+#if defined(__SSE__)
+    return _mm_movemask_ps(reinterpret_cast<__m128>(mask)) != 0;
+#else
+    return (mask[0] | mask[1] | mask[2] | mask[3]) != 0;
+#endif
+}
+
+/// Whether a comparison holds in every lane of a Float4.
+inline bool All(Int4 mask) {
+#if defined(__SSE__)
+    return _mm_movemask_ps(reinterpret_cast<__m128>(mask)) == 0xf;
+#else
+    return (mask[0] & mask[1] & mask[2] & mask[3]) != 0;
+#endif
+}
 
 /// The correctly rounded square root, for a float or each lane of a Float4 (the same bits).
 inline float Sqrt(float v) { return std::sqrt(v); }

@@ -29,11 +29,14 @@ public:
     glm::vec3 LocalScale() const { return localScale_; }
     void SetLocalPosition(const glm::vec3& p);
     void SetLocalRotation(const glm::quat& q);
+    void SetLocalPositionAndRotation(const glm::vec3& p, const glm::quat& q);
     void SetLocalScale(const glm::vec3& s);
     void SetLocalScale(float uniform) { SetLocalScale(glm::vec3(uniform)); }
 
     glm::vec3 Position() const;
     glm::quat Rotation() const;
+    /// Position() and Rotation() at once, looking at the parent once; returns PlacedAsLocal().
+    bool GetPositionAndRotation(glm::vec3& position, glm::quat& rotation) const;
     /// World scale, ignoring any skew the hierarchy may introduce.
     glm::vec3 LossyScale() const;
     void SetPosition(const glm::vec3& p);
@@ -121,6 +124,12 @@ inline void Transform::SetLocalRotation(const glm::quat& q) {
     MarkDirty();
 }
 
+inline void Transform::SetLocalPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
+    localPosition_ = p;
+    localRotation_ = q;
+    MarkDirty();
+}
+
 inline bool Transform::IsIdentity() const {
     if (dirty_) LocalToWorld();
     return identity_;
@@ -138,6 +147,13 @@ inline glm::quat Transform::Rotation() const {
     return PlacedAsLocal() ? localRotation_ : RotationUnderParent();
 }
 
+inline bool Transform::GetPositionAndRotation(glm::vec3& position, glm::quat& rotation) const {
+    const bool local = PlacedAsLocal();
+    position = !dirty_ ? glm::vec3(localToWorld_[3]) : local ? localPosition_ : PositionUnderParent();
+    rotation = !rotationDirty_ ? rotation_ : local ? localRotation_ : RotationUnderParent();
+    return local;
+}
+
 // The products with the parent's inverse placement are written here rather than behind a call,
 // so the new placement never has to be put in memory to be handed over.
 inline void Transform::SetPosition(const glm::vec3& p) {
@@ -152,14 +168,11 @@ inline void Transform::SetRotation(const glm::quat& q) {
 }
 
 inline void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
-    if (PlacedAsLocal()) {
-        localPosition_ = p;
-        localRotation_ = q;
-    } else {
-        localPosition_ = glm::vec3(parent_->WorldToLocal() * glm::vec4(p, 1.0f));
-        localRotation_ = parent_->InverseRotation() * q;
-    }
-    MarkDirty();
+    if (PlacedAsLocal())
+        SetLocalPositionAndRotation(p, q);
+    else
+        SetLocalPositionAndRotation(glm::vec3(parent_->WorldToLocal() * glm::vec4(p, 1.0f)),
+                                    parent_->InverseRotation() * q);
 }
 
 inline glm::vec3 Transform::Forward() const {

@@ -6,6 +6,7 @@
 
 #include "engine/anim/ParticleEffect.h"
 #include "engine/anim/PerlinNoise.h"
+#include "engine/anim/PerlinNoiseRows.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/physics/SphereCollider.h"
@@ -39,7 +40,6 @@ void Crowd::ReserveForUnits() {
     const auto n = static_cast<std::size_t>(std::max(Settings().maxUnitCount, 0));
     points.reserve(n);
     targets.reserve(n);
-    for (auto* v : {&swayedX, &noiseX, &noiseY, &noise}) v->reserve(n);
     scratch.reserve(n);
     pointIndexByUnit.Reserve(n);
 }
@@ -77,6 +77,51 @@ glm::vec3 Crowd::GetWorldPoint(int index) const {
     return w + Sway(w, Settings());
 }
 
+namespace {
+
+/// Coordinate `axis` of one point (T = float) or of four points in a row (T = Float4).
+template <class T>
+T Coordinate(const glm::vec3* p, int axis) {
+    if constexpr (sizeof(T) == sizeof(float))
+        return (*p)[axis];
+    else
+        return T{p[0][axis], p[1][axis], p[2][axis], p[3][axis]};
+}
+
+/// What the sway of every point shares this frame.
+struct SwayField {
+    glm::vec2 offset;
+    float scale, radius;
+};
+
+/// One point (T = float) or four (T = Float4) placed in the world, summed as the matrix product
+/// sums it.
+template <class T>
+void ToWorld(const glm::mat4& m, const glm::vec3* points, T& x, T& y, T& z) {
+    const T px = Coordinate<T>(points, 0), py = Coordinate<T>(points, 1), pz = Coordinate<T>(points, 2);
+    x = (m[0][0] * px + m[1][0] * py) + (m[2][0] * pz + m[3][0] * 1.0f);
+    y = (m[0][1] * px + m[1][1] * py) + (m[2][1] * pz + m[3][1] * 1.0f);
+    z = (m[0][2] * px + m[1][2] * py) + (m[2][2] * pz + m[3][2] * 1.0f);
+}
+
+/// A world x swayed once by the noise value at its place.
+template <class T>
+T Swayed(const SwayField& f, T x, T noise) {
+    return x + (2.0f * noise - 1.0f) * f.radius;
+}
+
+template <class T>
+T NoiseX(const SwayField& f, T x) {
+    return f.offset.x + x * f.scale;
+}
+
+template <class T>
+T NoiseY(const SwayField& f, T z) {
+    return z * f.scale + f.offset.y;
+}
+
+} // namespace
+
 void Crowd::RefreshTargets(const CrowdSettings& settings) {
     const glm::mat4& toWorld = GetTransform().LocalToWorld();
     if (targetsValid && targetsSettings == &settings && toWorld == targetsPlacement) return;
@@ -85,30 +130,37 @@ void Crowd::RefreshTargets(const CrowdSettings& settings) {
     targetsPlacement = toWorld;
     const std::size_t n = points.size();
     targets.resize(n);
-    swayedX.resize(n);
-    noiseX.resize(n);
-    noiseY.resize(n);
-    noise.resize(n);
-    // The noise is sampled for all points at once, which is much cheaper than one by one: first
-    // at the points, then at the swayed points. A sway is along x only, so both share their y, and
-    // only x is carried between the passes.
-    const float scale = settings.noiseScale;
-    const float radius = settings.noiseOffsetRadius;
-    const glm::vec2 offset = noiseOffset;
-    for (std::size_t i = 0; i < n; ++i) {
-        const glm::vec3 w(toWorld * glm::vec4(points[i], 1.0f));
-        targets[i] = w;
-        swayedX[i] = w.x;
-        noiseX[i] = offset.x + w.x * scale;
-        noiseY[i] = w.z * scale + offset.y;
+    // Where a unit walks: its point placed in the world, swayed along x, then swayed again at the
+    // swayed place. The noise costs much less sampled four points at a time, and a block of groups
+    // takes all its first samples before any second one (which waits on the first), so that
+    // groups overlap. A sway is along x only, so both samples of a point share their y.
+    const SwayField f{noiseOffset, settings.noiseScale, settings.noiseOffsetRadius};
+    using engine::Float4;
+    constexpr std::size_t Block = 16;
+    std::array<engine::PerlinNoiseRows, Block> rows;
+    std::array<Float4, Block> once, y, z;
+    std::size_t i = 0;
+    while (i + 4 <= n) {
+        const std::size_t groups = std::min(Block, (n - i) / 4);
+        for (std::size_t g = 0; g < groups; ++g) {
+            Float4 x;
+            ToWorld(toWorld, &points[i + 4 * g], x, y[g], z[g]);
+            rows[g] = engine::PerlinNoiseRows(NoiseY(f, z[g]));
+            once[g] = Swayed(f, x, rows[g].Sample(NoiseX(f, x)));
+        }
+        for (std::size_t g = 0; g < groups; ++g) {
+            const Float4 twice = Swayed(f, once[g], rows[g].Sample(NoiseX(f, once[g])));
+            for (std::size_t k = 0; k < 4; ++k) targets[i + 4 * g + k] = {twice[k], y[g][k], z[g][k]};
+        }
+        i += 4 * groups;
     }
-    engine::PerlinNoise(noiseX, noiseY, noise);
-    for (std::size_t i = 0; i < n; ++i) {
-        swayedX[i] += (2.0f * noise[i] - 1.0f) * radius;
-        noiseX[i] = offset.x + swayedX[i] * scale;
+    for (; i < n; ++i) {
+        float x, y1, z1;
+        ToWorld(toWorld, &points[i], x, y1, z1);
+        const float noiseY = NoiseY(f, z1);
+        const float once1 = Swayed(f, x, engine::PerlinNoise(NoiseX(f, x), noiseY));
+        targets[i] = {Swayed(f, once1, engine::PerlinNoise(NoiseX(f, once1), noiseY)), y1, z1};
     }
-    engine::PerlinNoise(noiseX, noiseY, noise);
-    for (std::size_t i = 0; i < n; ++i) targets[i].x = swayedX[i] + (2.0f * noise[i] - 1.0f) * radius;
 }
 
 void Crowd::OnFrame() {

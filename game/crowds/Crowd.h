@@ -81,11 +81,10 @@ private:
     glm::vec3 crowdCenter{0.0f};
     UnitMap pointIndexByUnit;
     std::vector<Unit*> scratch;
-    // Where each point's unit walks, and the noise coordinates and values of its sway, one entry
-    // per point. The sway depends on the world position alone, so targets made from the same
-    // placement, points and settings (a standing crowd) hold without sampling the noise again.
+    // Where each point's unit walks, one entry per point. The sway depends on the world position
+    // alone, so targets made from the same placement, points and settings (a standing crowd) hold
+    // without sampling the noise again.
     std::vector<glm::vec3> targets;
-    std::vector<float> swayedX, noiseX, noiseY, noise;
     glm::mat4 targetsPlacement{1.0f};
     const CrowdSettings* targetsSettings = nullptr;
     bool targetsValid = false;

@@ -55,6 +55,9 @@ struct Walk {
     // the animation at speed 1.
     float step[Size], turn[Size], gait[Size];
     float nx[Size], ny[Size], nz[Size];
+    // This frame's displacement, and all ones where it leaves the unit exactly where it stood.
+    float vx[Size], vy[Size], vz[Size];
+    std::int32_t same[Size];
     // How far the unit turns (0 for not at all), the direction it turns to and, for a direction
     // in the ground plane, its rotation (w, 0, y, 0).
     float len[Size], dx[Size], dy[Size], dz[Size], rw[Size], ry[Size];
@@ -63,6 +66,15 @@ struct Walk {
 
 bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 bool SameBits(const glm::vec3& a, const glm::vec3& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+/// All ones where a and b hold the same bits, for a float or each lane of a Float4.
+std::int32_t SameBitsMask(float a, float b) { return SameBits(a, b) ? -1 : 0; }
+engine::Int4 SameBitsMask(engine::Float4 a, engine::Float4 b) {
+    return reinterpret_cast<engine::Int4>(a) == reinterpret_cast<engine::Int4>(b);
+}
+
+void StoreMask(std::int32_t* p, std::int32_t m) { *p = m; }
+void StoreMask(std::int32_t* p, engine::Int4 m) { std::memcpy(p, &m, sizeof m); }
 
 template <class T>
 T Load(const float* p) {
@@ -98,6 +110,10 @@ void Walk1(Walk& w, std::size_t i) {
     Store(w.nx + i, nx);
     Store(w.ny + i, ny);
     Store(w.nz + i, nz);
+    Store(w.vx + i, vx);
+    Store(w.vy + i, vy);
+    Store(w.vz + i, vz);
+    StoreMask(w.same + i, SameBitsMask(nx, cx) & SameBitsMask(ny, cy) & SameBitsMask(nz, cz));
     Store(w.len + i, len);
     Store(w.speed + i, Sqrt(moved) / Load<T>(w.gait + i));
     if (!engine::Any(len > 0.0f)) return;
@@ -122,8 +138,8 @@ void Walk1(Walk& w, std::size_t i) {
 void Unit::Prefetch(std::span<Unit* const> units, std::span<engine::Transform* const> transforms, std::size_t j,
                     std::size_t count) {
     // A large crowd's units do not stay in cache from one frame to the next: each unit, its
-    // placement and its animator is asked for some units ahead of its use, the animator's
-    // parameters once the animator has arrived.
+    // placement and its animator is asked for some units ahead of its use (the animator's
+    // parameters once the unit is known to move, by then the animator has arrived).
     constexpr std::size_t Ahead = 16;
     if (j + 2 * Ahead < count) {
         const Unit* far = units[j + 2 * Ahead];
@@ -135,7 +151,6 @@ void Unit::Prefetch(std::span<Unit* const> units, std::span<engine::Transform* c
     }
     if (j + Ahead < count)
         if (const engine::Animator* a = units[j + Ahead]->unitAnimator) __builtin_prefetch(a);
-    if (const engine::Animator* a = units[j]->unitAnimator) __builtin_prefetch(a->Parameters().data());
 }
 
 void Unit::MoveAll(std::span<Unit* const> units, std::span<engine::Transform* const> transforms,
@@ -146,6 +161,9 @@ void Unit::MoveAll(std::span<Unit* const> units, std::span<engine::Transform* co
     std::array<Unit*, Walk::Size> walkers;
     std::array<engine::Transform*, Walk::Size> placements;
     std::array<std::size_t, Walk::Size> order;
+    // Whether each walker's world placement is its local one, seen once while gathering (writing
+    // a unit's placement changes no other unit's parent).
+    std::array<bool, Walk::Size> local;
     const std::size_t count = std::min({units.size(), transforms.size(), targets.size(), next.size()});
     // The fractions of the way closed and turned this frame, worked out once for the settings
     // the units share.
@@ -168,13 +186,19 @@ void Unit::MoveAll(std::span<Unit* const> units, std::span<engine::Transform* co
             if (!rates || u.settings != rates->settings) rates = Rates{u.settings, dt};
             const float step = rates->step;
             const float gait = u.animationMaxSpeed * (u.isAttackMode ? 0.1f : 1.0f);
-            const glm::vec3 c = t.Position();
-            if (u.still && SameBits(c, u.stillAt) && SameBits(target, u.stillTarget) && SameBits(step, u.stillStep) &&
-                SameBits(gait, u.stillGait) && t.PlacedAsLocal() && SameBits(t.LocalPosition(), c)) {
-                next[j] = c;
-                continue;
+            if (u.still) {
+                const glm::vec3 at = t.Position();
+                if (SameBits(at, u.stillAt) && SameBits(target, u.stillTarget) && SameBits(step, u.stillStep) &&
+                    SameBits(gait, u.stillGait) && t.PlacedAsLocal() && SameBits(t.LocalPosition(), at)) {
+                    next[j] = at;
+                    continue;
+                }
             }
-            const glm::quat q = t.Rotation();
+            // A standing unit never reads its rotation; a moving one reads both placements at once.
+            glm::vec3 c;
+            glm::quat q;
+            const bool placedAsLocal = t.GetPositionAndRotation(c, q);
+            if (const engine::Animator* a = u.unitAnimator) __builtin_prefetch(a->Parameters().data());
             w.cx[n] = c.x;
             w.cy[n] = c.y;
             w.cz[n] = c.z;
@@ -190,6 +214,7 @@ void Unit::MoveAll(std::span<Unit* const> units, std::span<engine::Transform* co
             w.gait[n] = gait;
             walkers[n] = &u;
             placements[n] = &t;
+            local[n] = placedAsLocal;
             order[n] = j;
             ++n;
         }
@@ -199,18 +224,28 @@ void Unit::MoveAll(std::span<Unit* const> units, std::span<engine::Transform* co
         for (i = 0; i < n; ++i) {
             Unit& u = *walkers[i];
             engine::Transform& t = *placements[i];
-            const glm::vec3 c(w.cx[i], w.cy[i], w.cz[i]);
             const glm::vec3 p(w.nx[i], w.ny[i], w.nz[i]);
-            if (!(w.len[i] > 0))
-                t.SetPosition(p);
-            else if (w.dy[i] == 0.0f)
-                t.SetPositionAndRotation(p, glm::quat(w.rw[i], 0.0f, w.ry[i], 0.0f));
-            else
-                t.SetPositionAndRotation(p, engine::LookRotation({w.dx[i], w.dy[i], w.dz[i]}));
-            u.velocity = p - c;
-            u.AnimateMovement(w.speed[i]);
+            // Each branch hands its rotation straight on, so it never goes through memory.
+            const auto place = [&](const glm::quat& q) {
+                if (local[i])
+                    t.SetLocalPositionAndRotation(p, q);
+                else
+                    t.SetPositionAndRotation(p, q);
+            };
+            if (!(w.len[i] > 0)) {
+                if (local[i])
+                    t.SetLocalPosition(p);
+                else
+                    t.SetPosition(p);
+            } else if (w.dy[i] == 0.0f) {
+                place(glm::quat(w.rw[i], 0.0f, w.ry[i], 0.0f));
+            } else {
+                place(engine::LookRotation({w.dx[i], w.dy[i], w.dz[i]}));
+            }
+            u.velocity = glm::vec3(w.vx[i], w.vy[i], w.vz[i]);
+            if (u.unitAnimator) u.unitAnimator->SetFloat(Speed, w.speed[i], u.speedSlot);
             // Standing exactly still: the same inputs next frame would give the same again.
-            u.still = SameBits(p, c);
+            u.still = w.same[i] != 0;
             if (u.still) {
                 u.stillAt = p;
                 u.stillTarget = glm::vec3(w.tx[i], w.ty[i], w.tz[i]);
@@ -224,7 +259,7 @@ void Unit::MoveAll(std::span<Unit* const> units, std::span<engine::Transform* co
 
 void Unit::AnimateMovement(float speed) {
     still = false;
-    if (unitAnimator) unitAnimator->SetFloat(Speed, speed);
+    if (unitAnimator) unitAnimator->SetFloat(Speed, speed, speedSlot);
 }
 
 void Unit::ToggleFightAnimation(bool value) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <span>
 
 #include <glm/vec3.hpp>
@@ -77,6 +78,8 @@ private:
     const void* mapOwner_ = nullptr;
     std::size_t mapSlot_ = 0;
     glm::vec3 velocity{0.0f};
+    // Where the animator keeps "Speed", written every frame.
+    std::uint32_t speedSlot = 0;
     const engine::Template* originalTemplate = nullptr;
 };
 

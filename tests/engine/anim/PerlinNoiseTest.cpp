@@ -1,9 +1,14 @@
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "engine/anim/PerlinNoise.h"
+#include "engine/anim/PerlinNoiseRows.h"
 
 namespace {
 using engine::PerlinNoise;
@@ -53,6 +58,69 @@ TEST(PerlinNoise, IsAFixedFunction) {
     EXPECT_NEAR(PerlinNoise(-4.71f, 2.2f), 0.32982302f, 1e-6f);
     EXPECT_EQ(PerlinNoise(NAN, 1), 0.5f);
     EXPECT_EQ(PerlinNoise(1e30f, 1), 0.5f);
+}
+
+// Four samples at once must give each lane the bits of a single sample, wherever the points
+// fall: inside cells, exactly on and next to lattice lines, below zero, around the sway's offset,
+// at the edge of the integer range and past it, and at values that are not numbers. Each case's
+// points are sampled in every lane position, next to ordinary points.
+TEST(PerlinNoise, FourAtOnceGiveTheBitsOfOneAtATime) {
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const auto below = [](float v) { return std::nextafter(v, -inf); };
+    const auto above = [](float v) { return std::nextafter(v, inf); };
+    struct Case {
+        const char* what;
+        std::vector<float> values;
+    };
+    std::vector<Case> cases = {
+        {"lattice lines and their neighbours",
+         {0.0f, -0.0f, 1.0f, -1.0f, 255.0f, 256.0f, -256.0f, below(1.0f), above(1.0f), below(0.0f), above(0.0f),
+          below(-1.0f), above(-1.0f), below(256.0f), above(-256.0f)}},
+        {"negative cells", {-0.25f, -0.5f, -0.75f, -3.3f, -17.9f, -255.5f, -999.99f}},
+        {"around the sway's offset", {999.0f, 1000.0f, 1000.3f, below(1000.0f), above(1000.0f), 1024.75f, 987.125f}},
+        {"the edge of the integer range",
+         {2147483520.0f, -2147483520.0f, 2147483648.0f, -2147483648.0f, 1e10f, -1e10f, 3e38f}},
+        {"not finite", {inf, -inf, nan}},
+    };
+    // Ordinary points, many cells and fractions, to fill the other lanes.
+    std::vector<float> ordinary;
+    for (float v = -40.0f; v < 40.0f; v += 0.377f) ordinary.push_back(v);
+    cases.push_back({"ordinary points", ordinary});
+
+    const auto bits = [](float v) {
+        std::uint32_t b;
+        std::memcpy(&b, &v, sizeof b);
+        return b;
+    };
+    for (const Case& c : cases)
+        for (std::size_t i = 0; i < c.values.size(); ++i)
+            for (std::size_t k = 0; k < ordinary.size(); k += 7)
+                for (int lane = 0; lane < 4; ++lane) {
+                    engine::Float4 x, y;
+                    for (int l = 0; l < 4; ++l) {
+                        x[l] = ordinary[(k + 3 * static_cast<std::size_t>(l)) % ordinary.size()];
+                        y[l] = ordinary[(k + 5 * static_cast<std::size_t>(l) + 11) % ordinary.size()];
+                    }
+                    // The case's value in this lane as x, as y, and as both, by turns.
+                    const float v = c.values[i];
+                    const std::size_t turn = (i + k) % 3;
+                    if (turn != 1) x[lane] = v;
+                    if (turn != 0) y[lane] = c.values[(i + k) % c.values.size()];
+                    const auto expectLanes = [&](engine::Float4 four, engine::Float4 xs, const char* how) {
+                        for (int l = 0; l < 4; ++l)
+                            ASSERT_EQ(bits(four[l]), bits(PerlinNoise(xs[l], y[l])))
+                                << c.what << ", " << how << ": lane " << l << " of (" << xs[0] << ", " << y[0] << ") ("
+                                << xs[1] << ", " << y[1] << ") (" << xs[2] << ", " << y[2] << ") (" << xs[3] << ", "
+                                << y[3] << ")";
+                    };
+                    expectLanes(PerlinNoise(x, y), x, "four points");
+                    // Rows worked out once serve every x sampled along them.
+                    const engine::PerlinNoiseRows rows(y);
+                    const engine::Float4 other = {x[3] + 0.61f, x[0] - 2.3f, x[1] + 7.0f, x[2] - 0.5f};
+                    expectLanes(rows.Sample(x), x, "rows, first x");
+                    expectLanes(rows.Sample(other), other, "rows, second x");
+                }
 }
 
 } // namespace
