@@ -18,6 +18,7 @@
 #include <link.h>
 #include <sys/mman.h>
 #include <sys/syscall.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 #if defined(__GLIBC__)
@@ -115,19 +116,23 @@ public:
     DriverPreload() {
 #if defined(__linux__) && !defined(__ANDROID__)
         heap_.Reserve();
-        thread_ = std::thread([this] {
-            for (const char* name : {"libEGL.so.1", "libGL.so.1"}) dlopen(name, RTLD_NOW | RTLD_LOCAL);
-            void* vendor = dlopen("libEGL_mesa.so.0", RTLD_NOW | RTLD_LOCAL);
-            std::string folder;
-            if (const char* paths = std::getenv("LIBGL_DRIVERS_PATH"); paths && *paths) {
-                folder.assign(paths, std::strcspn(paths, ":"));
-            } else if (char origin[PATH_MAX] = {0}; vendor && dlinfo(vendor, RTLD_DI_ORIGIN, origin) == 0) {
-                folder = std::string(origin) + "/dri";
-            }
-            if (!folder.empty()) dlopen((folder + "/swrast_dri.so").c_str(), RTLD_NOW | RTLD_LOCAL);
-            loaded_.set_value();
-            heap_.Prefault();
-        });
+        // Without a thread (the system refused one) the driver loads with the window, as it would.
+        try {
+            thread_ = std::thread([this] {
+                for (const char* name : {"libEGL.so.1", "libGL.so.1"}) dlopen(name, RTLD_NOW | RTLD_LOCAL);
+                void* vendor = dlopen("libEGL_mesa.so.0", RTLD_NOW | RTLD_LOCAL);
+                std::string folder;
+                if (const char* paths = std::getenv("LIBGL_DRIVERS_PATH"); paths && *paths) {
+                    folder.assign(paths, std::strcspn(paths, ":"));
+                } else if (char origin[PATH_MAX] = {0}; vendor && dlinfo(vendor, RTLD_DI_ORIGIN, origin) == 0) {
+                    folder = std::string(origin) + "/dri";
+                }
+                if (!folder.empty()) dlopen((folder + "/swrast_dri.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+                loaded_.set_value();
+                heap_.Prefault();
+            });
+        } catch (const std::system_error&) {
+        }
 #endif
     }
     /// Waits until the libraries are loaded (or found missing), doing `work` meanwhile while it
