@@ -1,5 +1,6 @@
 #include "app/HeadlessGame.h"
 
+#include "app/PauseAndSave.h"
 #include "content/Program.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
@@ -78,7 +79,7 @@ HeadlessGame::HeadlessGame(const std::string& dataDirectory, const int* level) {
 void HeadlessGame::End() {
     if (ended_) return;
     ended_ = true;
-    engine_->SendApplicationPause(true);
+    PauseAndSave(*engine_);
 }
 
 bool HeadlessGame::SavedEverything() const { return engine::SaveStore::Default().Healthy(); }

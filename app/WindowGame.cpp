@@ -7,6 +7,7 @@
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <string_view>
 #include <thread>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include "app/FramePacer.h"
 #include "app/HeadlessGame.h"
 #include "app/Journal.h"
+#include "app/PauseAndSave.h"
 #include "app/QuitSignals.h"
 #include "content/GameScene.h"
 #include "content/GameSounds.h"
@@ -33,6 +35,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/platform/SdlAudioDevice.h"
 #include "engine/platform/SdlInputSource.h"
+#include "engine/render/Font.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/UIBatch.h"
 #include "engine/render/UIPainter.h"
@@ -49,13 +52,16 @@
 namespace kestrun_app {
 namespace {
 
+/// What the first frame of a level writes: the coins, the crowd's and the giant's counts, the gates.
+constexpr std::string_view kFirstFrameGlyphs = "0123456789+x";
+
 // Phones give a few seconds to save when the app goes to the background; the notice must be
 // delivered from the event filter, before the OS may stop the process.
 int LifecycleFilter(void*, SDL_Event* e) {
     switch (e->type) {
     case SDL_APP_WILLENTERBACKGROUND:
     case SDL_APP_TERMINATING:
-        if (engine::Engine* engine = engine::Engine::TryCurrent()) engine->SendApplicationPause(true);
+        if (engine::Engine* engine = engine::Engine::TryCurrent()) PauseAndSave(*engine);
         return 0;
     case SDL_APP_DIDENTERFOREGROUND:
         if (engine::Engine* engine = engine::Engine::TryCurrent()) engine->SendApplicationPause(false);
@@ -137,6 +143,16 @@ public:
         engine::WindowOptions options;
         options.gles = cl_.Has("--gles") || engine::AppHost::GlesOnly();
         options.iconPath = engine::Resources::Root() + "/icon.png";
+        // The first frame's counts and gates need their glyphs baked; a glyph at a time while the
+        // driver loads takes that off the first frame, and the rest bake when first shown as before.
+        std::string_view glyphs = kFirstFrameGlyphs;
+        options.whileDriverLoads = [&glyphs] {
+            const engine::Font* font = engine::Font::Default();
+            if (!font || glyphs.empty()) return false;
+            font->Prepare(glyphs.substr(0, 1));
+            glyphs.remove_prefix(1);
+            return !glyphs.empty();
+        };
         std::string error;
         window_ = engine::Window::Create(options, &error);
         if (!window_) {
@@ -269,7 +285,7 @@ public:
         if (recorder_ && !recorder_->WriteTo(cl_.Get("--record")))
             err_ << "kestrun: could not write the journal " << cl_.Get("--record") << "\n";
         recorder_.reset();
-        if (!engine::PlatformDevice::Current().QuitRequested()) engine_->SendApplicationPause(true);
+        if (!engine::PlatformDevice::Current().QuitRequested()) PauseAndSave(*engine_);
         engine::DebugOverlaysUi::Shutdown();
         SDL_SetEventFilter(nullptr, nullptr);
     }

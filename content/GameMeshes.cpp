@@ -65,13 +65,20 @@ std::unique_ptr<Mesh> BuildCharacterDistant() {
     return mesh;
 }
 
+/// A limb's sides but the one turned to the body's middle, a sliver in a gap from afar.
+std::uint8_t OuterSides(int side) {
+    return static_cast<std::uint8_t>(MeshBuilder::AllSides &
+                                     ~(side < 0 ? MeshBuilder::SidePlusX : MeshBuilder::SideMinusX));
+}
+
 /// The unit as seen from afar: the same figure and limb tags with the hidden and tiny faces cut.
 std::unique_ptr<Mesh> BuildCharacterFar() {
     MeshBuilder b;
     b.SetColor({0.78f, 0.78f, 0.8f});
     for (int side = -1; side <= 1; side += 2) {
         b.SetLimb(LimbKind::Leg, static_cast<float>(side), 0.6f, 0);
-        b.TaperedBox({0.11f * static_cast<float>(side), 0, 0}, {0.15f, 0, 0.18f}, 0.62f, 1.2f, 1.1f, false, false);
+        b.TaperedBox({0.11f * static_cast<float>(side), 0, 0}, {0.15f, 0, 0.18f}, 0.62f, 1.2f, 1.1f, false, false,
+                     OuterSides(side));
     }
     b.ClearLimb();
     b.SetColor(Color::White());
@@ -79,7 +86,8 @@ std::unique_ptr<Mesh> BuildCharacterFar() {
     b.SetColor({0.92f, 0.92f, 0.94f});
     for (int side = -1; side <= 1; side += 2) {
         b.SetLimb(LimbKind::Arm, static_cast<float>(-side), 0.96f, 0);
-        b.TaperedBox({0.31f * static_cast<float>(side), 0.55f, 0}, {0.11f, 0, 0.12f}, 0.44f, 1.25f, 1.2f, false, false);
+        b.TaperedBox({0.31f * static_cast<float>(side), 0.55f, 0}, {0.11f, 0, 0.12f}, 0.44f, 1.25f, 1.2f, false, false,
+                     OuterSides(side));
     }
     b.ClearLimb();
     b.SetColor(Color::White());

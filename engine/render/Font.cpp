@@ -189,6 +189,10 @@ void Font::Layout(std::string_view text, float size, TextAlignment alignment, st
     }
 }
 
+void Font::Prepare(std::string_view text) const {
+    for (std::size_t i = 0; i < text.size();) Find(NextCodepoint(text, i));
+}
+
 glm::vec2 Font::Measure(std::string_view text, float size) const {
     float width = 0;
     int lines = 0;

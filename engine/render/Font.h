@@ -33,6 +33,9 @@ public:
     /// Lays out `text` (UTF-8, '\n' breaks lines) at font size `size`: lines stack downward from
     /// y = 0, and each is placed left of, around or right of x = 0 by `alignment`.
     void Layout(std::string_view text, float size, TextAlignment alignment, std::vector<Quad>& out) const;
+    /// Bakes the glyphs of `text` now (about half a millisecond each), so that laying it out later
+    /// finds them in the atlas: work for a moment the thread would otherwise wait.
+    void Prepare(std::string_view text) const;
     /// Width of the widest line and height of all lines at font size `size`.
     glm::vec2 Measure(std::string_view text, float size) const;
     /// Distance between baselines, in font-size units.

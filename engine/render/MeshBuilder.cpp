@@ -88,7 +88,7 @@ void MeshBuilder::Box(const glm::vec3& center, const glm::vec3& size) {
 }
 
 void MeshBuilder::TaperedBox(const glm::vec3& bottomCenter, const glm::vec3& bottomSize, float height, float topScaleX,
-                             float topScaleZ, bool topCap, bool bottomCap) {
+                             float topScaleZ, bool topCap, bool bottomCap, std::uint8_t sides) {
     const std::size_t first = indices_.size();
     const float hx = bottomSize.x * 0.5f, hz = bottomSize.z * 0.5f;
     const float tx = hx * topScaleX, tz = hz * topScaleZ;
@@ -104,10 +104,10 @@ void MeshBuilder::TaperedBox(const glm::vec3& bottomCenter, const glm::vec3& bot
     v[7] = AddVertex(b + glm::vec3(-tx, height, tz));
     if (bottomCap) AddQuad(v[0], v[1], v[2], v[3]);
     if (topCap) AddQuad(v[4], v[5], v[6], v[7]);
-    AddQuad(v[0], v[1], v[5], v[4]);
-    AddQuad(v[1], v[2], v[6], v[5]);
-    AddQuad(v[2], v[3], v[7], v[6]);
-    AddQuad(v[3], v[0], v[4], v[7]);
+    if (sides & SideMinusZ) AddQuad(v[0], v[1], v[5], v[4]);
+    if (sides & SidePlusX) AddQuad(v[1], v[2], v[6], v[5]);
+    if (sides & SidePlusZ) AddQuad(v[2], v[3], v[7], v[6]);
+    if (sides & SideMinusX) AddQuad(v[3], v[0], v[4], v[7]);
     OrientOutward(indices_, vertices_, first, b + glm::vec3(0, height * 0.5f, 0));
 }
 

@@ -34,9 +34,12 @@ public:
 
     /// Box centred on `center`.
     void Box(const glm::vec3& center, const glm::vec3& size);
-    /// Box whose top face is `topScale` times the bottom one (tapered limbs, lids).
+    /// The sides of a box, by the axis their faces look along; a face never seen need not be drawn.
+    static constexpr std::uint8_t SideMinusZ = 1, SidePlusX = 2, SidePlusZ = 4, SideMinusX = 8, AllSides = 15;
+    /// Box whose top face is `topScale` times the bottom one (tapered limbs, lids), with the
+    /// `sides` asked for.
     void TaperedBox(const glm::vec3& bottomCenter, const glm::vec3& bottomSize, float height, float topScaleX,
-                    float topScaleZ, bool topCap = true, bool bottomCap = true);
+                    float topScaleZ, bool topCap = true, bool bottomCap = true, std::uint8_t sides = AllSides);
     /// Prism or frustum along +Y from `baseCenter`; `segments` sides; caps optional.
     void Cylinder(const glm::vec3& baseCenter, float bottomRadius, float topRadius, float height, int segments,
                   bool bottomCap = true, bool topCap = true);

@@ -1,5 +1,6 @@
 #include "engine/render/Window.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -10,10 +11,19 @@
 #include "engine/render/Image.h"
 
 #if defined(__linux__) && !defined(__ANDROID__)
+#include <chrono>
 #include <climits>
 #include <dlfcn.h>
+#include <future>
 #include <link.h>
+#include <sys/mman.h>
+#include <sys/syscall.h>
+#include <system_error>
 #include <thread>
+#include <unistd.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #endif
 
 namespace engine {
@@ -49,38 +59,107 @@ void PinDriverLibraries() {
 #endif
 }
 
+/// Heap the driver's start is about to use. Making the context and compiling and drawing the first
+/// shaders take some 20 MB of fresh pages of the main heap, and the first touch of each costs the
+/// main thread a page fault (about a third of that work). So the heap is grown by that much ahead,
+/// and the preload thread faults the pages in while it would otherwise idle. glibc only; elsewhere
+/// nothing happens. Setting the thresholds turns glibc's own adjustment of them off for the rest of
+/// the process; the defaults it started from are put back.
+class DriverHeap {
+public:
+    /// Grows the main heap, left free on top of it: nothing trims it until Release. Main thread,
+    /// before the driver allocates.
+    void Reserve() {
+#if defined(__linux__) && defined(__GLIBC__)
+        begin_ = static_cast<std::uintptr_t>(syscall(SYS_brk, 0));
+        mallopt(M_TRIM_THRESHOLD, static_cast<int>(2 * kSize));
+        mallopt(M_MMAP_THRESHOLD, static_cast<int>(kSize + kSize / 4));
+        // Through a volatile pointer: a malloc freed unused may be left out by the compiler.
+        void* volatile block = std::malloc(kSize);
+        std::free(block);
+        mallopt(M_MMAP_THRESHOLD, kDefaultThreshold);
+        end_ = static_cast<std::uintptr_t>(syscall(SYS_brk, 0));
+#endif
+    }
+    /// Faults the grown pages in without writing to them (the main thread may be using them
+    /// meanwhile), a megabyte at a time so that the heap can grow in between. Any thread.
+    void Prefault() const {
+#if defined(__linux__) && defined(__GLIBC__)
+        const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+        constexpr std::uintptr_t kStep = 1u << 20;
+        constexpr int kPopulateWrite = 23; // MADV_POPULATE_WRITE, Linux 5.14; older kernels refuse it
+        for (std::uintptr_t at = (begin_ + page - 1) & ~(page - 1); at < end_; at += kStep)
+            if (madvise(reinterpret_cast<void*>(at), std::min(kStep, end_ - at), kPopulateWrite) != 0) break;
+#endif
+    }
+    /// Back to glibc's default: the next free on top of the heap gives what is unused back.
+    void Release() const {
+#if defined(__linux__) && defined(__GLIBC__)
+        if (end_ > begin_) mallopt(M_TRIM_THRESHOLD, kDefaultThreshold);
+#endif
+    }
+
+private:
+    static constexpr std::size_t kSize = 24u << 20;
+    static constexpr int kDefaultThreshold = 128 * 1024; // glibc's default trim and mmap thresholds
+    std::uintptr_t begin_ = 0, end_ = 0;
+};
+
 /// Loads the GL driver's libraries (tens of milliseconds of loading and relocating, most of it
 /// the compiler the driver links) on a thread of its own while this one goes on (the game's boot,
 /// SDL's video); the driver's own loading later finds them loaded. Mesa installs its drivers as
 /// links to one file, so the software driver's name stands for any of them; where another driver
 /// is used, all this costs is a core's idle time. The handles stay open for the life of the process.
+/// Then the thread faults in the heap the driver's start will use, while this one makes the context.
 class DriverPreload {
 public:
     DriverPreload() {
 #if defined(__linux__) && !defined(__ANDROID__)
-        thread_ = std::thread([] {
-            for (const char* name : {"libEGL.so.1", "libGL.so.1"}) dlopen(name, RTLD_NOW | RTLD_LOCAL);
-            void* vendor = dlopen("libEGL_mesa.so.0", RTLD_NOW | RTLD_LOCAL);
-            std::string folder;
-            if (const char* paths = std::getenv("LIBGL_DRIVERS_PATH"); paths && *paths) {
-                folder.assign(paths, std::strcspn(paths, ":"));
-            } else if (char origin[PATH_MAX] = {0}; vendor && dlinfo(vendor, RTLD_DI_ORIGIN, origin) == 0) {
-                folder = std::string(origin) + "/dri";
-            }
-            if (!folder.empty()) dlopen((folder + "/swrast_dri.so").c_str(), RTLD_NOW | RTLD_LOCAL);
-        });
+        heap_.Reserve();
+        // Without a thread (the system refused one) the driver loads with the window, as it would.
+        try {
+            thread_ = std::thread([this] {
+                for (const char* name : {"libEGL.so.1", "libGL.so.1"}) dlopen(name, RTLD_NOW | RTLD_LOCAL);
+                void* vendor = dlopen("libEGL_mesa.so.0", RTLD_NOW | RTLD_LOCAL);
+                std::string folder;
+                if (const char* paths = std::getenv("LIBGL_DRIVERS_PATH"); paths && *paths) {
+                    folder.assign(paths, std::strcspn(paths, ":"));
+                } else if (char origin[PATH_MAX] = {0}; vendor && dlinfo(vendor, RTLD_DI_ORIGIN, origin) == 0) {
+                    folder = std::string(origin) + "/dri";
+                }
+                if (!folder.empty()) dlopen((folder + "/swrast_dri.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+                loaded_.set_value();
+                heap_.Prefault();
+            });
+        } catch (const std::system_error&) {
+        }
 #endif
     }
-    /// Waits until the libraries are loaded (or found missing).
-    void Finish() {
+    /// Waits until the libraries are loaded (or found missing), doing `work` meanwhile while it
+    /// returns true.
+    void WaitLoaded(const std::function<bool()>& work) {
+#if defined(__linux__) && !defined(__ANDROID__)
+        if (!thread_.joinable()) return;
+        while (work && loadedSignal_.wait_for(std::chrono::seconds(0)) != std::future_status::ready && work()) {
+        }
+        loadedSignal_.wait();
+#else
+        (void)work;
+#endif
+    }
+    /// Waits for the thread and lets the heap shrink again: once the first frame is presented.
+    ~DriverPreload() {
 #if defined(__linux__) && !defined(__ANDROID__)
         if (thread_.joinable()) thread_.join();
+        heap_.Release();
 #endif
     }
-    ~DriverPreload() { Finish(); }
 
 private:
 #if defined(__linux__) && !defined(__ANDROID__)
+    DriverHeap heap_;
+    std::promise<void> loaded_;
+    std::future<void> loadedSignal_ = loaded_.get_future();
     std::thread thread_;
 #endif
 };
@@ -122,7 +201,15 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
         SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
     }
     PreloadDriver();
-    const std::unique_ptr<DriverPreload> preload = std::move(PendingPreload());
+    // Kept until the first frame is presented, or the window closes or fails to open: its thread
+    // may still be faulting in heap for the driver.
+    struct ReleaseOnFailure {
+        bool armed = true;
+        ~ReleaseOnFailure() {
+            if (armed) PendingPreload().reset();
+        }
+    } releaseOnFailure;
+    DriverPreload* preload = PendingPreload().get();
     const int videoFailed = SDL_InitSubSystem(SDL_INIT_VIDEO);
     if (eventsHeldForPreload) SDL_QuitSubSystem(SDL_INIT_EVENTS);
     eventsHeldForPreload = false;
@@ -160,8 +247,10 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
+    // Read while the driver may still be loading; shown once the window is there.
+    Image icon = options.iconPath.empty() ? Image() : Image::Read(options.iconPath);
     // The window's creation loads the driver.
-    if (preload) preload->Finish();
+    if (preload) preload->WaitLoaded(options.whileDriverLoads);
     SDL_Window* sdlWindow = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                              options.width, options.height, flags);
     if (!sdlWindow) {
@@ -188,7 +277,6 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
     window->gles_ = options.gles;
     window->offscreen_ = offscreen;
     if (!options.iconPath.empty()) {
-        Image icon = Image::Read(options.iconPath);
         SDL_Surface* surface = icon.Empty()
                                    ? nullptr
                                    : SDL_CreateRGBSurfaceWithFormatFrom(icon.pixels.data(), icon.width, icon.height, 32,
@@ -207,16 +295,21 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
         Fail(error, "the context created is not of the kind asked for");
         return nullptr;
     }
+    releaseOnFailure.armed = false;
     return window;
 }
 
 Window::~Window() {
+    PendingPreload().reset();
     if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     if (window_) SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-void Window::Swap() { SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_)); }
+void Window::Swap() {
+    SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_));
+    PendingPreload().reset();
+}
 
 void Window::MakeCurrent() {
     SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window_), static_cast<SDL_GLContext>(context_));

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -22,6 +23,10 @@ struct WindowOptions {
     /// A picture file shown as the window's icon where the system shows one; none when empty or
     /// unreadable (the window opens all the same).
     std::string iconPath;
+    /// Work for this thread while the GL driver's libraries are still loading (after SDL's video
+    /// started, before the window is made): called again while it returns true and the load
+    /// goes on, so it must come in small steps. Whatever it leaves undone is the caller's.
+    std::function<bool()> whileDriverLoads;
 };
 
 /// An SDL window with a current GL context (its functions loaded through epoxy natively).

@@ -47,6 +47,41 @@ TEST(Font, GlyphsAreBakedOnFirstUseAndKeepTheirPlaceAsTheAtlasGrows) {
     }
 }
 
+// Baked ahead (while the window waits for the driver), glyphs lay out as they would have baked
+// on first use: same places, same sizes, same pixels, with nothing left to bake.
+TEST(Font, PreparedGlyphsLayOutAsIfBakedOnFirstUse) {
+    const std::string path = std::string(KESTRUN_ASSETS_DIR) + "/fonts/DejaVuSans-Bold.ttf";
+    auto plain = Font::Load(path), prepared = Font::Load(path);
+    ASSERT_NE(plain, nullptr);
+    ASSERT_NE(prepared, nullptr);
+    prepared->Prepare("0123456789+x");
+    const auto version = prepared->AtlasVersion();
+    for (const char* text : {"+15", "x4", "1\n10"}) {
+        std::vector<Font::Quad> asBaked, asPrepared;
+        plain->Layout(text, 20, engine::TextAlignment::Center, asBaked);
+        prepared->Layout(text, 20, engine::TextAlignment::Center, asPrepared);
+        EXPECT_EQ(prepared->AtlasVersion(), version) << text << ": nothing is left to bake";
+        ASSERT_EQ(asPrepared.size(), asBaked.size()) << text;
+        for (std::size_t i = 0; i < asBaked.size(); ++i) {
+            const Font::Quad &a = asBaked[i], &b = asPrepared[i];
+            EXPECT_EQ(b.p0, a.p0) << text << " glyph " << i;
+            EXPECT_EQ(b.p1, a.p1) << text << " glyph " << i;
+            ASSERT_EQ(b.uv1 - b.uv0, a.uv1 - a.uv0) << text << " glyph " << i;
+            const int w = static_cast<int>(a.uv1.x - a.uv0.x), h = static_cast<int>(a.uv1.y - a.uv0.y);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const auto texel = [x, y](const Font& f, const Font::Quad& q) {
+                        return f.Atlas()[static_cast<std::size_t>(static_cast<int>(q.uv0.y) + y) *
+                                             static_cast<std::size_t>(f.AtlasWidth()) +
+                                         static_cast<std::size_t>(static_cast<int>(q.uv0.x) + x)];
+                    };
+                    ASSERT_EQ(texel(*prepared, b), texel(*plain, a))
+                        << text << " glyph " << i << " at " << x << "," << y;
+                }
+        }
+    }
+}
+
 TEST(Font, MeasureScalesWithSizeAndCountsLines) {
     const Font& font = *Font::Default();
     const glm::vec2 one = font.Measure("+15", 10);

@@ -100,6 +100,22 @@ TEST(MeshBuilder, MirroringKeepsFacesOutward) {
     EXPECT_EQ(InwardFaces(*b.Build("mirrored")), 0);
 }
 
+TEST(MeshBuilder, ABoxLeavesOutExactlyTheSidesNotAskedFor) {
+    using B = engine::MeshBuilder;
+    const std::pair<std::uint8_t, glm::vec3> sides[] = {
+        {B::SideMinusZ, {0, 0, -1}}, {B::SidePlusX, {1, 0, 0}}, {B::SidePlusZ, {0, 0, 1}}, {B::SideMinusX, {-1, 0, 0}}};
+    for (const auto& [left, away] : sides) {
+        B b;
+        b.TaperedBox({0, 0, 0}, {1, 0, 1}, 1, 1, 1, false, false, static_cast<std::uint8_t>(B::AllSides & ~left));
+        const auto mesh = b.Build("box");
+        ASSERT_EQ(mesh->TriangleCount(), 6u) << int(left);
+        EXPECT_EQ(InwardFaces(*mesh), 0) << int(left);
+        for (std::size_t t = 0; t < mesh->Indices().size(); t += 3)
+            EXPECT_LT(glm::dot(glm::normalize(FacetNormal(*mesh, t)), away), 0.5f)
+                << int(left) << " triangle " << t / 3;
+    }
+}
+
 TEST(MeshBuilder, TransformMovesLimbJointsWithTheirVertices) {
     engine::MeshBuilder b;
     b.SetLimb(engine::LimbKind::Arm, 1, 1.0f, 0.0f);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "engine/render/Image.h"
 #include "support/EngineOnlyFixture.h"
@@ -43,6 +45,37 @@ TEST(Window, ShowsItsIconWhenItCanReadIt) {
         auto window = engine::Window::Create(options, &error);
         if (!window) GTEST_SKIP() << "no GL context: " << error;
         EXPECT_EQ(window->HasIcon(), c.shown) << c.path;
+    }
+}
+
+// Work handed to the window runs while the driver's libraries load and stops when they are
+// loaded or when it says it is done; the window opens all the same.
+TEST(Window, WorksOnlyWhileTheDriverLoads) {
+    struct Case {
+        const char* name;
+        bool moreToDo;
+    };
+    for (const Case& c : {Case{"done after one step", false}, Case{"never done", true}}) {
+        SCOPED_TRACE(c.name);
+        engine::Window::PreloadDriver();
+        // A step takes a millisecond; loading the driver takes far fewer steps than this.
+        constexpr int kFarTooMany = 5000;
+        int steps = 0;
+        engine::WindowOptions options;
+        options.offscreen = true;
+        options.hidden = true;
+        options.whileDriverLoads = [&] {
+            ++steps;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return c.moreToDo && steps < kFarTooMany;
+        };
+        std::string error;
+        auto window = engine::Window::Create(options, &error);
+        if (!window) GTEST_SKIP() << "no GL context: " << error;
+        EXPECT_LT(steps, kFarTooMany) << "the work went on after the driver had loaded";
+        if (!c.moreToDo) {
+            EXPECT_LE(steps, 1);
+        }
     }
 }
 
