@@ -23,8 +23,8 @@ for frames in 5 25; do
     --benchmark_filter="^BM_RenderCrowdFrames/units:$units/gles:0/shadows:1/iterations:$frames\$" >/dev/null 2>&1
 done
 # Thread 1 issues the draws; the others are the rasteriser's.
-total() { grep -h '^totals:' "$out"/$1.*-$2 2>/dev/null | awk '{s += $2} END {print s + 0}'; }
-others() { for f in "$out"/$1.*-*; do case "$f" in *-01) ;; *) grep -h '^totals:' "$f" ;; esac; done | awk '{s += $2} END {print s + 0}'; }
+total() { grep -h '^totals:' "$out"/$1.*-$2 2>/dev/null | awk '{s += $2} END {printf "%.0f\n", s}'; }
+others() { for f in "$out"/$1.*-*; do case "$f" in *-01) ;; *) grep -h '^totals:' "$f" ;; esac; done | awk '{s += $2} END {printf "%.0f\n", s}'; }
 main5=$(total 5 01) main25=$(total 25 01) rast5=$(others 5) rast25=$(others 25)
 [ "$main25" -gt 0 ] || { echo "frame-work: the benchmark did not run" >&2; exit 1; }
 awk -v m5="$main5" -v m25="$main25" -v r5="$rast5" -v r25="$rast25" -v u="$units" 'BEGIN {
