@@ -151,16 +151,14 @@ BENCHMARK(BM_RenderCrowdNearPipelined)->Apply(Pipelined);
 /// scripts/frame-work.sh runs two lengths under callgrind and reports the difference per frame,
 /// which does not move with the load of a shared machine.
 void BM_RenderCrowdFrames(benchmark::State& state) { RenderCrowd(state, false, false); }
-BENCHMARK(BM_RenderCrowdFrames)
-    ->ArgsProduct({{0, 1000, 3000}, {0}, {1}})
-    ->ArgNames({"units", "gles", "shadows"})
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
-BENCHMARK(BM_RenderCrowdFrames)
-    ->ArgsProduct({{0, 1000, 3000}, {0}, {1}})
-    ->ArgNames({"units", "gles", "shadows"})
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(25);
+void Frames(benchmark::internal::Benchmark* b, benchmark::IterationCount frames) {
+    b->ArgsProduct({{0, 1000, 3000}, {0}, {1}})
+        ->ArgNames({"units", "gles", "shadows"})
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(frames);
+}
+BENCHMARK(BM_RenderCrowdFrames)->Apply([](benchmark::internal::Benchmark* b) { Frames(b, 5); });
+BENCHMARK(BM_RenderCrowdFrames)->Apply([](benchmark::internal::Benchmark* b) { Frames(b, 25); });
 
 /// The first 20 seconds of level 2 as the best bot plays it, scene and canvases drawn every frame,
 /// as `kestrun screenshot --level 2` renders them; `full`: the player's crowd is filled to its

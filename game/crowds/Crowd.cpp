@@ -67,16 +67,6 @@ void Crowd::UpdateVolume() {
     if (unitsVolume) unitsVolume->SetRadius(CrowdRadius() + 0.5f);
 }
 
-glm::vec3 Crowd::Sway(const glm::vec3& p, const CrowdSettings& s) const {
-    const float v = engine::PerlinNoise(noiseOffset.x + p.x * s.noiseScale, p.z * s.noiseScale + noiseOffset.y);
-    return {(2.0f * v - 1.0f) * s.noiseOffsetRadius, 0.0f, 0.0f};
-}
-
-glm::vec3 Crowd::GetWorldPoint(int index) const {
-    const glm::vec3 w = GetTransform().TransformPoint(points[static_cast<std::size_t>(index)]);
-    return w + Sway(w, Settings());
-}
-
 namespace {
 
 /// Coordinate `axis` of one point (T = float) or of four points in a row (T = Float4).
@@ -104,10 +94,16 @@ void ToWorld(const glm::mat4& m, const glm::vec3* points, T& x, T& y, T& z) {
     z = (m[0][2] * px + m[1][2] * py) + (m[2][2] * pz + m[3][2] * 1.0f);
 }
 
+/// How far along x the noise value at a place sways it.
+template <class T>
+T SwayOffset(const SwayField& f, T noise) {
+    return (2.0f * noise - 1.0f) * f.radius;
+}
+
 /// A world x swayed once by the noise value at its place.
 template <class T>
 T Swayed(const SwayField& f, T x, T noise) {
-    return x + (2.0f * noise - 1.0f) * f.radius;
+    return x + SwayOffset(f, noise);
 }
 
 template <class T>
@@ -121,6 +117,16 @@ T NoiseY(const SwayField& f, T z) {
 }
 
 } // namespace
+
+glm::vec3 Crowd::Sway(const glm::vec3& p, const CrowdSettings& s) const {
+    const SwayField f{noiseOffset, s.noiseScale, s.noiseOffsetRadius};
+    return {SwayOffset(f, engine::PerlinNoise(NoiseX(f, p.x), NoiseY(f, p.z))), 0.0f, 0.0f};
+}
+
+glm::vec3 Crowd::GetWorldPoint(int index) const {
+    const glm::vec3 w = GetTransform().TransformPoint(points[static_cast<std::size_t>(index)]);
+    return w + Sway(w, Settings());
+}
 
 void Crowd::RefreshTargets(const CrowdSettings& settings) {
     const glm::mat4& toWorld = GetTransform().LocalToWorld();

@@ -243,7 +243,7 @@ void Unit::MoveAll(std::span<Unit* const> units, std::span<engine::Transform* co
                 place(engine::LookRotation({w.dx[i], w.dy[i], w.dz[i]}));
             }
             u.velocity = glm::vec3(w.vx[i], w.vy[i], w.vz[i]);
-            if (u.unitAnimator) u.unitAnimator->SetFloat(Speed, w.speed[i], u.speedSlot);
+            u.AnimateMovement(w.speed[i]);
             // Standing exactly still: the same inputs next frame would give the same again.
             u.still = w.same[i] != 0;
             if (u.still) {
