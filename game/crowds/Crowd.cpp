@@ -175,26 +175,8 @@ void Crowd::OnFrame() {
         return;
     }
     RefreshTargets(Settings());
-    const float dt = engine::Time::DeltaTime();
     glm::vec3 sum(0.0f);
-    // Handed over a group at a time, so the units' arithmetic can run several at once.
-    constexpr std::size_t Group = Unit::MoveGroup;
-    std::array<Unit*, Group> units;
-    std::array<engine::Transform*, Group> transforms;
-    std::array<glm::vec3, Group> goals, next;
-    std::size_t n = 0;
-    const auto move = [&] {
-        Unit::MoveAll({units.data(), n}, {transforms.data(), n}, {goals.data(), n}, dt, {next.data(), n});
-        for (std::size_t i = 0; i < n; ++i) sum += next[i];
-        n = 0;
-    };
-    pointIndexByUnit.ForEach([&](const UnitMap::Entry& e) {
-        units[n] = e.unit;
-        transforms[n] = e.transform;
-        goals[n] = targets[static_cast<std::size_t>(e.index)];
-        if (++n == Group) move();
-    });
-    move();
+    Unit::MoveAll(pointIndexByUnit.Entries(), targets.data(), engine::Time::DeltaTime(), sum);
     crowdCenter = sum / static_cast<float>(pointIndexByUnit.Count());
 }
 

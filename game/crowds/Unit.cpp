@@ -34,10 +34,9 @@ void Unit::Initialize(engine::Material* material, const CrowdSettings* crowdSett
 void Unit::Move(const glm::vec3& target) { Move(target, engine::Time::DeltaTime()); }
 
 glm::vec3 Unit::Move(const glm::vec3& target, float dt) {
-    Unit* const self = this;
-    glm::vec3 next;
-    engine::Transform* const transform = &GetTransform();
-    MoveAll({&self, 1}, {&transform, 1}, {&target, 1}, dt, {&next, 1});
+    const UnitMap::Entry entry{this, &GetTransform(), 0};
+    glm::vec3 sum(0.0f), next;
+    MoveAll({&entry, 1}, &target, dt, sum, &next);
     return next;
 }
 
@@ -135,36 +134,38 @@ void Walk1(Walk& w, std::size_t i) {
 
 } // namespace
 
-void Unit::Prefetch(std::span<Unit* const> units, std::span<engine::Transform* const> transforms, std::size_t j,
-                    std::size_t count) {
+void Unit::Prefetch(std::span<const UnitMap::Entry> entries, std::size_t j) {
     // A large crowd's units do not stay in cache from one frame to the next: each unit, its
     // placement and its animator is asked for some units ahead of its use (the animator's
     // parameters once the unit is known to move, by then the animator has arrived).
     constexpr std::size_t Ahead = 16;
-    if (j + 2 * Ahead < count) {
-        const Unit* far = units[j + 2 * Ahead];
-        __builtin_prefetch(&far->settings);
-        __builtin_prefetch(&far->unitAnimator);
-        const engine::Transform* t = transforms[j + 2 * Ahead];
-        __builtin_prefetch(t);
-        __builtin_prefetch(reinterpret_cast<const char*>(t) + 48);
+    if (j + 2 * Ahead < entries.size()) {
+        const UnitMap::Entry& e = entries[j + 2 * Ahead];
+        if (e.unit) {
+            __builtin_prefetch(&e.unit->settings);
+            __builtin_prefetch(&e.unit->unitAnimator);
+            __builtin_prefetch(e.transform);
+            __builtin_prefetch(reinterpret_cast<const char*>(e.transform) + 48);
+        }
     }
-    if (j + Ahead < count)
-        if (const engine::Animator* a = units[j + Ahead]->unitAnimator) __builtin_prefetch(a);
+    if (j + Ahead < entries.size())
+        if (const Unit* u = entries[j + Ahead].unit)
+            if (const engine::Animator* a = u->unitAnimator) __builtin_prefetch(a);
 }
 
-void Unit::MoveAll(std::span<Unit* const> units, std::span<engine::Transform* const> transforms,
-                   std::span<const glm::vec3> targets, float dt, std::span<glm::vec3> next) {
+void Unit::MoveAll(std::span<const UnitMap::Entry> entries, const glm::vec3* targets, float dt, glm::vec3& sum,
+                   glm::vec3* next) {
     // Units are independent of each other (none is placed under another), so each group is read
     // whole, worked out, then written back.
     Walk w;
     std::array<Unit*, Walk::Size> walkers;
     std::array<engine::Transform*, Walk::Size> placements;
+    // Where each walker's new position goes among the group's.
     std::array<std::size_t, Walk::Size> order;
     // Whether each walker's world placement is its local one, seen once while gathering (writing
     // a unit's placement changes no other unit's parent).
     std::array<bool, Walk::Size> local;
-    const std::size_t count = std::min({units.size(), transforms.size(), targets.size(), next.size()});
+    std::array<glm::vec3, Walk::Size> positions;
     // The fractions of the way closed and turned this frame, worked out once for the settings
     // the units share.
     struct Rates {
@@ -175,14 +176,18 @@ void Unit::MoveAll(std::span<Unit* const> units, std::span<engine::Transform* co
               turn(std::clamp((s ? s->turnSpeed : 1.0f) * dt, 0.0f, 1.0f)) {}
     };
     std::optional<Rates> rates;
-    for (std::size_t base = 0; base < count; base += Walk::Size) {
-        const std::size_t end = std::min(count, base + Walk::Size);
-        std::size_t n = 0;
-        for (std::size_t j = base; j < end; ++j) {
-            Prefetch(units, transforms, j, count);
-            Unit& u = *units[j];
-            engine::Transform& t = *transforms[j];
-            const glm::vec3& target = targets[j];
+    const std::size_t count = entries.size();
+    std::size_t j = 0;
+    while (j < count) {
+        // A group is the next Walk::Size units; those standing exactly still are placed at once.
+        std::size_t group = 0, n = 0;
+        for (; j < count && group < Walk::Size; ++j) {
+            Prefetch(entries, j);
+            const UnitMap::Entry& e = entries[j];
+            if (!e.unit) continue;
+            Unit& u = *e.unit;
+            engine::Transform& t = *e.transform;
+            const glm::vec3& target = targets[e.index];
             if (!rates || u.settings != rates->settings) rates = Rates{u.settings, dt};
             const float step = rates->step;
             const float gait = u.animationMaxSpeed * (u.isAttackMode ? 0.1f : 1.0f);
@@ -190,7 +195,7 @@ void Unit::MoveAll(std::span<Unit* const> units, std::span<engine::Transform* co
                 const glm::vec3 at = t.Position();
                 if (SameBits(at, u.stillAt) && SameBits(target, u.stillTarget) && SameBits(step, u.stillStep) &&
                     SameBits(gait, u.stillGait) && t.PlacedAsLocal() && SameBits(t.LocalPosition(), at)) {
-                    next[j] = at;
+                    positions[group++] = at;
                     continue;
                 }
             }
@@ -215,7 +220,7 @@ void Unit::MoveAll(std::span<Unit* const> units, std::span<engine::Transform* co
             walkers[n] = &u;
             placements[n] = &t;
             local[n] = placedAsLocal;
-            order[n] = j;
+            order[n] = group++;
             ++n;
         }
         std::size_t i = 0;
@@ -252,8 +257,10 @@ void Unit::MoveAll(std::span<Unit* const> units, std::span<engine::Transform* co
                 u.stillStep = w.step[i];
                 u.stillGait = w.gait[i];
             }
-            next[order[i]] = p;
+            positions[order[i]] = p;
         }
+        for (i = 0; i < group; ++i) sum += positions[i];
+        if (next) next = std::copy_n(positions.begin(), group, next);
     }
 }
 

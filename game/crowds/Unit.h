@@ -7,6 +7,7 @@
 
 #include "engine/core/Component.h"
 #include "framework/core/IPoolable.h"
+#include "game/crowds/UnitMap.h"
 
 namespace engine {
 class Animator;
@@ -50,14 +51,14 @@ public:
     void Move(const glm::vec3& target);
     /// One frame of `deltaTime` seconds toward a world point; returns the unit's new world position.
     glm::vec3 Move(const glm::vec3& target, float deltaTime);
-    /// How many units MoveAll works out together; a crowd hands them over this many at a time.
+    /// How many units MoveAll works out together.
     static constexpr std::size_t MoveGroup = 64;
-    /// One frame of `deltaTime` seconds for each of `units` toward its target, exactly as Move
-    /// each would do; `next` receives their new world positions. A crowd moves all its units
-    /// this way: their arithmetic is done several at a time. `transforms` are the units' own
-    /// (kept by the caller, so reaching them does not go through each unit).
-    static void MoveAll(std::span<Unit* const> units, std::span<engine::Transform* const> transforms,
-                        std::span<const glm::vec3> targets, float deltaTime, std::span<glm::vec3> next);
+    /// One frame of `deltaTime` seconds for the unit of each entry (empty entries skipped) toward
+    /// targets[entry.index], exactly as Move each would do; their new world positions are added to
+    /// `sum` in the entries' order and, when `next` is given, written to it one per unit. A crowd
+    /// moves all its units this way: their arithmetic is done several at a time.
+    static void MoveAll(std::span<const UnitMap::Entry> entries, const glm::vec3* targets, float deltaTime,
+                        glm::vec3& sum, glm::vec3* next = nullptr);
     /// Sets the animator's "Speed" (the unit's alone to write).
     void AnimateMovement(float speed);
     void ToggleFightAnimation(bool value);
@@ -71,8 +72,7 @@ public:
 
 private:
     /// Asks for what moving units[j] and the units after it will read.
-    static void Prefetch(std::span<Unit* const> units, std::span<engine::Transform* const> transforms, std::size_t j,
-                         std::size_t count);
+    static void Prefetch(std::span<const UnitMap::Entry> entries, std::size_t j);
 
     friend class UnitMap;
     const void* mapOwner_ = nullptr;

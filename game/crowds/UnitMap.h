@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <span>
 #include <vector>
 
 namespace engine {
@@ -44,6 +45,8 @@ public:
         for (auto& e : entries_)
             if (e.unit) f(e);
     }
+    /// Every slot in enumeration order, empty ones (no unit) included.
+    std::span<const Entry> Entries() const { return entries_; }
     /// The live units in enumeration order.
     void Units(std::vector<Unit*>& out) const;
 

@@ -150,13 +150,21 @@ TEST_F(UnitGroupTest, MovingAGroupAtOnceGivesEveryUnitTheBitsOfMovingItAlone) {
     }
     Place();
     std::vector<glm::vec3> next(units.size());
-    std::vector<engine::Transform*> transforms;
-    for (Unit* u : units) transforms.push_back(&u->GetTransform());
-    Unit::MoveAll(units, transforms, targets, dt, next);
+    // Empty slots in between, as a crowd that lost units has them.
+    std::vector<UnitMap::Entry> entries;
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        entries.push_back({units[i], &units[i]->GetTransform(), static_cast<int>(i)});
+        if (i % 3 == 1) entries.push_back({});
+    }
+    glm::vec3 sum(0.0f);
+    Unit::MoveAll(entries, targets.data(), dt, sum, next.data());
+    glm::vec3 aloneSum(0.0f);
     for (std::size_t i = 0; i < units.size(); ++i) {
         EXPECT_TRUE(UnitState::Of(*units[i]) == alone[i]) << "unit " << i;
         EXPECT_EQ(std::memcmp(&next[i], &aloneNext[i], sizeof next[i]), 0) << "unit " << i;
+        aloneSum += aloneNext[i];
     }
+    EXPECT_EQ(std::memcmp(&sum, &aloneSum, sizeof sum), 0) << "the positions summed in order";
 }
 
 TEST_F(UnitTest, AStillUnitStaysPutUntilSomethingAboutItChanges) {
