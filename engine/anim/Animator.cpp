@@ -3,13 +3,13 @@
 namespace engine {
 
 Animator::Parameter* Animator::Find(int id) {
-    for (auto& p : parameters_)
+    for (auto& p : Data())
         if (p.id == id) return &p;
     return nullptr;
 }
 
 const Animator::Parameter* Animator::Find(int id) const {
-    for (const auto& p : parameters_)
+    for (const auto& p : Parameters())
         if (p.id == id) return &p;
     return nullptr;
 }
@@ -17,8 +17,14 @@ const Animator::Parameter* Animator::Find(int id) const {
 Animator::Parameter& Animator::Ensure(int id, ParameterType type) {
     Parameter* p = Find(id);
     if (!p) {
-        parameters_.push_back({id, type});
-        p = &parameters_.back();
+        if (count_ < kInlineParameters) {
+            p = &inline_[count_];
+        } else {
+            if (count_ == kInlineParameters) spill_.assign(inline_.begin(), inline_.end());
+            p = &spill_.emplace_back();
+        }
+        ++count_;
+        *p = {id, type};
     }
     if (p->type != type) *p = Parameter{id, type};
     return *p;

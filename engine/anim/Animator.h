@@ -1,5 +1,7 @@
 #pragma once
+#include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,9 +21,9 @@ struct AnimationClip {
 /// renderer reads them and consumes triggers.
 class Animator : public Component {
 public:
-    /// Room for a character's parameters from the start, so the first set during play does not allocate.
-    static constexpr std::size_t kReservedParameters = 8;
-    Animator() { parameters_.reserve(kReservedParameters); }
+    /// A character's parameters fit inside the animator, so setting one never allocates and a
+    /// write reaches no further than the animator; any beyond this many move to the heap.
+    static constexpr std::size_t kInlineParameters = 8;
     enum class ParameterType : std::uint8_t { Float, Int, Bool, Trigger };
     struct Parameter {
         int id = 0;
@@ -47,7 +49,7 @@ public:
     /// exist, or exists with another type, gives 0 / false.
     void SetFloat(int id, float value) {
         // An existing float is set in place: a character's animator is written every frame.
-        for (auto& p : parameters_)
+        for (auto& p : Data())
             if (p.id == id) {
                 if (p.type != ParameterType::Float) break;
                 p.floatValue = value;
@@ -58,15 +60,15 @@ public:
     /// SetFloat for a parameter written every frame: `slot` (kept by the caller, any start value)
     /// remembers where the parameter was last found, so the list is searched only when it changed.
     void SetFloat(int id, float value, std::uint32_t& slot) {
-        if (slot < parameters_.size()) {
-            Parameter& p = parameters_[slot];
+        if (slot < count_) {
+            Parameter& p = Data()[slot];
             if (p.id == id && p.type == ParameterType::Float) {
                 p.floatValue = value;
                 return;
             }
         }
         SetFloat(id, value);
-        slot = static_cast<std::uint32_t>(Find(id) - parameters_.data());
+        slot = static_cast<std::uint32_t>(Find(id) - Data().data());
     }
     float GetFloat(int id) const;
     void SetBool(int id, bool value);
@@ -92,7 +94,9 @@ public:
     /// Whether a parameter with this id exists (of any type).
     bool HasParameter(int id) const;
     /// Every parameter in the order they were first set.
-    const std::vector<Parameter>& Parameters() const { return parameters_; }
+    std::span<const Parameter> Parameters() const {
+        return {count_ <= kInlineParameters ? inline_.data() : spill_.data(), count_};
+    }
 
     /// Playback speed multiplier for the renderer; 1 by default.
     float Speed() const { return speed_; }
@@ -107,7 +111,13 @@ private:
     const Parameter* Find(int id) const;
     Parameter& Ensure(int id, ParameterType type);
 
-    std::vector<Parameter> parameters_;
+    std::span<Parameter> Data() { return {count_ <= kInlineParameters ? inline_.data() : spill_.data(), count_}; }
+
+    // What a write reads comes first, next to the component's own fields.
+    std::uint32_t count_ = 0;
+    std::array<Parameter, kInlineParameters> inline_{};
+    // Every parameter once there are more than fit inline (parameters are never removed).
+    std::vector<Parameter> spill_;
     std::vector<AnimationClip> clips_;
     float speed_ = 1.0f;
 };

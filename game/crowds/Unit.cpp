@@ -136,8 +136,8 @@ void Walk1(Walk& w, std::size_t i) {
 
 void Unit::Prefetch(std::span<const UnitMap::Entry> entries, std::size_t j) {
     // A large crowd's units do not stay in cache from one frame to the next: each unit, its
-    // placement and its animator is asked for some units ahead of its use (the animator's
-    // parameters once the unit is known to move, by then the animator has arrived).
+    // placement and its animator (with the parameters it keeps inside) is asked for some units
+    // ahead of its use.
     constexpr std::size_t Ahead = 16;
     if (j + 2 * Ahead < entries.size()) {
         const UnitMap::Entry& e = entries[j + 2 * Ahead];
@@ -150,7 +150,10 @@ void Unit::Prefetch(std::span<const UnitMap::Entry> entries, std::size_t j) {
     }
     if (j + Ahead < entries.size())
         if (const Unit* u = entries[j + Ahead].unit)
-            if (const engine::Animator* a = u->unitAnimator) __builtin_prefetch(a);
+            if (const engine::Animator* a = u->unitAnimator) {
+                __builtin_prefetch(a);
+                __builtin_prefetch(reinterpret_cast<const char*>(a) + 64);
+            }
 }
 
 void Unit::MoveAll(std::span<const UnitMap::Entry> entries, const glm::vec3* targets, float dt, glm::vec3& sum,
@@ -203,7 +206,6 @@ void Unit::MoveAll(std::span<const UnitMap::Entry> entries, const glm::vec3* tar
             glm::vec3 c;
             glm::quat q;
             const bool placedAsLocal = t.GetPositionAndRotation(c, q);
-            if (const engine::Animator* a = u.unitAnimator) __builtin_prefetch(a->Parameters().data());
             w.cx[n] = c.x;
             w.cy[n] = c.y;
             w.cz[n] = c.z;

@@ -1,4 +1,6 @@
+#include <cstdint>
 #include <set>
+#include <string>
 #include <string_view>
 
 #include <gtest/gtest.h>
@@ -44,6 +46,36 @@ TEST_F(Animators, ParametersKeepTheirTypeAndValue) {
     ASSERT_EQ(anim->Parameters().size(), 3u);
     EXPECT_EQ(anim->Parameters()[0].id, Speed);
     EXPECT_EQ(anim->Parameters()[2].type, Animator::ParameterType::Int);
+}
+
+TEST_F(Animators, ManyParametersKeepTheirValuesAndRememberedSlots) {
+    // More parameters than a character uses, so some live past the ones kept inside the animator.
+    auto* anim = engine::SceneObject::Create("Rig")->AddComponent<Animator>();
+    constexpr int Count = 20;
+    std::uint32_t slots[Count] = {};
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < Count; ++i) {
+            const int id = Animator::StringToHash("P" + std::to_string(i));
+            if (i % 2 == 0)
+                anim->SetFloat(id, static_cast<float>(i + round), slots[i]);
+            else
+                anim->SetInteger(id, i * 10 + round);
+        }
+    ASSERT_EQ(anim->Parameters().size(), static_cast<std::size_t>(Count));
+    for (int i = 0; i < Count; ++i) {
+        const int id = Animator::StringToHash("P" + std::to_string(i));
+        EXPECT_EQ(anim->Parameters()[static_cast<std::size_t>(i)].id, id) << i;
+        if (i % 2 == 0)
+            EXPECT_EQ(anim->GetFloat(id), static_cast<float>(i + 1)) << i;
+        else
+            EXPECT_EQ(anim->GetInteger(id), i * 10 + 1) << i;
+    }
+    // Retyping one past the first few keeps its place and drops the old value.
+    const int last = Animator::StringToHash("P19");
+    anim->SetBool(last, true);
+    EXPECT_TRUE(anim->GetBool(last));
+    EXPECT_EQ(anim->GetInteger(last), 0);
+    EXPECT_EQ(anim->Parameters().back().type, Animator::ParameterType::Bool);
 }
 
 TEST_F(Animators, TriggerFiresOncePerSet) {
