@@ -17,7 +17,7 @@ void Transform::SetLocalScale(const glm::vec3& s) {
 }
 
 void Transform::MarkTreeDirty() {
-    dirty_ = inverseDirty_ = rotationDirty_ = inverseRotationDirty_ = true;
+    stale_ = Stale{};
     for (auto* c : children_) c->MarkDirty();
 }
 
@@ -35,7 +35,7 @@ glm::mat4 AffineProduct(const glm::mat4& a, const glm::mat4& b) {
 } // namespace
 
 const glm::mat4& Transform::LocalToWorld() const {
-    if (dirty_) {
+    if (stale_.matrix) {
         // Translation * rotation * scale, composed directly.
         const glm::mat3 r = glm::mat3_cast(localRotation_);
         glm::mat4 local(glm::vec4(r[0] * localScale_.x, 0.0f), glm::vec4(r[1] * localScale_.y, 0.0f),
@@ -43,15 +43,15 @@ const glm::mat4& Transform::LocalToWorld() const {
         localToWorld_ = parent_ ? AffineProduct(parent_->LocalToWorld(), local) : local;
         identity_ = (!parent_ || parent_->identity_) && localPosition_ == glm::vec3(0.0f) &&
                     localRotation_ == glm::quat(1, 0, 0, 0) && localScale_ == glm::vec3(1.0f);
-        dirty_ = false;
+        stale_.matrix = false;
     }
     return localToWorld_;
 }
 
 const glm::mat4& Transform::WorldToLocal() const {
-    if (inverseDirty_) {
+    if (stale_.inverse) {
         worldToLocal_ = glm::inverse(LocalToWorld());
-        inverseDirty_ = false;
+        stale_.inverse = false;
     }
     return worldToLocal_;
 }
@@ -64,17 +64,17 @@ glm::vec3 Transform::PositionUnderParent() const {
 }
 
 glm::quat Transform::RotationUnderParent() const {
-    if (rotationDirty_) {
+    if (stale_.rotation) {
         rotation_ = parent_->Rotation() * localRotation_;
-        rotationDirty_ = false;
+        stale_.rotation = false;
     }
     return rotation_;
 }
 
 const glm::quat& Transform::InverseRotation() const {
-    if (inverseRotationDirty_) {
+    if (stale_.inverseRotation) {
         inverseRotation_ = glm::inverse(Rotation());
-        inverseRotationDirty_ = false;
+        stale_.inverseRotation = false;
     }
     return inverseRotation_;
 }
@@ -141,7 +141,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     } else {
         owner_.scene_ = formerScene;
     }
-    dirty_ = false;
+    stale_.matrix = false;
     MarkDirty();
     if (worldPositionStays) {
         if (parent_) {
@@ -155,7 +155,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
             localRotation_ = worldRot;
             localScale_ = worldScale;
         }
-        dirty_ = false;
+        stale_.matrix = false;
         MarkDirty();
     }
     owner_.RefreshActiveInHierarchy();

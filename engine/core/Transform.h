@@ -1,6 +1,8 @@
 #pragma once
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -80,10 +82,21 @@ private:
     // What a frame of movement reads and writes comes first, so it shares a cache line or two.
     SceneObject& owner_;
     Transform* parent_ = nullptr;
-    mutable bool dirty_ = true;
-    mutable bool inverseDirty_ = true;
-    mutable bool rotationDirty_ = true;
-    mutable bool inverseRotationDirty_ = true;
+    // Which derived placements (below) need working out again.
+    struct Stale {
+        bool matrix = true;
+        bool inverse = true;
+        bool rotation = true;
+        bool inverseRotation = true;
+        /// Every one of them, read in one go.
+        bool All() const {
+            std::uint32_t word;
+            std::memcpy(&word, this, sizeof word);
+            return word == 0x01010101u;
+        }
+    };
+    static_assert(sizeof(Stale) == sizeof(std::uint32_t));
+    mutable Stale stale_;
     // Whether the world placement is exactly the identity (this node and every ancestor at the
     // origin, unrotated, unscaled), refreshed with the matrix. Children of such a node, the usual
     // case for pooled objects under their holders, are placed by their local values unchanged.
@@ -111,7 +124,7 @@ inline void Transform::MarkDirty() {
     // A node with every cache stale has stale descendants already: a cache is only ever
     // refreshed together with the same (or the matrix) cache of every ancestor. An object moved
     // every frame and not read in between stops here.
-    if (!(dirty_ && inverseDirty_ && rotationDirty_ && inverseRotationDirty_)) MarkTreeDirty();
+    if (!stale_.All()) MarkTreeDirty();
 }
 
 inline void Transform::SetLocalPosition(const glm::vec3& p) {
@@ -131,26 +144,26 @@ inline void Transform::SetLocalPositionAndRotation(const glm::vec3& p, const glm
 }
 
 inline bool Transform::IsIdentity() const {
-    if (dirty_) LocalToWorld();
+    if (stale_.matrix) LocalToWorld();
     return identity_;
 }
 
 inline bool Transform::PlacedAsLocal() const { return !parent_ || parent_->IsIdentity(); }
 
 inline glm::vec3 Transform::Position() const {
-    if (!dirty_) return glm::vec3(localToWorld_[3]);
+    if (!stale_.matrix) return glm::vec3(localToWorld_[3]);
     return PlacedAsLocal() ? localPosition_ : PositionUnderParent();
 }
 
 inline glm::quat Transform::Rotation() const {
-    if (!rotationDirty_) return rotation_;
+    if (!stale_.rotation) return rotation_;
     return PlacedAsLocal() ? localRotation_ : RotationUnderParent();
 }
 
 inline bool Transform::GetPositionAndRotation(glm::vec3& position, glm::quat& rotation) const {
     const bool local = PlacedAsLocal();
-    position = !dirty_ ? glm::vec3(localToWorld_[3]) : local ? localPosition_ : PositionUnderParent();
-    rotation = !rotationDirty_ ? rotation_ : local ? localRotation_ : RotationUnderParent();
+    position = !stale_.matrix ? glm::vec3(localToWorld_[3]) : local ? localPosition_ : PositionUnderParent();
+    rotation = !stale_.rotation ? rotation_ : local ? localRotation_ : RotationUnderParent();
     return local;
 }
 

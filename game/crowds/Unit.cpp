@@ -143,7 +143,7 @@ void Unit::Prefetch(std::span<const UnitMap::Entry> entries, std::size_t j) {
         const UnitMap::Entry& e = entries[j + 2 * Ahead];
         if (e.unit) {
             __builtin_prefetch(&e.unit->settings);
-            __builtin_prefetch(&e.unit->unitAnimator);
+            __builtin_prefetch(&e.unit->speedSlot);
             __builtin_prefetch(e.transform);
             __builtin_prefetch(reinterpret_cast<const char*>(e.transform) + 48);
         }
@@ -229,6 +229,10 @@ void Unit::MoveAll(std::span<const UnitMap::Entry> entries, const glm::vec3* tar
         for (; i + 4 <= n; i += 4) Walk1<engine::Float4>(w, i);
         for (; i < n; ++i) Walk1<float>(w, i);
         for (i = 0; i < n; ++i) {
+            // The speed is written a few units after its animator is asked for.
+            if (i + 8 < n)
+                if (const engine::Animator* a = walkers[i + 8]->unitAnimator)
+                    __builtin_prefetch(reinterpret_cast<const char*>(a) + 56, 1);
             Unit& u = *walkers[i];
             engine::Transform& t = *placements[i];
             const glm::vec3 p(w.nx[i], w.ny[i], w.nz[i]);

@@ -22,13 +22,23 @@ class CrowdSettings;
 
 /// One little character of a crowd; pooled, placed by its crowd every frame.
 class Unit : public engine::Component, public Corvel::Scripts::Systems::PoolingSystem::IPoolable {
-    // What a crowd's frame reads of a unit that stands still comes first, next to the public
-    // animationMaxSpeed, so it shares the object's first cache lines.
+    // What a crowd's frame reads and writes of a moving unit comes first, in as few cache lines
+    // as it fits, then what a unit standing still adds.
     const CrowdSettings* settings = nullptr;
     // Set when the last move left the unit exactly where it stood, with what that move was
     // given: a move from there with the same inputs changes nothing and is skipped.
     bool still = false;
     bool isAttackMode = false;
+
+public:
+    /// The per-frame displacement that maps to animation speed 1.
+    float animationMaxSpeed = 1;
+    engine::Animator* unitAnimator = nullptr;
+
+private:
+    glm::vec3 velocity{0.0f};
+    // Where the animator keeps "Speed", written every frame.
+    std::uint32_t speedSlot = 0;
     float stillStep = 0.0f;
     float stillGait = 0.0f;
     glm::vec3 stillAt{0.0f};
@@ -41,10 +51,7 @@ public:
     static const int IsDancing;
     static const int RandomID;
 
-    /// The per-frame displacement that maps to animation speed 1.
-    float animationMaxSpeed = 1;
     engine::MeshRenderer* unitRenderer = nullptr;
-    engine::Animator* unitAnimator = nullptr;
 
     void Initialize(engine::Material* material, const CrowdSettings* settings);
     /// One frame of movement toward a world point.
@@ -77,9 +84,6 @@ private:
     friend class UnitMap;
     const void* mapOwner_ = nullptr;
     std::size_t mapSlot_ = 0;
-    glm::vec3 velocity{0.0f};
-    // Where the animator keeps "Speed", written every frame.
-    std::uint32_t speedSlot = 0;
     const engine::Template* originalTemplate = nullptr;
 };
 
