@@ -9,6 +9,15 @@
 #include "engine/anim/PerlinNoiseRows.h"
 
 namespace engine {
+namespace detail {
+
+/// The numbers in the formulas, as a float or in every lane of a group.
+template <class T>
+struct NoiseNumbers {
+    T zero, one, half, six, fifteen, ten, diagonal, intRange;
+};
+
+} // namespace detail
 namespace {
 
 // A fixed shuffle of 0..255 made at compile time from a fixed seed, doubled so lookups never wrap.
@@ -75,11 +84,31 @@ constexpr std::array<std::uint16_t, 512> kColumnOffsets = MakeColumnOffsets();
 
 constexpr float kIntRange = 2147483648.0f;
 
+template <class T>
+using Numbers = detail::NoiseNumbers<T>;
+
+constexpr Numbers<float> kNumbers{0.0f, 1.0f, 0.5f, 6.0f, 15.0f, 10.0f, kDiagonal, kIntRange};
+
+/// kNumbers in every lane, held where the compiler cannot see their values: GCC otherwise builds
+/// each again (a load and a shuffle) at every use in a loop, where an unknown value is built once
+/// and kept in a register or read from the stack.
+Numbers<Float4> GroupNumbers() {
+    Numbers<Float4> n{Splat<Float4>(kNumbers.zero),     Splat<Float4>(kNumbers.one),     Splat<Float4>(kNumbers.half),
+                      Splat<Float4>(kNumbers.six),      Splat<Float4>(kNumbers.fifteen), Splat<Float4>(kNumbers.ten),
+                      Splat<Float4>(kNumbers.diagonal), Splat<Float4>(kNumbers.intRange)};
+#if defined(__GNUC__) && defined(__SSE__)
+    __asm__(""
+            : "+x"(n.zero), "+x"(n.one), "+x"(n.half), "+x"(n.six), "+x"(n.fifteen), "+x"(n.ten), "+x"(n.diagonal),
+              "+x"(n.intRange));
+#endif
+    return n;
+}
+
 // The arithmetic is written once for a float and for a group of floats, so a group's lanes go
 // through exactly the operations of a single sample.
 template <class T>
-T Fade(T t) {
-    return t * t * t * (t * (t * 6.0f - 15.0f) + 10.0f);
+T Fade(T t, const Numbers<T>& n) {
+    return t * t * t * (t * (t * n.six - n.fifteen) + n.ten);
 }
 
 template <class T>
@@ -101,11 +130,11 @@ void YTerms(const T (&gy)[4], T dy, T dyBelowOne, T (&terms)[4]) {
 /// The value from the fraction in the cell along x, the fades along x and y, the corners'
 /// gradient x and their y terms, before the clamp onto [0, 1]. Corners aa, ba, ab, bb.
 template <class T>
-T Blend(T dx, T u, T v, const T (&gx)[4], const T (&yTerms)[4]) {
-    const T bottom = Lerp(gx[0] * dx + yTerms[0], gx[1] * (dx - 1.0f) + yTerms[1], u);
-    const T top = Lerp(gx[2] * dx + yTerms[2], gx[3] * (dx - 1.0f) + yTerms[3], u);
+T Blend(T dx, T u, T v, const T (&gx)[4], const T (&yTerms)[4], const Numbers<T>& n) {
+    const T bottom = Lerp(gx[0] * dx + yTerms[0], gx[1] * (dx - n.one) + yTerms[1], u);
+    const T top = Lerp(gx[2] * dx + yTerms[2], gx[3] * (dx - n.one) + yTerms[3], u);
     // With unit gradients the raw value stays within ±√½; map that span onto [0, 1].
-    return 0.5f + Lerp(bottom, top, v) * kDiagonal;
+    return n.half + Lerp(bottom, top, v) * n.diagonal;
 }
 
 // The lattice cell below v (its floor) and the cell's index modulo 256, for any finite v; exact
@@ -157,24 +186,25 @@ float PerlinNoise(float x, float y) {
     const float dy = y - fy;
     float yTerms[4];
     YTerms(gy, dy, dy - 1.0f, yTerms);
-    return std::clamp(Blend(dx, Fade(dx), Fade(dy), gx, yTerms), 0.0f, 1.0f);
+    const Numbers<float>& n = kNumbers;
+    return std::clamp(Blend(dx, Fade(dx, n), Fade(dy, n), gx, yTerms, n), n.zero, n.one);
 }
 
 Float4 PerlinNoise(Float4 x, Float4 y) { return PerlinNoiseRows(y).Sample(x); }
 
-PerlinNoiseRows::PerlinNoiseRows(Float4 y) { Place(y); }
+PerlinNoiseRows::PerlinNoiseRows(Float4 y) { Place(y, GroupNumbers()); }
 
-inline void PerlinNoiseRows::Place(Float4 y) {
+inline void PerlinNoiseRows::Place(Float4 y, const Numbers<Float4>& n) {
     // The kept gradients are left for the first lookup.
     y_ = y;
     columns_ = Int4{-1, -1, -1, -1};
-    inRange_ = All(Magnitude(y) < kIntRange);
+    inRange_ = All(Magnitude(y) < n.intRange);
     // Outside int range the conversion is undefined; those rows are sampled one point at a time.
     if (!inRange_) return;
     Int4 cells;
     Cells(y, cells, fraction_);
-    fractionBelowOne_ = fraction_ - 1.0f;
-    fade_ = Fade(fraction_);
+    fractionBelowOne_ = fraction_ - n.one;
+    fade_ = Fade(fraction_, n);
     const Int4 offsets = (cells & 255) * static_cast<int>(sizeof(CornerPair));
     std::memcpy(rowOffset_, &offsets, sizeof offsets);
 }
@@ -214,15 +244,16 @@ Float4 PerlinNoiseRows::SampleFar(Float4 x) const {
 }
 
 template <bool Placing, std::size_t K>
-inline void PerlinNoiseRows::SampleGroups(const Float4* y, PerlinNoiseRows* rows, const Float4* x, Float4* noise) {
+inline void PerlinNoiseRows::SampleGroups(const Float4* y, PerlinNoiseRows* rows, const Float4* x, Float4* noise,
+                                          const Numbers<Float4>& n) {
     if constexpr (Placing)
-        for (std::size_t k = 0; k < K; ++k) rows[k].Place(y[k]);
+        for (std::size_t k = 0; k < K; ++k) rows[k].Place(y[k], n);
     bool near = true;
-    for (std::size_t k = 0; k < K; ++k) near = near && rows[k].inRange_ && All(Magnitude(x[k]) < kIntRange);
+    for (std::size_t k = 0; k < K; ++k) near = near && rows[k].inRange_ && All(Magnitude(x[k]) < n.intRange);
     if (!near) {
         for (std::size_t k = 0; k < K; ++k) {
             if constexpr (K > 1)
-                SampleGroups<false, 1>(nullptr, rows + k, x + k, noise + k);
+                SampleGroups<false, 1>(nullptr, rows + k, x + k, noise + k, n);
             else
                 noise[k] = rows[k].SampleFar(x[k]);
         }
@@ -238,15 +269,15 @@ inline void PerlinNoiseRows::SampleGroups(const Float4* y, PerlinNoiseRows* rows
     }
     for (std::size_t k = 0; k < K; ++k) {
         const PerlinNoiseRows& r = rows[k];
-        const Float4 n = Blend(dx[k], Fade(dx[k]), r.fade_, r.gradientX_, r.gradientYTerm_);
+        const Float4 value = Blend(dx[k], Fade(dx[k], n), r.fade_, r.gradientX_, r.gradientYTerm_, n);
         // Onto [0, 1] as std::clamp does it, lane by lane.
-        noise[k] = Min(Splat<Float4>(1.0f), Max(Splat<Float4>(0.0f), n));
+        noise[k] = Min(n.one, Max(n.zero, value));
     }
 }
 
 Float4 PerlinNoiseRows::Sample(Float4 x) {
     Float4 noise;
-    SampleGroups<false, 1>(nullptr, this, &x, &noise);
+    SampleGroups<false, 1>(nullptr, this, &x, &noise, GroupNumbers());
     return noise;
 }
 
@@ -256,15 +287,18 @@ constexpr std::size_t kTogether = 2;
 
 void PerlinNoiseRows::PlaceAndSample(const Float4* y, const Float4* x, PerlinNoiseRows* rows, Float4* noise,
                                      std::size_t count) {
+    const Numbers<Float4> n = GroupNumbers();
     std::size_t i = 0;
-    for (; i + kTogether <= count; i += kTogether) SampleGroups<true, kTogether>(y + i, rows + i, x + i, noise + i);
-    for (; i < count; ++i) SampleGroups<true, 1>(y + i, rows + i, x + i, noise + i);
+    for (; i + kTogether <= count; i += kTogether) SampleGroups<true, kTogether>(y + i, rows + i, x + i, noise + i, n);
+    for (; i < count; ++i) SampleGroups<true, 1>(y + i, rows + i, x + i, noise + i, n);
 }
 
 void PerlinNoiseRows::Sample(PerlinNoiseRows* rows, const Float4* x, Float4* noise, std::size_t count) {
+    const Numbers<Float4> n = GroupNumbers();
     std::size_t i = 0;
-    for (; i + kTogether <= count; i += kTogether) SampleGroups<false, kTogether>(nullptr, rows + i, x + i, noise + i);
-    for (; i < count; ++i) SampleGroups<false, 1>(nullptr, rows + i, x + i, noise + i);
+    for (; i + kTogether <= count; i += kTogether)
+        SampleGroups<false, kTogether>(nullptr, rows + i, x + i, noise + i, n);
+    for (; i < count; ++i) SampleGroups<false, 1>(nullptr, rows + i, x + i, noise + i, n);
 }
 
 } // namespace engine

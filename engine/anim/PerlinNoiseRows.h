@@ -5,6 +5,10 @@
 #include "engine/core/Float4.h"
 
 namespace engine {
+namespace detail {
+template <class T>
+struct NoiseNumbers;
+} // namespace detail
 
 /// Four heights of the noise field, one a lane, for sampling it at several points along each:
 /// what the samples at a height share is worked out once, and the corner gradients of the last
@@ -26,11 +30,12 @@ public:
     static void Sample(PerlinNoiseRows* rows, const Float4* x, Float4* noise, std::size_t count);
 
 private:
-    void Place(Float4 y);
+    void Place(Float4 y, const detail::NoiseNumbers<Float4>& n);
     void LookUp(Int4 columns);
     Float4 SampleFar(Float4 x) const;
     template <bool Placing, std::size_t K>
-    static void SampleGroups(const Float4* y, PerlinNoiseRows* rows, const Float4* x, Float4* noise);
+    static void SampleGroups(const Float4* y, PerlinNoiseRows* rows, const Float4* x, Float4* noise,
+                             const detail::NoiseNumbers<Float4>& n);
 
     Float4 y_;
     // Each lane's fraction within its row of cells, the fraction less one, and its fade.
