@@ -8,6 +8,8 @@
 #include <new>
 #include <string>
 
+#include <unistd.h>
+
 #include "content/Program.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
@@ -45,7 +47,9 @@ struct CrowdHook : Crowd {
 /// The program booted on a throwaway data folder, with the unit limit raised for large crowds.
 class Game {
 public:
-    explicit Game(int maxUnits) : dir(std::filesystem::temp_directory_path() / "kestrun-crowd-bench") {
+    // A folder of this run's own: two runs at once would otherwise empty each other's and abort.
+    explicit Game(int maxUnits)
+        : dir(std::filesystem::temp_directory_path() / ("kestrun-crowd-bench-" + std::to_string(::getpid()))) {
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         Kestrun::Content::Program::ResetServices();

@@ -9,6 +9,15 @@
 #include "engine/anim/PerlinNoiseRows.h"
 
 namespace engine {
+namespace detail {
+
+/// The numbers in the formulas, as a float or in every lane of a group.
+template <class T>
+struct NoiseNumbers {
+    T zero, one, half, six, fifteen, ten, diagonal, intRange;
+};
+
+} // namespace detail
 namespace {
 
 // A fixed shuffle of 0..255 made at compile time from a fixed seed, doubled so lookups never wrap.
@@ -63,13 +72,43 @@ constexpr std::array<CornerPair, 512> MakeCornerPairs() {
 
 constexpr std::array<CornerPair, 512> kCornerPairs = MakeCornerPairs();
 
+// The permutation as byte offsets into the corner pairs, so a lookup adds it to its row's offset
+// as it is.
+constexpr std::array<std::uint16_t, 512> MakeColumnOffsets() {
+    std::array<std::uint16_t, 512> t{};
+    for (int i = 0; i < 512; ++i) t[i] = static_cast<std::uint16_t>(kPermutation[i] * sizeof(CornerPair));
+    return t;
+}
+
+constexpr std::array<std::uint16_t, 512> kColumnOffsets = MakeColumnOffsets();
+
 constexpr float kIntRange = 2147483648.0f;
+
+template <class T>
+using Numbers = detail::NoiseNumbers<T>;
+
+constexpr Numbers<float> kNumbers{0.0f, 1.0f, 0.5f, 6.0f, 15.0f, 10.0f, kDiagonal, kIntRange};
+
+/// kNumbers in every lane, held where the compiler cannot see their values: GCC otherwise builds
+/// each again (a load and a shuffle) at every use in a loop, where an unknown value is built once
+/// and kept in a register or read from the stack.
+Numbers<Float4> GroupNumbers() {
+    Numbers<Float4> n{Splat<Float4>(kNumbers.zero),     Splat<Float4>(kNumbers.one),     Splat<Float4>(kNumbers.half),
+                      Splat<Float4>(kNumbers.six),      Splat<Float4>(kNumbers.fifteen), Splat<Float4>(kNumbers.ten),
+                      Splat<Float4>(kNumbers.diagonal), Splat<Float4>(kNumbers.intRange)};
+#if defined(__GNUC__) && defined(__SSE__)
+    __asm__(""
+            : "+x"(n.zero), "+x"(n.one), "+x"(n.half), "+x"(n.six), "+x"(n.fifteen), "+x"(n.ten), "+x"(n.diagonal),
+              "+x"(n.intRange));
+#endif
+    return n;
+}
 
 // The arithmetic is written once for a float and for a group of floats, so a group's lanes go
 // through exactly the operations of a single sample.
 template <class T>
-T Fade(T t) {
-    return t * t * t * (t * (t * 6.0f - 15.0f) + 10.0f);
+T Fade(T t, const Numbers<T>& n) {
+    return t * t * t * (t * (t * n.six - n.fifteen) + n.ten);
 }
 
 template <class T>
@@ -77,19 +116,25 @@ T Lerp(T a, T b, T t) {
     return a + (b - a) * t;
 }
 
+/// Each corner's gradient y times the point's distance from the corner along y (dy for the lower
+/// corners, dy - 1 for the upper ones): the half of each corner's dot product that the samples
+/// of a row in the same cell share.
 template <class T>
-T Corner(T gx, T gy, T dx, T dy) {
-    return gx * dx + gy * dy;
+void YTerms(const T (&gy)[4], T dy, T dyBelowOne, T (&terms)[4]) {
+    terms[0] = gy[0] * dy;
+    terms[1] = gy[1] * dy;
+    terms[2] = gy[2] * dyBelowOne;
+    terms[3] = gy[3] * dyBelowOne;
 }
 
-/// The value from the fractions in the cell, their fades and the four corner gradients, before
-/// the clamp onto [0, 1].
+/// The value from the fraction in the cell along x, the fades along x and y, the corners'
+/// gradient x and their y terms, before the clamp onto [0, 1]. Corners aa, ba, ab, bb.
 template <class T>
-T Blend(T dx, T dy, T u, T v, const T (&gx)[4], const T (&gy)[4]) {
-    const T bottom = Lerp(Corner(gx[0], gy[0], dx, dy), Corner(gx[1], gy[1], dx - 1.0f, dy), u);
-    const T top = Lerp(Corner(gx[2], gy[2], dx, dy - 1.0f), Corner(gx[3], gy[3], dx - 1.0f, dy - 1.0f), u);
+T Blend(T dx, T u, T v, const T (&gx)[4], const T (&yTerms)[4], const Numbers<T>& n) {
+    const T bottom = Lerp(gx[0] * dx + yTerms[0], gx[1] * (dx - n.one) + yTerms[1], u);
+    const T top = Lerp(gx[2] * dx + yTerms[2], gx[3] * (dx - n.one) + yTerms[3], u);
     // With unit gradients the raw value stays within ±√½; map that span onto [0, 1].
-    return 0.5f + Lerp(bottom, top, v) * kDiagonal;
+    return n.half + Lerp(bottom, top, v) * n.diagonal;
 }
 
 // The lattice cell below v (its floor) and the cell's index modulo 256, for any finite v; exact
@@ -111,46 +156,6 @@ void Cells(Float4 v, Int4& cell, Float4& fraction) {
 }
 
 Float4 Magnitude(Float4 v) { return reinterpret_cast<Float4>(reinterpret_cast<Int4>(v) & 0x7fffffff); }
-
-/// The noise at four points, all in int range, from their fractions in their rows of cells, the
-/// fades of those and the rows; each lane goes through the operations of one sample.
-Float4 Sample4(Float4 x, Float4 dy, Float4 v, const std::uint32_t (&rows)[4]) {
-    Int4 ix;
-    Float4 dx;
-    Cells(x, ix, dx);
-    const Float4 u = Fade(dx);
-    // Each lane's two cell sides, {lower x, lower y, upper x, upper y}, turned into one vector per
-    // corner gradient component across the lanes.
-    const Int4 columns = ix & 255;
-    alignas(16) std::uint32_t column[4];
-    std::memcpy(column, &columns, sizeof columns);
-    Float4 sideA[4], sideB[4];
-    for (int lane = 0; lane < 4; ++lane) {
-        const std::uint8_t* p = &kPermutation[column[lane]];
-        const CornerPair* row = &kCornerPairs[rows[lane]];
-        std::memcpy(&sideA[lane], row + p[0], sizeof(Float4));
-        std::memcpy(&sideB[lane], row + p[1], sizeof(Float4));
-    }
-    const auto transpose = [](const Float4(&side)[4], Float4& lowerX, Float4& lowerY, Float4& upperX, Float4& upperY) {
-        const Float4 low01 = __builtin_shufflevector(side[0], side[1], 0, 4, 1, 5);
-        const Float4 low23 = __builtin_shufflevector(side[2], side[3], 0, 4, 1, 5);
-        const Float4 up01 = __builtin_shufflevector(side[0], side[1], 2, 6, 3, 7);
-        const Float4 up23 = __builtin_shufflevector(side[2], side[3], 2, 6, 3, 7);
-        lowerX = __builtin_shufflevector(low01, low23, 0, 1, 4, 5);
-        lowerY = __builtin_shufflevector(low01, low23, 2, 3, 6, 7);
-        upperX = __builtin_shufflevector(up01, up23, 0, 1, 4, 5);
-        upperY = __builtin_shufflevector(up01, up23, 2, 3, 6, 7);
-    };
-    Float4 gx[4], gy[4]; // corners aa, ba, ab, bb as in Blend
-    transpose(sideA, gx[0], gy[0], gx[2], gy[2]);
-    transpose(sideB, gx[1], gy[1], gx[3], gy[3]);
-    const Float4 n = Blend(dx, dy, u, v, gx, gy);
-    // Onto [0, 1] as std::clamp does it, lane by lane (no lane is NaN here).
-    const Float4 zero = {0, 0, 0, 0};
-    const Float4 one = {1, 1, 1, 1};
-    const Float4 low = n < zero ? zero : n;
-    return one < low ? one : low;
-}
 
 } // namespace
 
@@ -179,25 +184,121 @@ float PerlinNoise(float x, float y) {
     const float gy[4] = {a.lower.y, b.lower.y, a.upper.y, b.upper.y};
     const float dx = x - fx;
     const float dy = y - fy;
-    return std::clamp(Blend(dx, dy, Fade(dx), Fade(dy), gx, gy), 0.0f, 1.0f);
+    float yTerms[4];
+    YTerms(gy, dy, dy - 1.0f, yTerms);
+    const Numbers<float>& n = kNumbers;
+    return std::clamp(Blend(dx, Fade(dx, n), Fade(dy, n), gx, yTerms, n), n.zero, n.one);
 }
 
 Float4 PerlinNoise(Float4 x, Float4 y) { return PerlinNoiseRows(y).Sample(x); }
 
-PerlinNoiseRows::PerlinNoiseRows(Float4 y) : y_(y), inRange_(All(Magnitude(y) < kIntRange)) {
+PerlinNoiseRows::PerlinNoiseRows(Float4 y) { Place(y, GroupNumbers()); }
+
+inline void PerlinNoiseRows::Place(Float4 y, const Numbers<Float4>& n) {
+    // The kept gradients are left for the first lookup.
+    y_ = y;
+    columns_ = Int4{-1, -1, -1, -1};
+    inRange_ = All(Magnitude(y) < n.intRange);
     // Outside int range the conversion is undefined; those rows are sampled one point at a time.
     if (!inRange_) return;
     Int4 cells;
     Cells(y, cells, fraction_);
-    fade_ = Fade(fraction_);
-    const Int4 rows = cells & 255;
-    std::memcpy(row_, &rows, sizeof rows);
+    fractionBelowOne_ = fraction_ - n.one;
+    fade_ = Fade(fraction_, n);
+    const Int4 offsets = (cells & 255) * static_cast<int>(sizeof(CornerPair));
+    std::memcpy(rowOffset_, &offsets, sizeof offsets);
 }
 
-Float4 PerlinNoiseRows::Sample(Float4 x) const {
-    if (inRange_ && All(Magnitude(x) < kIntRange)) return Sample4(x, fraction_, fade_, row_);
+inline void PerlinNoiseRows::LookUp(Int4 columns) {
+    columns_ = columns;
+    // Each lane's two cell sides, {lower x, lower y, upper x, upper y}, turned into one vector per
+    // corner gradient component across the lanes.
+    alignas(16) std::uint32_t column[4];
+    std::memcpy(column, &columns, sizeof columns);
+    const auto* pairs = reinterpret_cast<const unsigned char*>(kCornerPairs.data());
+    Float4 sideA[4], sideB[4];
+    for (int lane = 0; lane < 4; ++lane) {
+        const std::uint16_t* offsets = &kColumnOffsets[column[lane]];
+        std::memcpy(&sideA[lane], pairs + (rowOffset_[lane] + offsets[0]), sizeof(Float4));
+        std::memcpy(&sideB[lane], pairs + (rowOffset_[lane] + offsets[1]), sizeof(Float4));
+    }
+    const auto transpose = [](const Float4(&side)[4], Float4& lowerX, Float4& lowerY, Float4& upperX, Float4& upperY) {
+        const Float4 low01 = __builtin_shufflevector(side[0], side[1], 0, 4, 1, 5);
+        const Float4 low23 = __builtin_shufflevector(side[2], side[3], 0, 4, 1, 5);
+        const Float4 up01 = __builtin_shufflevector(side[0], side[1], 2, 6, 3, 7);
+        const Float4 up23 = __builtin_shufflevector(side[2], side[3], 2, 6, 3, 7);
+        lowerX = __builtin_shufflevector(low01, low23, 0, 1, 4, 5);
+        lowerY = __builtin_shufflevector(low01, low23, 2, 3, 6, 7);
+        upperX = __builtin_shufflevector(up01, up23, 0, 1, 4, 5);
+        upperY = __builtin_shufflevector(up01, up23, 2, 3, 6, 7);
+    };
+    Float4 gy[4];
+    transpose(sideA, gradientX_[0], gy[0], gradientX_[2], gy[2]);
+    transpose(sideB, gradientX_[1], gy[1], gradientX_[3], gy[3]);
+    YTerms(gy, fraction_, fractionBelowOne_, gradientYTerm_);
+}
+
+Float4 PerlinNoiseRows::SampleFar(Float4 x) const {
     return Float4{PerlinNoise(x[0], y_[0]), PerlinNoise(x[1], y_[1]), PerlinNoise(x[2], y_[2]),
                   PerlinNoise(x[3], y_[3])};
+}
+
+template <bool Placing, std::size_t K>
+inline void PerlinNoiseRows::SampleGroups(const Float4* y, PerlinNoiseRows* rows, const Float4* x, Float4* noise,
+                                          const Numbers<Float4>& n) {
+    if constexpr (Placing)
+        for (std::size_t k = 0; k < K; ++k) rows[k].Place(y[k], n);
+    bool near = true;
+    for (std::size_t k = 0; k < K; ++k) near = near && rows[k].inRange_ && All(Magnitude(x[k]) < n.intRange);
+    if (!near) {
+        for (std::size_t k = 0; k < K; ++k) {
+            if constexpr (K > 1)
+                SampleGroups<false, 1>(nullptr, rows + k, x + k, noise + k, n);
+            else
+                noise[k] = rows[k].SampleFar(x[k]);
+        }
+        return;
+    }
+    // The groups side by side, step by step, so that one's loads overlap the other's arithmetic.
+    Float4 dx[K];
+    for (std::size_t k = 0; k < K; ++k) {
+        Int4 ix;
+        Cells(x[k], ix, dx[k]);
+        const Int4 columns = ix & 255;
+        if (Placing || !All(columns == rows[k].columns_)) rows[k].LookUp(columns);
+    }
+    for (std::size_t k = 0; k < K; ++k) {
+        const PerlinNoiseRows& r = rows[k];
+        const Float4 value = Blend(dx[k], Fade(dx[k], n), r.fade_, r.gradientX_, r.gradientYTerm_, n);
+        // Onto [0, 1] as std::clamp does it, lane by lane.
+        noise[k] = Min(n.one, Max(n.zero, value));
+    }
+}
+
+Float4 PerlinNoiseRows::Sample(Float4 x) {
+    Float4 noise;
+    SampleGroups<false, 1>(nullptr, this, &x, &noise, GroupNumbers());
+    return noise;
+}
+
+// Two groups at a time: enough to fill the gaps of one group's chain of dependent steps
+// without running out of registers.
+constexpr std::size_t kTogether = 2;
+
+void PerlinNoiseRows::PlaceAndSample(const Float4* y, const Float4* x, PerlinNoiseRows* rows, Float4* noise,
+                                     std::size_t count) {
+    const Numbers<Float4> n = GroupNumbers();
+    std::size_t i = 0;
+    for (; i + kTogether <= count; i += kTogether) SampleGroups<true, kTogether>(y + i, rows + i, x + i, noise + i, n);
+    for (; i < count; ++i) SampleGroups<true, 1>(y + i, rows + i, x + i, noise + i, n);
+}
+
+void PerlinNoiseRows::Sample(PerlinNoiseRows* rows, const Float4* x, Float4* noise, std::size_t count) {
+    const Numbers<Float4> n = GroupNumbers();
+    std::size_t i = 0;
+    for (; i + kTogether <= count; i += kTogether)
+        SampleGroups<false, kTogether>(nullptr, rows + i, x + i, noise + i, n);
+    for (; i < count; ++i) SampleGroups<false, 1>(nullptr, rows + i, x + i, noise + i, n);
 }
 
 } // namespace engine

@@ -27,6 +27,38 @@ inline Float4 LoadFloat4(const float* p) {
 
 inline void StoreFloat4(float* p, Float4 v) { std::memcpy(p, &v, sizeof v); }
 
+/// Four consecutive triples {a, b, c} (twelve floats, as in an array of 3D vectors) split into the
+/// four a's, the four b's and the four c's.
+inline void LoadTriples(const void* p, Float4& a, Float4& b, Float4& c) {
+    const auto* bytes = static_cast<const unsigned char*>(p);
+    Float4 v0, v1, v2;
+    std::memcpy(&v0, bytes, sizeof v0);
+    std::memcpy(&v1, bytes + sizeof v0, sizeof v1);
+    std::memcpy(&v2, bytes + 2 * sizeof v0, sizeof v2);
+    // v0 = a0 b0 c0 a1, v1 = b1 c1 a2 b2, v2 = c2 a3 b3 c3; each step one SSE shuffle.
+    const Float4 ab23 = __builtin_shufflevector(v1, v2, 2, 3, 5, 6);
+    const Float4 bc01 = __builtin_shufflevector(v0, v1, 1, 2, 4, 5);
+    a = __builtin_shufflevector(v0, ab23, 0, 3, 4, 6);
+    b = __builtin_shufflevector(bc01, ab23, 0, 2, 5, 7);
+    c = __builtin_shufflevector(bc01, v2, 1, 3, 4, 7);
+}
+
+/// The inverse of LoadTriples: the lanes of a, b and c stored as four consecutive triples.
+inline void StoreTriples(void* p, Float4 a, Float4 b, Float4 c) {
+    const Float4 ab01 = __builtin_shufflevector(a, b, 0, 4, 1, 5);
+    const Float4 ab23 = __builtin_shufflevector(a, b, 2, 6, 3, 7);
+    const Float4 bc01 = __builtin_shufflevector(b, c, 0, 4, 1, 5);
+    const Float4 ca = __builtin_shufflevector(c, a, 0, 2, 5, 7);
+    const Float4 bc3 = __builtin_shufflevector(b, c, 3, 3, 7, 7);
+    const Float4 v0 = __builtin_shufflevector(ab01, ca, 0, 1, 4, 6);
+    const Float4 v1 = __builtin_shufflevector(bc01, ab23, 2, 3, 4, 5);
+    const Float4 v2 = __builtin_shufflevector(ca, bc3, 1, 3, 4, 6);
+    auto* bytes = static_cast<unsigned char*>(p);
+    std::memcpy(bytes, &v0, sizeof v0);
+    std::memcpy(bytes + sizeof v0, &v1, sizeof v1);
+    std::memcpy(bytes + 2 * sizeof v0, &v2, sizeof v2);
+}
+
 /// The value `v` in every lane of T (float or Float4).
 template <class T>
 T Splat(float v) {
@@ -52,6 +84,23 @@ inline bool All(Int4 mask) {
     return _mm_movemask_ps(reinterpret_cast<__m128>(mask)) == 0xf;
 #else
     return (mask[0] & mask[1] & mask[2] & mask[3]) != 0;
+#endif
+}
+
+/// Lane by lane `a > b ? a : b` and `a < b ? a : b`: b where the lanes are equal (zeros of either
+/// sign) or either is NaN, as SSE's max and min do it, so both paths give the same bits.
+inline Float4 Max(Float4 a, Float4 b) {
+#if defined(__SSE__)
+    return reinterpret_cast<Float4>(_mm_max_ps(reinterpret_cast<__m128>(a), reinterpret_cast<__m128>(b)));
+#else
+    return a > b ? a : b;
+#endif
+}
+inline Float4 Min(Float4 a, Float4 b) {
+#if defined(__SSE__)
+    return reinterpret_cast<Float4>(_mm_min_ps(reinterpret_cast<__m128>(a), reinterpret_cast<__m128>(b)));
+#else
+    return a < b ? a : b;
 #endif
 }
 

@@ -69,26 +69,27 @@ void Crowd::UpdateVolume() {
 
 namespace {
 
-/// Coordinate `axis` of one point (T = float) or of four points in a row (T = Float4).
-template <class T>
-T Coordinate(const glm::vec3* p, int axis) {
-    if constexpr (sizeof(T) == sizeof(float))
-        return (*p)[axis];
-    else
-        return T{p[0][axis], p[1][axis], p[2][axis], p[3][axis]};
-}
-
 /// What the sway of every point shares this frame.
 struct SwayField {
     glm::vec2 offset;
     float scale, radius;
 };
 
-/// One point (T = float) or four (T = Float4) placed in the world, summed as the matrix product
-/// sums it.
+/// The crowd's placement in the world, each entry of its upper three rows in every lane of T, for
+/// placing one point (T = float) or four (T = Float4).
 template <class T>
-void ToWorld(const glm::mat4& m, const glm::vec3* points, T& x, T& y, T& z) {
-    const T px = Coordinate<T>(points, 0), py = Coordinate<T>(points, 1), pz = Coordinate<T>(points, 2);
+struct Placement {
+    explicit Placement(const glm::mat4& m) {
+        for (int column = 0; column < 4; ++column)
+            for (int row = 0; row < 3; ++row) entry[column][row] = engine::Splat<T>(m[column][row]);
+    }
+    T entry[4][3];
+};
+
+/// A point placed in the world, summed as the matrix product sums it.
+template <class T>
+void ToWorld(const Placement<T>& placement, T px, T py, T pz, T& x, T& y, T& z) {
+    const auto& m = placement.entry;
     x = (m[0][0] * px + m[1][0] * py) + (m[2][0] * pz + m[3][0] * 1.0f);
     y = (m[0][1] * px + m[1][1] * py) + (m[2][1] * pz + m[3][1] * 1.0f);
     z = (m[0][2] * px + m[1][2] * py) + (m[2][2] * pz + m[3][2] * 1.0f);
@@ -138,34 +139,44 @@ void Crowd::RefreshTargets(const CrowdSettings& settings) {
     targets.resize(n);
     // Where a unit walks: its point placed in the world, swayed along x, then swayed again at the
     // swayed place. The noise costs much less sampled four points at a time, and a block of groups
-    // takes all its first samples before any second one (which waits on the first), so that
-    // groups overlap. A sway is along x only, so both samples of a point share their y.
+    // at a time, so that one group's lookups overlap another's arithmetic. A sway is along x only,
+    // so both samples of a point share their y, and mostly their cell: the second reuses the
+    // first's corner gradients.
     const SwayField f{noiseOffset, settings.noiseScale, settings.noiseOffsetRadius};
     using engine::Float4;
+    using engine::PerlinNoiseRows;
+    const Placement<Float4> placement4(toWorld);
     constexpr std::size_t Block = 16;
-    std::array<engine::PerlinNoiseRows, Block> rows;
-    std::array<Float4, Block> once, y, z;
+    std::array<PerlinNoiseRows, Block> rows;
+    std::array<Float4, Block> x, y, z, atX, atY, noise;
     std::size_t i = 0;
     while (i + 4 <= n) {
         const std::size_t groups = std::min(Block, (n - i) / 4);
         for (std::size_t g = 0; g < groups; ++g) {
-            Float4 x;
-            ToWorld(toWorld, &points[i + 4 * g], x, y[g], z[g]);
-            rows[g] = engine::PerlinNoiseRows(NoiseY(f, z[g]));
-            once[g] = Swayed(f, x, rows[g].Sample(NoiseX(f, x)));
+            Float4 px, py, pz;
+            engine::LoadTriples(&points[i + 4 * g], px, py, pz);
+            ToWorld(placement4, px, py, pz, x[g], y[g], z[g]);
+            atX[g] = NoiseX(f, x[g]);
+            atY[g] = NoiseY(f, z[g]);
         }
+        PerlinNoiseRows::PlaceAndSample(atY.data(), atX.data(), rows.data(), noise.data(), groups);
         for (std::size_t g = 0; g < groups; ++g) {
-            const Float4 twice = Swayed(f, once[g], rows[g].Sample(NoiseX(f, once[g])));
-            for (std::size_t k = 0; k < 4; ++k) targets[i + 4 * g + k] = {twice[k], y[g][k], z[g][k]};
+            x[g] = Swayed(f, x[g], noise[g]);
+            atX[g] = NoiseX(f, x[g]);
         }
+        PerlinNoiseRows::Sample(rows.data(), atX.data(), noise.data(), groups);
+        for (std::size_t g = 0; g < groups; ++g)
+            engine::StoreTriples(&targets[i + 4 * g], Swayed(f, x[g], noise[g]), y[g], z[g]);
         i += 4 * groups;
     }
+    const Placement<float> placement1(toWorld);
     for (; i < n; ++i) {
-        float x, y1, z1;
-        ToWorld(toWorld, &points[i], x, y1, z1);
+        const glm::vec3& p = points[i];
+        float x1, y1, z1;
+        ToWorld(placement1, p.x, p.y, p.z, x1, y1, z1);
         const float noiseY = NoiseY(f, z1);
-        const float once1 = Swayed(f, x, engine::PerlinNoise(NoiseX(f, x), noiseY));
-        targets[i] = {Swayed(f, once1, engine::PerlinNoise(NoiseX(f, once1), noiseY)), y1, z1};
+        const float once = Swayed(f, x1, engine::PerlinNoise(NoiseX(f, x1), noiseY));
+        targets[i] = {Swayed(f, once, engine::PerlinNoise(NoiseX(f, once), noiseY)), y1, z1};
     }
 }
 

@@ -115,12 +115,62 @@ TEST(PerlinNoise, FourAtOnceGiveTheBitsOfOneAtATime) {
                                 << y[3] << ")";
                     };
                     expectLanes(PerlinNoise(x, y), x, "four points");
-                    // Rows worked out once serve every x sampled along them.
-                    const engine::PerlinNoiseRows rows(y);
+                    // Rows worked out once serve every x sampled along them; a later x in the
+                    // cells of the last reuses their gradients, one elsewhere looks them up again.
+                    engine::PerlinNoiseRows rows(y);
                     const engine::Float4 other = {x[3] + 0.61f, x[0] - 2.3f, x[1] + 7.0f, x[2] - 0.5f};
+                    const engine::Float4 nudged = x + 0.01f;
                     expectLanes(rows.Sample(x), x, "rows, first x");
-                    expectLanes(rows.Sample(other), other, "rows, second x");
+                    expectLanes(rows.Sample(nudged), nudged, "rows, x nudged within its cells");
+                    expectLanes(rows.Sample(other), other, "rows, x in other cells");
+                    expectLanes(rows.Sample(x), x, "rows, back to the first x");
                 }
+}
+
+// A block of groups sampled together gives each group the bits of its own samples, whatever its
+// neighbours in the block are: far and not-a-number lanes next to ordinary ones, a second sample
+// in the same cells as the first, in others, or only in some lanes, and an odd count of groups.
+TEST(PerlinNoise, BlocksOfGroupsGiveTheBitsOfOneAtATime) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    using engine::Float4;
+    const std::vector<Float4> ys = {Float4{1000.2f, 999.7f, 1003.9f, 1000.0f},
+                                    Float4{-3.5f, 0.25f, 7.75f, -0.0f},
+                                    Float4{3e9f, 1.5f, 2.5f, 3.5f},
+                                    Float4{12.1f, nan, 12.3f, 12.4f},
+                                    Float4{40.6f, -40.6f, 0.9f, 255.5f},
+                                    Float4{1000.5f, 1000.5f, 1000.5f, 1000.5f},
+                                    Float4{-255.9f, 511.1f, 17.0f, 0.999f}};
+    const std::vector<Float4> xs = {Float4{1000.3f, 1001.9f, 998.1f, 1000.0f},
+                                    Float4{5e9f, 0.5f, 1.5f, 2.5f},
+                                    Float4{0.1f, 0.2f, 0.3f, 0.4f},
+                                    Float4{8.8f, 9.9f, -1.1f, 0.0f},
+                                    Float4{-7.01f, 7.01f, 63.5f, -63.5f},
+                                    Float4{1000.01f, 1000.49f, 1000.99f, 1001.0f},
+                                    Float4{3.3f, 4.4f, nan, 6.6f}};
+    // The second samples: all lanes within their first cells, all across a cell edge, some across.
+    const std::vector<Float4> steps = {Float4{0.001f, 0.002f, 0.003f, 0.0f}, Float4{1.0f, -1.0f, 2.0f, -2.0f},
+                                       Float4{0.0f, 0.6f, -0.4f, 0.02f}};
+    const auto bits = [](float v) {
+        std::uint32_t b;
+        std::memcpy(&b, &v, sizeof b);
+        return b;
+    };
+    for (std::size_t count = 1; count <= ys.size(); ++count)
+        for (const Float4& step : steps) {
+            std::vector<engine::PerlinNoiseRows> rows(count);
+            std::vector<Float4> first(count), second(count), again(count);
+            for (std::size_t g = 0; g < count; ++g) again[g] = xs[g] + step;
+            engine::PerlinNoiseRows::PlaceAndSample(ys.data(), xs.data(), rows.data(), first.data(), count);
+            engine::PerlinNoiseRows::Sample(rows.data(), again.data(), second.data(), count);
+            for (std::size_t g = 0; g < count; ++g)
+                for (int l = 0; l < 4; ++l) {
+                    ASSERT_EQ(bits(first[g][l]), bits(PerlinNoise(xs[g][l], ys[g][l])))
+                        << "first sample, " << count << " groups, group " << g << " lane " << l;
+                    ASSERT_EQ(bits(second[g][l]), bits(PerlinNoise(again[g][l], ys[g][l])))
+                        << "second sample, " << count << " groups, group " << g << " lane " << l << ", step "
+                        << step[l];
+                }
+        }
 }
 
 } // namespace
