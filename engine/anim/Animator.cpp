@@ -2,6 +2,12 @@
 
 namespace engine {
 
+std::uint64_t Animator::NextLayout() {
+    // Counted on the main thread, where every animator lives.
+    static std::uint64_t next = 0;
+    return ++next;
+}
+
 Animator::Parameter* Animator::Find(int id) {
     for (auto& p : Data())
         if (p.id == id) return &p;
@@ -25,8 +31,12 @@ Animator::Parameter& Animator::Ensure(int id, ParameterType type) {
         }
         ++count_;
         *p = {id, type};
+        layout_ = NextLayout();
     }
-    if (p->type != type) *p = Parameter{id, type};
+    if (p->type != type) {
+        *p = Parameter{id, type};
+        layout_ = NextLayout();
+    }
     return *p;
 }
 

@@ -57,18 +57,23 @@ public:
             }
         Ensure(id, ParameterType::Float).floatValue = value;
     }
-    /// SetFloat for a parameter written every frame: `slot` (kept by the caller, any start value)
-    /// remembers where the parameter was last found, so the list is searched only when it changed.
-    void SetFloat(int id, float value, std::uint32_t& slot) {
-        if (slot < count_) {
-            Parameter& p = Data()[slot];
-            if (p.id == id && p.type == ParameterType::Float) {
-                p.floatValue = value;
-                return;
-            }
+    /// Where a float parameter written every frame was last found, kept by its writer (one slot
+    /// for one id). It holds while the animator's parameters stay as they were: no parameter
+    /// added or retyped since.
+    struct FloatSlot {
+        float* value = nullptr;
+        std::uint64_t layout = 0;
+        int id = 0;
+    };
+    /// SetFloat for a parameter written every frame: the list is searched only when the slot
+    /// no longer holds.
+    void SetFloat(int id, float value, FloatSlot& slot) {
+        if (slot.layout == layout_ && slot.id == id) {
+            *slot.value = value;
+            return;
         }
         SetFloat(id, value);
-        slot = static_cast<std::uint32_t>(Find(id) - Data().data());
+        slot = {&Find(id)->floatValue, layout_, id};
     }
     float GetFloat(int id) const;
     void SetBool(int id, bool value);
@@ -107,13 +112,17 @@ public:
     const std::vector<AnimationClip>& Clips() const { return clips_; }
 
 private:
+    static std::uint64_t NextLayout();
     Parameter* Find(int id);
     const Parameter* Find(int id) const;
     Parameter& Ensure(int id, ParameterType type);
 
     std::span<Parameter> Data() { return {count_ <= kInlineParameters ? inline_.data() : spill_.data(), count_}; }
 
-    // What a write reads comes first, next to the component's own fields.
+    // What a write reads comes first, next to the component's own fields. The layout changes
+    // whenever a parameter is added or retyped, to a value no animator has had before, so a
+    // slot taken from one animator, or before a change, never matches.
+    std::uint64_t layout_ = NextLayout();
     std::uint32_t count_ = 0;
     std::array<Parameter, kInlineParameters> inline_{};
     // Every parameter once there are more than fit inline (parameters are never removed).

@@ -5,12 +5,12 @@
 
 #include <glm/vec3.hpp>
 
+#include "engine/anim/Animator.h"
 #include "engine/core/Component.h"
 #include "framework/core/IPoolable.h"
 #include "game/crowds/UnitMap.h"
 
 namespace engine {
-class Animator;
 class Material;
 class MeshRenderer;
 class Transform;
@@ -38,7 +38,7 @@ public:
 private:
     glm::vec3 velocity{0.0f};
     // Where the animator keeps "Speed", written every frame.
-    std::uint32_t speedSlot = 0;
+    engine::Animator::FloatSlot speedSlot;
     float stillStep = 0.0f;
     float stillGait = 0.0f;
     glm::vec3 stillAt{0.0f};

@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -52,7 +53,7 @@ TEST_F(Animators, ManyParametersKeepTheirValuesAndRememberedSlots) {
     // More parameters than a character uses, so some live past the ones kept inside the animator.
     auto* anim = engine::SceneObject::Create("Rig")->AddComponent<Animator>();
     constexpr int Count = 20;
-    std::uint32_t slots[Count] = {};
+    Animator::FloatSlot slots[Count];
     for (int round = 0; round < 2; ++round)
         for (int i = 0; i < Count; ++i) {
             const int id = Animator::StringToHash("P" + std::to_string(i));
@@ -76,6 +77,42 @@ TEST_F(Animators, ManyParametersKeepTheirValuesAndRememberedSlots) {
     EXPECT_TRUE(anim->GetBool(last));
     EXPECT_EQ(anim->GetInteger(last), 0);
     EXPECT_EQ(anim->Parameters().back().type, Animator::ParameterType::Bool);
+}
+
+TEST_F(Animators, AKeptSlotWritesWhereTheParameterIsNow) {
+    // A slot taken, then the parameters changed under it: the next write through the slot must
+    // land on the parameter as it is now and leave every other one alone.
+    struct Change {
+        const char* what;
+        std::function<void(Animator&, Animator&)> apply;
+    } changes[] = {
+        {"nothing", [](Animator&, Animator&) {}},
+        {"one more parameter", [](Animator& a, Animator&) { a.SetInteger(RandomId, 3); }},
+        {"moved to the heap",
+         [](Animator& a, Animator&) {
+             for (int i = 0; i < 12; ++i) a.SetInteger(Animator::StringToHash("Extra " + std::to_string(i)), i);
+         }},
+        {"retyped", [](Animator& a, Animator&) { a.SetBool(Speed, true); }},
+        {"written through another animator's slot", [](Animator&, Animator&) {}},
+    };
+    for (const auto& c : changes) {
+        auto* a = engine::SceneObject::Create("A")->AddComponent<Animator>();
+        auto* b = engine::SceneObject::Create("B")->AddComponent<Animator>();
+        a->SetBool(IsAttacking, true);
+        b->SetBool(IsAttacking, true);
+        b->SetFloat(Speed, 0.25f);
+        Animator::FloatSlot slot;
+        a->SetFloat(Speed, 0.5f, slot);
+        c.apply(*a, *b);
+        Animator& target = std::string_view(c.what).starts_with("written") ? *b : *a;
+        target.SetFloat(Speed, 0.75f, slot);
+        EXPECT_EQ(target.GetFloat(Speed), 0.75f) << c.what;
+        EXPECT_TRUE(target.GetBool(IsAttacking)) << c.what;
+        const Animator& other = &target == a ? *b : *a;
+        EXPECT_EQ(other.GetFloat(Speed), &other == a ? 0.5f : 0.25f) << c.what;
+        target.SetFloat(Speed, 1.0f, slot); // the slot holds again
+        EXPECT_EQ(target.GetFloat(Speed), 1.0f) << c.what;
+    }
 }
 
 TEST_F(Animators, TriggerFiresOncePerSet) {
