@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <optional>
 
 #include <glm/geometric.hpp>
 
@@ -178,7 +177,8 @@ void Unit::MoveAll(std::span<const UnitMap::Entry> entries, const glm::vec3* tar
             : settings(s), step(std::clamp((s ? s->speed : 1.0f) * dt, 0.0f, 1.0f)),
               turn(std::clamp((s ? s->turnSpeed : 1.0f) * dt, 0.0f, 1.0f)) {}
     };
-    std::optional<Rates> rates;
+    // Those of units without settings to start with, so a unit is checked against them alone.
+    Rates rates(nullptr, dt);
     const std::size_t count = entries.size();
     std::size_t j = 0;
     while (j < count) {
@@ -191,8 +191,8 @@ void Unit::MoveAll(std::span<const UnitMap::Entry> entries, const glm::vec3* tar
             Unit& u = *e.unit;
             engine::Transform& t = *e.transform;
             const glm::vec3& target = targets[e.index];
-            if (!rates || u.settings != rates->settings) rates = Rates{u.settings, dt};
-            const float step = rates->step;
+            if (u.settings != rates.settings) rates = Rates(u.settings, dt);
+            const float step = rates.step;
             const float gait = u.animationMaxSpeed * (u.isAttackMode ? 0.1f : 1.0f);
             if (u.still) {
                 const glm::vec3 at = t.Position();
@@ -217,7 +217,7 @@ void Unit::MoveAll(std::span<const UnitMap::Entry> entries, const glm::vec3* tar
             w.qy[n] = q.y;
             w.qz[n] = q.z;
             w.step[n] = step;
-            w.turn[n] = rates->turn;
+            w.turn[n] = rates.turn;
             w.gait[n] = gait;
             walkers[n] = &u;
             placements[n] = &t;
