@@ -330,13 +330,10 @@ struct Renderer::Impl {
                                 static_cast<std::uint8_t>(std::lround(std::clamp(c.g, 0.0f, 1.0f) * 255)),
                                 static_cast<std::uint8_t>(std::lround(std::clamp(c.b, 0.0f, 1.0f) * 255)),
                                 static_cast<std::uint8_t>(std::lround(std::clamp(c.a, 0.0f, 1.0f) * 255))};
-        // A polygon around the unit disc (the falloff is zero outside it).
-        constexpr int kSides = 8;
-        glm::vec2 corners[kSides];
-        for (int i = 0; i < kSides; ++i) {
-            const float a = (static_cast<float>(i) + 0.5f) * 6.2831853f / kSides;
-            corners[i] = glm::vec2(std::cos(a), std::sin(a)) / std::cos(3.14159265f / kSides);
-        }
+        // The square around the unit disc (the falloff is zero outside it, so the corners blend
+        // nothing): on software GL two triangles cost less than the pixels a tighter polygon
+        // would leave out, as every triangle shades each 4x4 block along its edges again.
+        constexpr glm::vec2 corners[] = {{-1, -1}, {-1, 1}, {1, 1}, {1, -1}};
         // Pushed a little the way the light falls, so what stands on a shadow leaves some in view.
         const glm::vec3 away = glm::vec3(lightDir.x, 0, lightDir.z) / std::max(-lightDir.y, 0.35f) *
                                settings.shadowShift;
@@ -355,8 +352,7 @@ struct Renderer::Impl {
                 std::copy(rgba, rgba + 4, v.color);
                 shadowVertices.push_back(v);
             }
-            for (std::uint32_t i = 1; i + 1 < kSides; ++i)
-                shadowIndices.insert(shadowIndices.end(), {base, base + i, base + i + 1});
+            shadowIndices.insert(shadowIndices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
         }
     }
 

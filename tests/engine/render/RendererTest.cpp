@@ -508,6 +508,7 @@ TEST_P(RenderScene, CastersDarkenTheGroundBelowThemSoftly) {
     EXPECT_LT(inner, outer);
     EXPECT_LT(outer, 3 * 255);
     EXPECT_EQ(brightness(shaded, {0, -0.5f, 2.5f}), 3 * 255);
+    EXPECT_EQ(brightness(shaded, {1.5f, -0.5f, -1.5f}), 3 * 255) << "round, also across the diagonal";
     EXPECT_TRUE(Near(shaded, ScreenOf({0, -0.3f, 0}), {1, 0, 0}, 3)) << "the caster stands over its shadow";
 
     // A shift moves the shadow the way the light falls (here along +Z).
