@@ -181,6 +181,20 @@ struct Frustum {
             if (glm::dot(glm::vec3(p), center) + p.w < -radius) return false;
         return true;
     }
+    /// The box `min`..`max` placed by `model`: false when it lies wholly outside one plane.
+    bool Sees(const glm::mat4& model, const glm::vec3& min, const glm::vec3& max) const {
+        const glm::vec3 center(model * glm::vec4((min + max) * 0.5f, 1.0f));
+        const glm::vec3 half = (max - min) * 0.5f;
+        const glm::vec3 axes[3] = {glm::vec3(model[0]) * half.x, glm::vec3(model[1]) * half.y,
+                                   glm::vec3(model[2]) * half.z};
+        for (const auto& p : planes) {
+            const glm::vec3 n(p);
+            const float reach = std::abs(glm::dot(n, axes[0])) + std::abs(glm::dot(n, axes[1])) +
+                                std::abs(glm::dot(n, axes[2]));
+            if (glm::dot(n, center) + p.w < -reach) return false;
+        }
+        return true;
+    }
 };
 
 /// A particle's placement: tumbling about an axis of its own, shrinking away over the last
@@ -646,7 +660,9 @@ void Renderer::RenderScene(int width, int height) {
         const glm::vec3 center = glm::vec3(model * glm::vec4(mr->mesh->BoundsCenter(), 1.0f));
         const float scale = std::max(
             {glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])), glm::length(glm::vec3(model[2]))});
-        if (!frustum.Sees(center, mr->mesh->BoundsRadius() * scale)) {
+        // A long rigid piece (a road tile) can reach into the sphere's view and not the box's.
+        if (!frustum.Sees(center, mr->mesh->BoundsRadius() * scale) ||
+            (mr->mesh->Rigid() && !frustum.Sees(model, mr->mesh->BoundsMin(), mr->mesh->BoundsMax()))) {
             r.stats.culled++;
             continue;
         }

@@ -262,6 +262,20 @@ TEST_P(RenderScene, HiddenInactiveAndDisabledRenderersAreNotDrawn) {
     }
 }
 
+TEST_P(RenderScene, ALongPieceOutOfViewIsLeftOutThoughItsBoundingSphereReachesIn) {
+    FlatLighting();
+    // Slabs 40 long: one just behind the camera, one across the view ahead.
+    auto* behind = Box({0, 1, 0}, {0, 0, -3}, 1);
+    behind->GetTransform().SetLocalScale({40, 1, 1});
+    auto* across = Box({1, 0, 0}, {0, 0, 12}, 1);
+    across->GetTransform().SetLocalScale({40, 1, 1});
+    const Image image = Draw();
+    EXPECT_EQ(renderer->Stats().culled, 1);
+    EXPECT_EQ(renderer->Stats().instances, 1);
+    const glm::ivec2 at{image.width / 2, image.height / 2};
+    EXPECT_TRUE(Near(image, at, {1, 0, 0})) << Describe(image, at);
+}
+
 TEST_P(RenderScene, RenderersOfOneMeshAndMaterialShareOneDraw) {
     FlatLighting();
     auto* shared = engine::Material::Get("Test/Shared");
