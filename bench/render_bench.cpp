@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,9 @@ namespace {
 
 /// Where --render_bench_shots asks the first frames to go; empty: nowhere.
 std::string shotsDir;
+/// The shots already written: a case runs several times as the benchmark settles on an iteration
+/// count, and one picture of it is enough.
+std::set<std::string> shotsTaken;
 
 struct Offscreen {
     std::unique_ptr<engine::Engine> engine = std::make_unique<engine::Engine>();
@@ -84,11 +88,11 @@ void RenderCrowd(benchmark::State& state, bool pipelined, bool near) {
     }
     auto demo = near ? testsupport::BuildRenderDemo(units, 200, shadows)
                      : testsupport::BuildGameViewDemo(units, shadows);
-    if (!shotsDir.empty()) {
+    const std::string name = std::string(near ? "near" : "game") + "_" + std::to_string(units) +
+                             (gles ? "_gles" : "_gl") + (shadows ? "" : "_noshadows");
+    if (!shotsDir.empty() && shotsTaken.insert(name).second) {
         testsupport::AnimateRenderDemo(demo, 0.25f);
         gl.renderer->RenderScene(720, 1280);
-        const std::string name = std::string(near ? "near" : "game") + "_" + std::to_string(units) +
-                                 (gles ? "_gles" : "_gl") + (shadows ? "" : "_noshadows");
         std::string error;
         if (!gl.renderer->Capture(720, 1280).WritePng(shotsDir + "/" + name + ".png", &error))
             std::fprintf(stderr, "render_bench: %s\n", error.c_str());

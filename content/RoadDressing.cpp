@@ -8,6 +8,7 @@
 
 #include "content/Build.h"
 #include "content/Palette.h"
+#include "engine/core/Statics.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshLibrary.h"
@@ -53,17 +54,21 @@ void Solid(MeshBuilder& b, const glm::mat4& m, int kind) {
 
 std::unique_ptr<engine::Mesh> BuildMarkings(float length, float width, float kerbWidth) {
     MeshBuilder b;
+    // Paint a hair above the surface: the top shows, and of the edges only the dashes' near ends
+    // (a line of a pixel from the camera behind); the other sides are slivers under a pixel high,
+    // and on software GL every triangle costs the blocks it touches whatever its size.
     b.SetColor(kDash);
     for (float x : {-kLaneOffset, kLaneOffset})
         for (float z = kDashGap * 0.5f; z + kDashLength <= length; z += kDashLength + kDashGap)
-            b.Box({x, 0.01f, z + kDashLength * 0.5f}, {kDashWidth, 0.02f, kDashLength});
+            b.TaperedBox({x, 0, z + kDashLength * 0.5f}, {kDashWidth, 0, kDashLength}, 0.02f, 1, 1, true, false,
+                         MeshBuilder::SideMinusZ);
     // Stripes on the kerbs' tops, the sides' sense of speed.
     int i = 0;
     for (float z = 0; kerbWidth > 0 && z < length - 0.01f; z += kStripeLength, ++i) {
         b.SetColor(i % 2 ? kStripe : kStripeLight);
         for (float side : {-1.0f, 1.0f})
-            b.Box({side * (width * 0.5f + kerbWidth * 0.5f), 0.36f, z + kStripeLength * 0.5f},
-                  {kerbWidth + 0.02f, 0.04f, kStripeLength});
+            b.TaperedBox({side * (width * 0.5f + kerbWidth * 0.5f), 0.34f, z + kStripeLength * 0.5f},
+                         {kerbWidth + 0.02f, 0, kStripeLength}, 0.04f, 1, 1, true, false, 0);
     }
     b.Transform(0, glm::translate(glm::mat4(1.0f), {0, 0, -length * 0.5f})); // centred on the tile
     return b.Build("Road Markings");
@@ -141,6 +146,13 @@ void Dress(engine::Transform* tile, float length, float width, float kerbWidth) 
     // In the tile's middle, as its other parts stand on it.
     const glm::vec3 middle(0, 0, length * 0.5f);
     Build::Model("Road Markings", tile, Markings(length, width, kerbWidth), middle, {1, 1, 1}, Color::White());
+    // Process-wide like the other services' state, so a scene built after a reset is dressed
+    // as the first one was.
+    static const bool registered = [] {
+        engine::Statics::Register([] { nextLayout = 0; });
+        return true;
+    }();
+    (void)registered;
     const int layout = nextLayout++ % kLayouts;
     Build::Model("Roadside", tile, Roadside(layout, length, width, kerbWidth), middle, {1, 1, 1}, Color::White());
 }

@@ -74,6 +74,7 @@ Mesh::Mesh(std::string name, std::vector<MeshVertex> vertices, std::vector<std::
         float r = glm::length(v.position - center_);
         // A limb turning about its joint stays within its distance to the joint.
         if (v.limb.w != 0.0f) {
+            rigid_ = false;
             const glm::vec3 joint(v.position.x, v.limb.y, v.limb.z);
             r = glm::length(joint - center_) + glm::length(v.position - joint);
         }

@@ -46,6 +46,8 @@ public:
     /// A sphere holding every pose (limbs may swing outside the rest bounds).
     glm::vec3 BoundsCenter() const { return center_; }
     float BoundsRadius() const { return radius_; }
+    /// No limbs: every pose is the rest pose, inside the rest bounds.
+    bool Rigid() const { return rigid_; }
     /// Unique for the process; keys the GPU copy.
     std::uint64_t Id() const { return id_; }
 
@@ -69,6 +71,7 @@ private:
     std::vector<std::uint16_t> indices_;
     glm::vec3 min_{0.0f}, max_{0.0f}, center_{0.0f};
     float radius_ = 0;
+    bool rigid_ = true;
     std::uint64_t id_;
     const Mesh* lod_ = nullptr;
     float lodDistance_ = 0;

@@ -181,6 +181,20 @@ struct Frustum {
             if (glm::dot(glm::vec3(p), center) + p.w < -radius) return false;
         return true;
     }
+    /// The box `min`..`max` placed by `model`: false when it lies wholly outside one plane.
+    bool Sees(const glm::mat4& model, const glm::vec3& min, const glm::vec3& max) const {
+        const glm::vec3 center(model * glm::vec4((min + max) * 0.5f, 1.0f));
+        const glm::vec3 half = (max - min) * 0.5f;
+        const glm::vec3 axes[3] = {glm::vec3(model[0]) * half.x, glm::vec3(model[1]) * half.y,
+                                   glm::vec3(model[2]) * half.z};
+        for (const auto& p : planes) {
+            const glm::vec3 n(p);
+            const float reach = std::abs(glm::dot(n, axes[0])) + std::abs(glm::dot(n, axes[1])) +
+                                std::abs(glm::dot(n, axes[2]));
+            if (glm::dot(n, center) + p.w < -reach) return false;
+        }
+        return true;
+    }
 };
 
 /// A particle's placement: tumbling about an axis of its own, shrinking away over the last
@@ -330,13 +344,10 @@ struct Renderer::Impl {
                                 static_cast<std::uint8_t>(std::lround(std::clamp(c.g, 0.0f, 1.0f) * 255)),
                                 static_cast<std::uint8_t>(std::lround(std::clamp(c.b, 0.0f, 1.0f) * 255)),
                                 static_cast<std::uint8_t>(std::lround(std::clamp(c.a, 0.0f, 1.0f) * 255))};
-        // A polygon around the unit disc (the falloff is zero outside it).
-        constexpr int kSides = 8;
-        glm::vec2 corners[kSides];
-        for (int i = 0; i < kSides; ++i) {
-            const float a = (static_cast<float>(i) + 0.5f) * 6.2831853f / kSides;
-            corners[i] = glm::vec2(std::cos(a), std::sin(a)) / std::cos(3.14159265f / kSides);
-        }
+        // The square around the unit disc (the falloff is zero outside it, so the corners blend
+        // nothing): on software GL two triangles cost less than the pixels a tighter polygon
+        // would leave out, as every triangle shades each 4x4 block along its edges again.
+        constexpr glm::vec2 corners[] = {{-1, -1}, {-1, 1}, {1, 1}, {1, -1}};
         // Pushed a little the way the light falls, so what stands on a shadow leaves some in view.
         const glm::vec3 away = glm::vec3(lightDir.x, 0, lightDir.z) / std::max(-lightDir.y, 0.35f) *
                                settings.shadowShift;
@@ -355,8 +366,7 @@ struct Renderer::Impl {
                 std::copy(rgba, rgba + 4, v.color);
                 shadowVertices.push_back(v);
             }
-            for (std::uint32_t i = 1; i + 1 < kSides; ++i)
-                shadowIndices.insert(shadowIndices.end(), {base, base + i, base + i + 1});
+            shadowIndices.insert(shadowIndices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
         }
     }
 
@@ -650,7 +660,9 @@ void Renderer::RenderScene(int width, int height) {
         const glm::vec3 center = glm::vec3(model * glm::vec4(mr->mesh->BoundsCenter(), 1.0f));
         const float scale = std::max(
             {glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])), glm::length(glm::vec3(model[2]))});
-        if (!frustum.Sees(center, mr->mesh->BoundsRadius() * scale)) {
+        // A long rigid piece (a road tile) can reach into the sphere's view and not the box's.
+        if (!frustum.Sees(center, mr->mesh->BoundsRadius() * scale) ||
+            (mr->mesh->Rigid() && !frustum.Sees(model, mr->mesh->BoundsMin(), mr->mesh->BoundsMax()))) {
             r.stats.culled++;
             continue;
         }

@@ -262,6 +262,20 @@ TEST_P(RenderScene, HiddenInactiveAndDisabledRenderersAreNotDrawn) {
     }
 }
 
+TEST_P(RenderScene, ALongPieceOutOfViewIsLeftOutThoughItsBoundingSphereReachesIn) {
+    FlatLighting();
+    // Slabs 40 long: one just behind the camera, one across the view ahead.
+    auto* behind = Box({0, 1, 0}, {0, 0, -3}, 1);
+    behind->GetTransform().SetLocalScale({40, 1, 1});
+    auto* across = Box({1, 0, 0}, {0, 0, 12}, 1);
+    across->GetTransform().SetLocalScale({40, 1, 1});
+    const Image image = Draw();
+    EXPECT_EQ(renderer->Stats().culled, 1);
+    EXPECT_EQ(renderer->Stats().instances, 1);
+    const glm::ivec2 at{image.width / 2, image.height / 2};
+    EXPECT_TRUE(Near(image, at, {1, 0, 0})) << Describe(image, at);
+}
+
 TEST_P(RenderScene, RenderersOfOneMeshAndMaterialShareOneDraw) {
     FlatLighting();
     auto* shared = engine::Material::Get("Test/Shared");
@@ -508,6 +522,7 @@ TEST_P(RenderScene, CastersDarkenTheGroundBelowThemSoftly) {
     EXPECT_LT(inner, outer);
     EXPECT_LT(outer, 3 * 255);
     EXPECT_EQ(brightness(shaded, {0, -0.5f, 2.5f}), 3 * 255);
+    EXPECT_EQ(brightness(shaded, {1.5f, -0.5f, -1.5f}), 3 * 255) << "round, also across the diagonal";
     EXPECT_TRUE(Near(shaded, ScreenOf({0, -0.3f, 0}), {1, 0, 0}, 3)) << "the caster stands over its shadow";
 
     // A shift moves the shadow the way the light falls (here along +Z).
