@@ -8,7 +8,7 @@
 
 #include "content/Build.h"
 #include "content/Palette.h"
-#include "engine/core/Statics.h"
+#include "engine/core/StaticState.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshLibrary.h"
@@ -138,7 +138,11 @@ engine::Mesh* Roadside(int layout, float length, float width, float kerbWidth) {
     return engine::MeshLibrary::Find(key);
 }
 
-int nextLayout = 0;
+// Which roadside layout the next tile takes; process-wide like the other services' state, so a
+// scene built after a reset is dressed as the first one was.
+struct LayoutTurn {
+    int next = 0;
+};
 
 } // namespace
 
@@ -146,14 +150,7 @@ void Dress(engine::Transform* tile, float length, float width, float kerbWidth) 
     // In the tile's middle, as its other parts stand on it.
     const glm::vec3 middle(0, 0, length * 0.5f);
     Build::Model("Road Markings", tile, Markings(length, width, kerbWidth), middle, {1, 1, 1}, Color::White());
-    // Process-wide like the other services' state, so a scene built after a reset is dressed
-    // as the first one was.
-    static const bool registered = [] {
-        engine::Statics::Register([] { nextLayout = 0; });
-        return true;
-    }();
-    (void)registered;
-    const int layout = nextLayout++ % kLayouts;
+    const int layout = engine::StaticState<LayoutTurn>::Get().next++ % kLayouts;
     Build::Model("Roadside", tile, Roadside(layout, length, width, kerbWidth), middle, {1, 1, 1}, Color::White());
 }
 

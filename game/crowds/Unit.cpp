@@ -229,10 +229,6 @@ void Unit::MoveAll(std::span<const UnitMap::Entry> entries, const glm::vec3* tar
         for (; i + 4 <= n; i += 4) Walk1<engine::Float4>(w, i);
         for (; i < n; ++i) Walk1<float>(w, i);
         for (i = 0; i < n; ++i) {
-            // The speed is written a few units after its animator is asked for.
-            if (i + 8 < n)
-                if (const engine::Animator* a = walkers[i + 8]->unitAnimator)
-                    __builtin_prefetch(reinterpret_cast<const char*>(a) + 56, 1);
             Unit& u = *walkers[i];
             engine::Transform& t = *placements[i];
             const glm::vec3 p(w.nx[i], w.ny[i], w.nz[i]);

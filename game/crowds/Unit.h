@@ -1,6 +1,5 @@
 #pragma once
 #include <cstddef>
-#include <cstdint>
 #include <span>
 
 #include <glm/vec3.hpp>
@@ -78,7 +77,7 @@ public:
     void SetOriginalTemplate(const engine::Template* original) override { originalTemplate = original; }
 
 private:
-    /// Asks for what moving units[j] and the units after it will read.
+    /// Asks for what moving the units of entries after entries[j] will read.
     static void Prefetch(std::span<const UnitMap::Entry> entries, std::size_t j);
 
     friend class UnitMap;
