@@ -99,10 +99,12 @@ void RenderCrowd(benchmark::State& state, bool pipelined, bool near) {
     }
     float t = 0;
     GLsync previous = nullptr;
+    double baked = 0;
     for (auto _ : state) {
         t += 1.0f / 60.0f;
         testsupport::AnimateRenderDemo(demo, t);
         gl.renderer->RenderScene(720, 1280);
+        baked += gl.renderer->Stats().impostorsBaked;
         gl.window->Swap();
         if (!pipelined) {
             glFinish();
@@ -124,6 +126,8 @@ void RenderCrowd(benchmark::State& state, bool pipelined, bool near) {
     state.counters["draws"] = stats.drawCalls;
     state.counters["instances"] = stats.instances;
     state.counters["shadows"] = stats.shadows;
+    state.counters["pictures"] = stats.impostors;
+    state.counters["baked_per_frame"] = baked / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["triangles"] = static_cast<double>(stats.triangles);
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }

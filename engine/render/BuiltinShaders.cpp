@@ -7,7 +7,9 @@ namespace {
 // lighting happens per vertex, once per facet at its last corner (the provoking vertex). Two
 // builds: FACET_FOG fogs per facet too, so the pixels only copy a flat colour (no interpolation at
 // all); the other interpolates the fog terms and fogs every pixel, for what the fog changes across.
-const char* kSceneVertex = R"(
+// A figure's vertex and its instance's pose, and how the pose moves the vertex: shared by the
+// scene and by the baking of the figures' pictures, which must show the same pose.
+const char* kFigureInputs = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec4 aColor;
 layout(location = 2) in vec3 aNormal;
@@ -22,6 +24,18 @@ layout(location = 7) in vec4 iColor;
 layout(location = 8) in vec4 iLegArm;
 layout(location = 9) in vec4 iArmBob;
 
+void Pose(inout vec3 p, inout vec3 n) {
+    if (aLimb.w > 0.5) {
+        vec2 turn = aLimb.w < 1.5 ? vec2(iLegArm.x, iLegArm.y * aLimb.x) : (aLimb.x > 0.0 ? iLegArm.zw : iArmBob.xy);
+        vec2 d = p.yz - aLimb.yz;
+        p.yz = aLimb.yz + vec2(d.x * turn.x - d.y * turn.y, d.x * turn.y + d.y * turn.x);
+        n.yz = vec2(n.y * turn.x - n.z * turn.y, n.y * turn.y + n.z * turn.x);
+    }
+    p.y += iArmBob.z;
+}
+)";
+
+const char* kSceneVertex = R"(
 uniform mat4 uViewProj;
 uniform vec4 uFog;
 uniform vec3 uLightDir;
@@ -40,13 +54,7 @@ out vec2 vFog;
 void main() {
     vec3 p = aPosition;
     vec3 n = aNormal;
-    if (aLimb.w > 0.5) {
-        vec2 turn = aLimb.w < 1.5 ? vec2(iLegArm.x, iLegArm.y * aLimb.x) : (aLimb.x > 0.0 ? iLegArm.zw : iArmBob.xy);
-        vec2 d = p.yz - aLimb.yz;
-        p.yz = aLimb.yz + vec2(d.x * turn.x - d.y * turn.y, d.x * turn.y + d.y * turn.x);
-        n.yz = vec2(n.y * turn.x - n.z * turn.y, n.y * turn.y + n.z * turn.x);
-    }
-    p.y += iArmBob.z;
+    Pose(p, n);
     vec4 local = vec4(p, 1.0);
     vec4 world = vec4(dot(iRow0, local), dot(iRow1, local), dot(iRow2, local), 1.0);
     gl_Position = uViewProj * world;
@@ -180,12 +188,102 @@ void main() {
 }
 )";
 
+
+// The pictures far figures are drawn as (see Renderer.cpp). Baking draws a posed figure into its
+// cell of the atlas as seen along one view and lit as the scene lights it: the colour slot holds
+// the cell's place instead, the light and the world's up come in the view's axes, and the colour
+// is kept at half, so light up to twice white still fits.
+const char* kImpostorBakeVertex = R"(
+uniform vec3 uLightDir;
+uniform vec3 uUp;
+uniform vec3 uLightColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+
+flat out vec3 vColor;
+
+void main() {
+    vec3 p = aPosition;
+    vec3 n = aNormal;
+    Pose(p, n);
+    vec4 local = vec4(p, 1.0);
+    // The rows turn the figure into the view's axes: x right, y up, z toward the eye.
+    vec3 v = vec3(dot(iRow0, local), dot(iRow1, local), dot(iRow2, local));
+    gl_Position = vec4(iColor.xy + v.xy * iColor.z, -v.z * iColor.w, 1.0);
+    vec3 wn = normalize(vec3(dot(iRow0.xyz, n), dot(iRow1.xyz, n), dot(iRow2.xyz, n)));
+    float diffuse = max(dot(wn, -uLightDir), 0.0);
+    vec3 ambient = mix(uAmbientGround, uAmbientSky, dot(wn, uUp) * 0.5 + 0.5);
+    vColor = aColor.rgb * (ambient + uLightColor * diffuse) * 0.5;
+}
+)";
+
+const char* kImpostorBakeFragment = R"(
+flat in vec3 vColor;
+
+out vec4 fragColor;
+
+void main() { fragColor = vec4(vColor, 1.0); }
+)";
+
+// A far figure as two triangles facing the eye, showing its picture in the instance's colour,
+// fogged once for the whole figure as a facet is.
+const char* kImpostorVertex = R"(
+layout(location = 0) in vec2 aCorner;
+// The picture's centre in the world and the instance's scale; the picture's extent in the mesh's
+// units (left, bottom, right, top); the atlas place of its centre and the atlas span of a unit.
+layout(location = 1) in vec4 iCenter;
+layout(location = 2) in vec4 iRect;
+layout(location = 3) in vec4 iCell;
+layout(location = 4) in vec4 iColor;
+
+uniform mat4 uViewProj;
+uniform vec3 uEye;
+uniform vec4 uFog;
+uniform float uFogAmount;
+
+flat out vec4 vColor;
+out vec2 vUv;
+
+void main() {
+    vec3 toEye = normalize(uEye - iCenter.xyz);
+    vec3 up = normalize(vec3(0.0, 1.0, 0.0) - toEye * toEye.y);
+    vec3 right = cross(toEye, up);
+    vec2 c = mix(iRect.xy, iRect.zw, aCorner);
+    vec3 world = iCenter.xyz + (right * c.x + up * c.y) * iCenter.w;
+    gl_Position = uViewProj * vec4(world, 1.0);
+    vUv = iCell.xy + c * iCell.zw;
+    float depth = (uViewProj * vec4(iCenter.xyz, 1.0)).w;
+    vec2 f = clamp(vec2((uFog.x - iCenter.y) / max(uFog.x - uFog.y, 0.001),
+                        (depth - uFog.z) / max(uFog.w - uFog.z, 0.001)), 0.0, 1.0);
+    // The picture holds half the light: twice the colour, and how much fog covers it.
+    vColor = vec4(iColor.rgb * 2.0, max(f.x, f.y * f.y) * uFogAmount);
+}
+)";
+
+const char* kImpostorFragment = R"(
+flat in vec4 vColor;
+in vec2 vUv;
+
+uniform sampler2D uAtlas;
+uniform vec3 uFogColor;
+
+out vec4 fragColor;
+
+void main() {
+    vec4 t = texture(uAtlas, vUv);
+    if (t.a < 0.5) discard;
+    fragColor = vec4(mix(t.rgb * vColor.rgb, uFogColor, vColor.a), 1.0);
+}
+)";
+
 } // namespace
 
 const std::vector<ShaderSource>& BuiltinShaders() {
     static const std::vector<ShaderSource> shaders = {
-        {"scene", kSceneVertex, kScenePixelFogFragment},
-        {"scene facet", std::string("#define FACET_FOG\n") + kSceneVertex, kSceneFacetFragment},
+        {"scene", std::string(kFigureInputs) + kSceneVertex, kScenePixelFogFragment},
+        {"scene facet", std::string("#define FACET_FOG\n") + kFigureInputs + kSceneVertex, kSceneFacetFragment},
+        {"impostor bake", std::string(kFigureInputs) + kImpostorBakeVertex, kImpostorBakeFragment},
+        {"impostor", kImpostorVertex, kImpostorFragment},
         {"shape", kShapeVertex, kShapeFragment},
         {"shadow", kShadowVertex, kShadowFragment},
     };

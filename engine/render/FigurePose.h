@@ -11,6 +11,7 @@ struct LimbSwing {
     float frequency = 1;
     float shift = 0;
     bool withStride = false;
+    bool operator==(const LimbSwing&) const = default;
 };
 
 /// A figure animation the game authors (running, attacking, dancing...) and the renderer plays
@@ -26,6 +27,7 @@ struct FigurePose {
     /// Forward tilt of the whole figure about its feet at full stride, radians.
     float lean = 0;
     float maxStride = 1.5f;
+    bool operator==(const FigurePose&) const = default;
 };
 
 } // namespace engine

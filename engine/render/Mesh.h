@@ -60,7 +60,14 @@ public:
     const Mesh* Lod() const { return lod_; }
     float LodDistance() const { return lodDistance_; }
 
-    /// A flat stand-in (an impostor built in the XY plane, its face toward +Z): the renderer turns
+    /// Beyond `distance` times its scale, an upright, evenly scaled instance is drawn as a picture
+    /// of this mesh in its pose, two triangles, which the renderer bakes for the views and pose
+    /// steps it meets; 0 never. The picture keeps the vertex colours' brightness and lights it as
+    /// the facets are lit; the instance's colour gives the hue.
+    void SetImpostorDistance(float distance) { impostorDistance_ = distance; }
+    float ImpostorDistance() const { return impostorDistance_; }
+
+    /// A flat stand-in (a cut-out built in the XY plane, its face toward +Z): the renderer turns
     /// each instance about its own up axis so that face looks at the camera. Limbs still swing.
     void SetFacesCamera(bool faces) { facesCamera_ = faces; }
     bool FacesCamera() const { return facesCamera_; }
@@ -76,6 +83,7 @@ private:
     const Mesh* lod_ = nullptr;
     float lodDistance_ = 0;
     bool facesCamera_ = false;
+    float impostorDistance_ = 0;
 };
 
 } // namespace engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "engine/render/DirectionalLight.h"
 #include "engine/render/FigurePose.h"
 #include "engine/render/Font.h"
+#include "engine/render/ImpostorAtlas.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
@@ -68,6 +70,64 @@ Instance MakeInstance(const glm::mat4& model, const Color& color, const MeshRend
     }
     return inst;
 }
+
+/// Where a vertex of `v` lands under `inst`: the pose as the figure shaders move it, then the
+/// placement. The pictures' extents come from this, so it must move vertices as they do.
+glm::vec3 PosedPosition(const MeshVertex& v, const Instance& inst) {
+    glm::vec3 p = v.position;
+    if (v.limb.w > 0.5f) {
+        const glm::vec2 turn = v.limb.w < 1.5f ? glm::vec2(inst.legArm.x, inst.legArm.y * v.limb.x)
+                               : v.limb.x > 0.0f ? glm::vec2(inst.legArm.z, inst.legArm.w)
+                                                 : glm::vec2(inst.armBob.x, inst.armBob.y);
+        const glm::vec2 d(p.y - v.limb.y, p.z - v.limb.z);
+        p.y = v.limb.y + d.x * turn.x - d.y * turn.y;
+        p.z = v.limb.z + d.x * turn.y + d.y * turn.x;
+    }
+    p.y += inst.armBob.z;
+    const glm::vec4 local(p, 1.0f);
+    return {glm::dot(inst.rows[0], local), glm::dot(inst.rows[1], local), glm::dot(inst.rows[2], local)};
+}
+
+/// The pictures of far figures: one atlas of square cells, each a figure in one pose step seen
+/// along one view step. The steps are fine enough that a figure a few dozen pixels tall shows no
+/// jump between them; a cell holds a texel for each pixel of such a figure where pictures begin.
+constexpr int kAtlasTexels = 1024;
+constexpr int kCellTexels = 40;
+constexpr int kCellsPerRow = kAtlasTexels / kCellTexels;
+constexpr int kPhaseSteps = 16;  // over the cycle
+constexpr int kStrideSteps = 3;  // from standing to the full stride
+constexpr int kTurnSteps = 16;   // of the figure's heading against the view
+constexpr float kElevationStep = 0.05235988f; // 3 degrees of the view's height
+/// Nearer the vertical than this the view has no up to stand a picture on.
+constexpr float kMaxElevation = 1.3962634f; // 80 degrees
+constexpr float kTwoPi = 6.2831853f;
+
+/// `angle` to the nearest of `steps` steps around the circle.
+int CircleStep(float angle, int steps) {
+    const long step = std::lround(angle / (kTwoPi / static_cast<float>(steps)));
+    return static_cast<int>(((step % steps) + steps) % steps);
+}
+
+/// The world-to-view turn for a view from `elevation` above the horizon, looking along -Z: rows
+/// are the picture's right, its up and the way to the eye.
+glm::mat4 ViewFromElevation(float elevation) {
+    const float c = std::cos(elevation), s = std::sin(elevation);
+    glm::mat4 m(1.0f);
+    // Columns: where the world's X, Y and Z go.
+    m[0] = {-1, 0, 0, 0};
+    m[1] = {0, c, s, 0};
+    m[2] = {0, -s, c, 0};
+    return m;
+}
+
+/// What the impostor shader reads per instance (see BuiltinShaders.cpp).
+struct ImpostorInstance {
+    glm::vec4 center; // the picture's centre in the world, the instance's scale
+    glm::vec4 rect;   // the picture's extent in the mesh's units: left, bottom, right, top
+    glm::vec4 cell;   // the atlas place of the centre, the atlas span of one unit
+    glm::vec4 color;
+};
+static_assert(sizeof(ImpostorInstance) == 64);
 
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
@@ -255,6 +315,46 @@ struct Renderer::Impl {
     std::vector<Font::Quad> quads;
     RenderStats stats;
 
+    // Far figures as pictures (see kAtlasTexels). Off until their programs are compiled and the
+    // atlas can be drawn into; until then, and whenever the atlas is full, figures draw as meshes.
+    struct ImpostorProgram {
+        std::unique_ptr<ShaderProgram> program;
+        GLint viewProj, eye, fog, fogColor, fogAmount, atlas;
+    } impostor;
+    struct BakeProgram {
+        std::unique_ptr<ShaderProgram> program;
+        GLint lightDir, up, lightColor, ambientSky, ambientGround;
+    } impostorBake;
+    /// The light the pictures were baked in; another forgets them all.
+    struct Light {
+        glm::vec3 direction, color, sky, ground;
+        bool operator==(const Light&) const = default;
+    } bakedLight{};
+    GLuint atlasTexture = 0, atlasDepth = 0, atlasFramebuffer = 0;
+    GLuint impostorVao = 0, impostorQuad = 0, impostorQuadIndices = 0, impostorBuffer = 0;
+    ImpostorAtlas cells{kCellsPerRow * kCellsPerRow};
+    /// The atlas place of each cell's picture: its extent in the mesh's units.
+    std::vector<glm::vec4> cellRects = std::vector<glm::vec4>(static_cast<std::size_t>(cells.Capacity()));
+    /// A mesh in one pose, and the texels a unit of it takes so that every pose fits its cell.
+    struct ImpostorKind {
+        const Mesh* mesh;
+        FigurePose pose;
+        bool posed;
+        float texelsPerUnit;
+    };
+    std::vector<ImpostorKind> kinds;
+    struct Bake {
+        const Mesh* mesh;
+        int cell;
+        int azimuth, height; // the view's steps
+        Instance instance;
+    };
+    std::vector<Bake> bakes;
+    std::vector<std::pair<float, ImpostorInstance>> impostors; // squared distance, instance
+    std::vector<ImpostorInstance> impostorUpload;
+
+    bool ImpostorsReady() const { return atlasFramebuffer != 0; }
+
     ~Impl() {
         for (auto& [id, m] : meshes) {
             glDeleteVertexArrays(1, &m.vao);
@@ -266,6 +366,198 @@ struct Renderer::Impl {
         glDeleteBuffers(1, &shapeVbo);
         glDeleteBuffers(1, &shapeIbo);
         if (fontTexture) glDeleteTextures(1, &fontTexture);
+        if (atlasTexture) glDeleteTextures(1, &atlasTexture);
+        if (atlasDepth) glDeleteRenderbuffers(1, &atlasDepth);
+        if (atlasFramebuffer) glDeleteFramebuffers(1, &atlasFramebuffer);
+        if (impostorVao) glDeleteVertexArrays(1, &impostorVao);
+        const GLuint buffers[] = {impostorQuad, impostorQuadIndices, impostorBuffer};
+        for (const GLuint b : buffers)
+            if (b) glDeleteBuffers(1, &b);
+    }
+
+    bool CreateImpostors(std::string* error);
+
+    /// The kind for `mesh` in `pose` (compared by value: a pose may be rebuilt in place); -1 when
+    /// there are too many to key.
+    int KindOf(const Mesh& mesh, const FigurePose* pose) {
+        for (std::size_t i = 0; i < kinds.size(); ++i)
+            if (kinds[i].mesh == &mesh && kinds[i].posed == (pose != nullptr) && (!pose || kinds[i].pose == *pose))
+                return static_cast<int>(i);
+        if (kinds.size() >= 4096) return -1;
+        ImpostorKind k{&mesh, pose ? *pose : FigurePose{}, pose != nullptr, 0};
+        // A posed vertex stays within the radius of the centre; the lean turns the whole figure
+        // about its feet, moving the centre along an arc; the bob lifts it.
+        const glm::vec3 c = mesh.BoundsCenter();
+        float reach = mesh.BoundsRadius();
+        if (pose) {
+            const float stride = std::max(pose->maxStride, 0.0f);
+            reach += glm::length(c) * std::min(std::abs(pose->lean) * stride, 3.1415927f) + std::abs(pose->bob) * stride;
+        }
+        k.texelsPerUnit = (static_cast<float>(kCellTexels) * 0.5f - 1.0f) / std::max(reach, 1e-3f);
+        kinds.push_back(k);
+        return static_cast<int>(kinds.size() - 1);
+    }
+
+    /// Puts an instance of `mesh` among the pictures; false when it must be drawn as the mesh
+    /// (not upright, seen from nearly straight above, or no cell free).
+    bool AddImpostor(const Mesh& mesh, const glm::mat4& model, float scale, const Color& color,
+                     const MeshRenderer::Animation& a, const glm::vec3& eye) {
+        const glm::vec3 up(model[1]);
+        const glm::vec3 center(model * glm::vec4(mesh.BoundsCenter(), 1.0f));
+        const float distance2 = glm::dot(eye - center, eye - center);
+        if (up.y < 0.995f * glm::length(up) || distance2 <= 0.0f) return false;
+        const glm::vec3 toEye = (eye - center) / std::sqrt(distance2);
+        const float elevation = std::asin(std::clamp(toEye.y, -1.0f, 1.0f));
+        if (std::abs(elevation) > kMaxElevation) return false;
+        const int kind = KindOf(mesh, a.pose);
+        if (kind < 0) return false;
+        // The figure's heading against the view's, the only turn the picture depends on.
+        // The view's way round and the figure's heading against it: the picture is lit as the
+        // figure stands in the world.
+        const float azimuth = std::atan2(toEye.x, toEye.z), heading = std::atan2(model[2].x, model[2].z);
+        const int around = CircleStep(azimuth, kTurnSteps);
+        const int turn = CircleStep(heading - static_cast<float>(around) * kTwoPi / kTurnSteps, kTurnSteps);
+        const int height = static_cast<int>(std::lround(elevation / kElevationStep));
+        int phase = 0, stride = 0;
+        if (a.pose) {
+            phase = CircleStep(a.phase, kPhaseSteps);
+            if (a.pose->maxStride > 0)
+                stride = static_cast<int>(
+                    std::lround(std::clamp(a.speed, 0.0f, a.pose->maxStride) / a.pose->maxStride * kStrideSteps));
+        }
+        const std::uint64_t key = static_cast<std::uint64_t>(kind) << 40 | static_cast<std::uint64_t>(around) << 32 |
+                                  static_cast<std::uint64_t>(stride) << 24 |
+                                  static_cast<std::uint64_t>(phase) << 16 | static_cast<std::uint64_t>(turn) << 8 |
+                                  static_cast<std::uint64_t>(height + 64);
+        bool fresh = false;
+        const int cell = cells.Find(key, fresh);
+        if (cell < 0) return false;
+        const ImpostorKind& k = kinds[static_cast<std::size_t>(kind)];
+        if (fresh) {
+            MeshRenderer::Animation stepped;
+            stepped.pose = a.pose;
+            stepped.phase = static_cast<float>(phase) * kTwoPi / kPhaseSteps;
+            stepped.speed = a.pose ? static_cast<float>(stride) / kStrideSteps * a.pose->maxStride : 0.0f;
+            QueueBake(k, cell, around, height, static_cast<float>(turn) * kTwoPi / kTurnSteps, stepped);
+        }
+        const int cx = cell % kCellsPerRow, cy = cell / kCellsPerRow;
+        const float span = k.texelsPerUnit / kAtlasTexels;
+        ImpostorInstance inst;
+        inst.center = glm::vec4(center, scale);
+        inst.rect = cellRects[static_cast<std::size_t>(cell)];
+        inst.cell = {(static_cast<float>(cx * kCellTexels) + kCellTexels * 0.5f) / kAtlasTexels,
+                     (static_cast<float>(cy * kCellTexels) + kCellTexels * 0.5f) / kAtlasTexels, span, span};
+        inst.color = color.ToVec4();
+        impostors.emplace_back(distance2, inst);
+        return true;
+    }
+
+    /// Notes the picture of `k` turned by `turn` against the view of steps `around` and `height`
+    /// for baking, and
+    /// the extent it will have in its cell.
+    void QueueBake(const ImpostorKind& k, int cell, int around, int height, float turn,
+                   const MeshRenderer::Animation& a) {
+        const glm::mat4 place = ViewFromElevation(static_cast<float>(height) * kElevationStep) *
+                                glm::rotate(glm::mat4(1.0f), turn, glm::vec3(0, 1, 0)) *
+                                glm::translate(glm::mat4(1.0f), -k.mesh->BoundsCenter());
+        Instance inst = MakeInstance(place, Color::White(), a);
+        glm::vec2 low(1e9f), high(-1e9f);
+        float deepest = 1e-3f;
+        for (const MeshVertex& v : k.mesh->Vertices()) {
+            const glm::vec3 p = PosedPosition(v, inst);
+            low = glm::min(low, glm::vec2(p));
+            high = glm::max(high, glm::vec2(p));
+            deepest = std::max(deepest, std::abs(p.z));
+        }
+        // A texel more all round, so the edge texels are whole; never past the cell.
+        const float pad = 1.0f / k.texelsPerUnit, half = (kCellTexels * 0.5f) / k.texelsPerUnit;
+        low = glm::max(low - pad, glm::vec2(-half));
+        high = glm::min(high + pad, glm::vec2(half));
+        cellRects[static_cast<std::size_t>(cell)] = {low.x, low.y, high.x, high.y};
+        const int cx = cell % kCellsPerRow, cy = cell / kCellsPerRow;
+        // The colour slot carries the cell's centre in clip space, clip units per mesh unit and
+        // the depth scale.
+        inst.color = {(static_cast<float>(cx * kCellTexels) + kCellTexels * 0.5f) / kAtlasTexels * 2.0f - 1.0f,
+                      (static_cast<float>(cy * kCellTexels) + kCellTexels * 0.5f) / kAtlasTexels * 2.0f - 1.0f,
+                      k.texelsPerUnit * 2.0f / kAtlasTexels, 1.0f / (deepest * 1.01f)};
+        bakes.push_back({k.mesh, cell, around, height, inst});
+    }
+
+    /// Draws the pictures noted this frame into their cells.
+    void BakeImpostors() {
+        if (bakes.empty()) return;
+        GLint previous = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+        glBindFramebuffer(GL_FRAMEBUFFER, atlasFramebuffer);
+        glViewport(0, 0, kAtlasTexels, kAtlasTexels);
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+        glClearColor(0, 0, 0, 0);
+        glEnable(GL_SCISSOR_TEST);
+        for (const Bake& b : bakes) {
+            glScissor(b.cell % kCellsPerRow * kCellTexels, b.cell / kCellsPerRow * kCellTexels, kCellTexels,
+                      kCellTexels);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        }
+        glDisable(GL_SCISSOR_TEST);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glFrontFace(GL_CW);
+        auto group = [](const Bake& b) { return std::tuple(b.mesh->Id(), b.azimuth, b.height); };
+        std::stable_sort(bakes.begin(), bakes.end(), [&](const Bake& a, const Bake& b) { return group(a) < group(b); });
+        upload.clear();
+        for (const Bake& b : bakes) upload.push_back(b.instance);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(upload.size() * sizeof(Instance)), upload.data(),
+                     GL_STREAM_DRAW);
+        const BakeProgram& bp = impostorBake;
+        bp.program->Use();
+        glUniform3fv(bp.lightColor, 1, glm::value_ptr(bakedLight.color));
+        glUniform3fv(bp.ambientSky, 1, glm::value_ptr(bakedLight.sky));
+        glUniform3fv(bp.ambientGround, 1, glm::value_ptr(bakedLight.ground));
+        const RenderStats kept = stats;
+        for (std::size_t i = 0; i < bakes.size();) {
+            std::size_t j = i + 1;
+            while (j < bakes.size() && group(bakes[j]) == group(bakes[i])) ++j;
+            // The world's light and up in the view's axes.
+            const glm::mat3 toView(ViewFromElevation(static_cast<float>(bakes[i].height) * kElevationStep) *
+                                   glm::rotate(glm::mat4(1.0f), -static_cast<float>(bakes[i].azimuth) * kTwoPi / kTurnSteps,
+                                               glm::vec3(0, 1, 0)));
+            const glm::vec3 light = toView * bakedLight.direction, up = toView * glm::vec3(0, 1, 0);
+            glUniform3fv(bp.lightDir, 1, glm::value_ptr(light));
+            glUniform3fv(bp.up, 1, glm::value_ptr(up));
+            DrawInstances(*bakes[i].mesh, i, j - i);
+            i = j;
+        }
+        stats = kept;
+        stats.impostorsBaked = static_cast<int>(bakes.size());
+        bakes.clear();
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    }
+
+    void DrawImpostors(const glm::mat4& viewProj, const glm::vec3& eye) {
+        std::sort(impostors.begin(), impostors.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        impostorUpload.clear();
+        for (const auto& [d, inst] : impostors) impostorUpload.push_back(inst);
+        impostor.program->Use();
+        glUniformMatrix4fv(impostor.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniform3fv(impostor.eye, 1, glm::value_ptr(eye));
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, atlasTexture);
+        glBindVertexArray(impostorVao);
+        glBindBuffer(GL_ARRAY_BUFFER, impostorBuffer);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(impostorUpload.size() * sizeof(ImpostorInstance)),
+                     impostorUpload.data(), GL_STREAM_DRAW);
+        glDrawElementsInstanced(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr,
+                                static_cast<GLsizei>(impostorUpload.size()));
+        glBindVertexArray(0);
+        stats.drawCalls++;
+        stats.impostors = static_cast<int>(impostorUpload.size());
+        stats.instances += stats.impostors;
+        stats.triangles += 2 * impostorUpload.size();
     }
 
     GpuMesh& Upload(const Mesh& mesh) {
@@ -582,6 +874,80 @@ bool Renderer::Impl::CompileScene(int kind, std::string* error) {
     return true;
 }
 
+bool Renderer::Impl::CreateImpostors(std::string* error) {
+    auto& bp = impostorBake;
+    bp.program = ShaderProgram::Compile(FindShader("impostor bake"), gles, error);
+    if (!bp.program) return false;
+    bp.lightDir = bp.program->Uniform("uLightDir");
+    bp.up = bp.program->Uniform("uUp");
+    bp.lightColor = bp.program->Uniform("uLightColor");
+    bp.ambientSky = bp.program->Uniform("uAmbientSky");
+    bp.ambientGround = bp.program->Uniform("uAmbientGround");
+    auto& ip = impostor;
+    ip.program = ShaderProgram::Compile(FindShader("impostor"), gles, error);
+    if (!ip.program) return false;
+    const ShaderProgram& s = *ip.program;
+    ip.viewProj = s.Uniform("uViewProj");
+    ip.eye = s.Uniform("uEye");
+    ip.fog = s.Uniform("uFog");
+    ip.fogColor = s.Uniform("uFogColor");
+    ip.fogAmount = s.Uniform("uFogAmount");
+    ip.atlas = s.Uniform("uAtlas");
+
+    glGenTextures(1, &atlasTexture);
+    glBindTexture(GL_TEXTURE_2D, atlasTexture);
+    // Nearest texels: a picture's texel stands for a pixel of the figure, as its facets would.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kAtlasTexels, kAtlasTexels, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glGenRenderbuffers(1, &atlasDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, atlasDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, kAtlasTexels, kAtlasTexels);
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, atlasTexture, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, atlasDepth);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    // A driver that cannot draw into the atlas still draws every figure, as its mesh.
+    if (!complete) {
+        glDeleteFramebuffers(1, &framebuffer);
+        return true;
+    }
+
+    glGenVertexArrays(1, &impostorVao);
+    glBindVertexArray(impostorVao);
+    const float corners[] = {0, 0, 1, 0, 1, 1, 0, 1};
+    // Clockwise on screen, as front faces are.
+    const std::uint16_t indices[] = {0, 2, 1, 0, 3, 2};
+    glGenBuffers(1, &impostorQuad);
+    glBindBuffer(GL_ARRAY_BUFFER, impostorQuad);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glGenBuffers(1, &impostorQuadIndices);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, impostorQuadIndices);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(indices), indices, GL_STATIC_DRAW);
+    glGenBuffers(1, &impostorBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, impostorBuffer);
+    const auto stride = static_cast<GLsizei>(sizeof(ImpostorInstance));
+    const std::size_t offsets[] = {offsetof(ImpostorInstance, center), offsetof(ImpostorInstance, rect),
+                                   offsetof(ImpostorInstance, cell), offsetof(ImpostorInstance, color)};
+    for (GLuint a = 1; a <= 4; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsets[a - 1]));
+        glVertexAttribDivisor(a, 1);
+    }
+    glBindVertexArray(0);
+    atlasFramebuffer = framebuffer;
+    return true;
+}
+
 std::unique_ptr<Renderer> Renderer::Create(bool gles, std::string* error, bool firstFrameOnly) {
     auto impl = std::make_unique<Impl>();
     impl->gles = gles;
@@ -589,6 +955,7 @@ std::unique_ptr<Renderer> Renderer::Create(bool gles, std::string* error, bool f
     // first draw, so a first frame drawn sooner can leave the optional one for later.
     if (!impl->CompileScene(PixelFog, error)) return nullptr;
     if (!firstFrameOnly && !impl->CompileScene(FacetFog, error)) return nullptr;
+    if (!firstFrameOnly && !impl->CreateImpostors(error)) return nullptr;
     impl->shape = ShaderProgram::Compile(FindShader("shape"), gles, error);
     if (!impl->shape) return nullptr;
     impl->shapeTransform = impl->shape->Uniform("uTransform");
@@ -618,7 +985,8 @@ std::unique_ptr<Renderer> Renderer::Create(bool gles, std::string* error, bool f
 }
 
 bool Renderer::CompileRest(std::string* error) {
-    return impl_->scene[FacetFog].program || impl_->CompileScene(FacetFog, error);
+    if (!impl_->scene[FacetFog].program && !impl_->CompileScene(FacetFog, error)) return false;
+    return impl_->impostor.program || impl_->CreateImpostors(error);
 }
 
 void Renderer::RenderScene(int width, int height) {
@@ -626,13 +994,18 @@ void Renderer::RenderScene(int width, int height) {
     r.stats = {};
     const RenderSettings& settings = RenderSettings::Active();
     Camera* camera = Camera::Main();
-    const Color clear = camera ? camera->backgroundColor : settings.ResolvedFogColor();
-    glViewport(0, 0, width, height);
-    glDisable(GL_SCISSOR_TEST);
-    glDepthMask(GL_TRUE);
-    glClearColor(clear.r, clear.g, clear.b, clear.a);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (!camera || width <= 0 || height <= 0) return;
+    auto clearFrame = [&] {
+        const Color clear = camera ? camera->backgroundColor : settings.ResolvedFogColor();
+        glViewport(0, 0, width, height);
+        glDisable(GL_SCISSOR_TEST);
+        glDepthMask(GL_TRUE);
+        glClearColor(clear.r, clear.g, clear.b, clear.a);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    };
+    if (!camera || width <= 0 || height <= 0) {
+        clearFrame();
+        return;
+    }
 
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
     const glm::mat4 viewProj = camera->ViewProjection(aspect);
@@ -654,6 +1027,20 @@ void Renderer::RenderScene(int width, int height) {
     }
     r.transparent.clear();
     r.shadows.clear();
+    glm::vec3 lightDir = settings.lightDirection;
+    glm::vec3 lightColor = ToVec3(settings.lightColor) * settings.lightIntensity;
+    if (DirectionalLight* light = DirectionalLight::Active()) {
+        lightDir = light->GetTransform().Forward();
+        lightColor = ToVec3(light->color) * light->intensity;
+    }
+    lightDir = glm::length(lightDir) > 0 ? glm::normalize(lightDir) : glm::vec3(0, -1, 0);
+    const glm::vec3 sky = ToVec3(settings.ambientSky), ground = ToVec3(settings.ambientGround);
+    r.impostors.clear();
+    r.cells.BeginFrame();
+    if (const Impl::Light light{lightDir, lightColor, sky, ground}; !(light == r.bakedLight)) {
+        r.bakedLight = light;
+        r.cells.Clear();
+    }
     for (MeshRenderer* mr : MeshRenderer::All()) {
         if (!mr->visible || !mr->mesh || !mr->IsActiveAndEnabled()) continue;
         const glm::mat4& model = mr->GetTransform().LocalToWorld();
@@ -672,17 +1059,29 @@ void Renderer::RenderScene(int width, int height) {
         const glm::vec3 toEye = center - eye;
         const float distance2 = glm::dot(toEye, toEye);
         const Mesh* mesh = mr->mesh;
-        if (!blended)
-            while (mesh->Lod() && distance2 > mesh->LodDistance() * mesh->LodDistance() * scale * scale)
-                mesh = mesh->Lod();
-        const Instance inst = MakeInstance(mesh->FacesCamera() ? FacingCamera(model, eye) : model, c, mr->animation);
-        const auto [lowest, highest] = HeightRange(*mr->mesh, model);
-        const int program = fogRange.ProgramFor(center, mr->mesh->BoundsRadius() * scale, lowest, highest);
-        if (blended) {
-            r.transparent.push_back({std::sqrt(distance2), mesh, mr->material, program, inst});
-            continue;
+        bool pictured = false;
+        // Down the chain of stand-ins, until one is near enough or is drawn as its picture.
+        while (!blended) {
+            const float far = mesh->ImpostorDistance() * scale;
+            if (far > 0 && distance2 > far * far && r.ImpostorsReady() &&
+                r.AddImpostor(*mesh, model, scale, c, mr->animation, eye)) {
+                pictured = true;
+                break;
+            }
+            if (!mesh->Lod() || distance2 <= mesh->LodDistance() * mesh->LodDistance() * scale * scale) break;
+            mesh = mesh->Lod();
         }
-        r.AddOpaque(mesh, mr->material, program, distance2, inst);
+        if (!pictured) {
+            const Instance inst =
+                MakeInstance(mesh->FacesCamera() ? FacingCamera(model, eye) : model, c, mr->animation);
+            const auto [lowest, highest] = HeightRange(*mr->mesh, model);
+            const int program = fogRange.ProgramFor(center, mr->mesh->BoundsRadius() * scale, lowest, highest);
+            if (blended) {
+                r.transparent.push_back({std::sqrt(distance2), mesh, mr->material, program, inst});
+                continue;
+            }
+            r.AddOpaque(mesh, mr->material, program, distance2, inst);
+        }
         if (mr->shadowRadius > 0 && distance2 < settings.shadowDistance * settings.shadowDistance)
             r.shadows.push_back({mr->GetTransform().Position(), mr->shadowRadius * scale, std::sqrt(distance2)});
     }
@@ -706,6 +1105,10 @@ void Renderer::RenderScene(int width, int height) {
     }
     std::sort(r.transparent.begin(), r.transparent.end(),
               [](const Transparent& a, const Transparent& b) { return a.distance > b.distance; });
+    // New pictures first: on software GL, drawing elsewhere after the frame's clear would have
+    // the clear carried out on its own instead of within the frame's tiles.
+    r.BakeImpostors();
+    clearFrame();
 
     // Opaque work goes near to far, groups and the instances in them, so hidden pixels fail the
     // depth test before they are shaded (crowds hide the road, front ranks the back ones).
@@ -729,15 +1132,15 @@ void Renderer::RenderScene(int width, int height) {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(r.upload.size() * sizeof(Instance)), r.upload.data(),
                  GL_STREAM_DRAW);
 
-    glm::vec3 lightDir = settings.lightDirection;
-    glm::vec3 lightColor = ToVec3(settings.lightColor) * settings.lightIntensity;
-    if (DirectionalLight* light = DirectionalLight::Active()) {
-        lightDir = light->GetTransform().Forward();
-        lightColor = ToVec3(light->color) * light->intensity;
-    }
-    lightDir = glm::length(lightDir) > 0 ? glm::normalize(lightDir) : glm::vec3(0, -1, 0);
-    const glm::vec3 sky = ToVec3(settings.ambientSky), ground = ToVec3(settings.ambientGround);
     const glm::vec3 fogColor = ToVec3(settings.ResolvedFogColor());
+    if (!r.impostors.empty()) {
+        const auto& ip = r.impostor;
+        ip.program->Use();
+        glUniform3fv(ip.fogColor, 1, glm::value_ptr(fogColor));
+        glUniform4f(ip.fog, settings.fogTop, settings.fogBottom, settings.fogStart, settings.fogEnd);
+        glUniform1f(ip.fogAmount, settings.fogEnabled ? 1.0f : 0.0f);
+        glUniform1i(ip.atlas, 0);
+    }
     for (auto& sp : r.scene) {
         if (!sp.program) continue;
         sp.program->Use();
@@ -771,6 +1174,10 @@ void Renderer::RenderScene(int width, int height) {
         r.DrawInstances(*g.mesh, offset, g.instances.size());
         r.stats.instances += static_cast<int>(g.instances.size());
         offset += g.instances.size();
+    }
+    if (!r.impostors.empty()) {
+        r.DrawImpostors(viewProj, eye);
+        bound = -1;
     }
     // Shadows lie on the ground behind what stands on them, and never hide each other.
     r.BuildShadows(lightDir);

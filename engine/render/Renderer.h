@@ -20,6 +20,9 @@ struct RenderStats {
     int particles = 0;
     int shadows = 0;
     int texts = 0;
+    /// Far figures drawn as pictures (also counted in `instances`), and pictures baked for them.
+    int impostors = 0;
+    int impostorsBaked = 0;
     std::size_t triangles = 0;
 };
 
