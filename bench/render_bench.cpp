@@ -127,7 +127,8 @@ void RenderCrowd(benchmark::State& state, bool pipelined, bool near) {
     state.counters["instances"] = stats.instances;
     state.counters["shadows"] = stats.shadows;
     state.counters["pictures"] = stats.impostors;
-    state.counters["baked_per_frame"] = baked / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["baked_per_frame"] = baked /
+                                        static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["triangles"] = static_cast<double>(stats.triangles);
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }

@@ -94,7 +94,7 @@ std::unique_ptr<Mesh> BuildCharacterFar() {
     b.Sphere({0, 1.25f, 0}, 0.23f, 5, 2);
     auto mesh = b.Build("Character Far");
     // Where a unit is under about two dozen pixels tall its picture looks the same, in two triangles.
-    mesh->SetImpostorDistance(65.0f);
+    mesh->SetImpostorDistance(56.0f);
     // Only where a figure is a few pixels tall: from the game's high camera the flat cut-out reads
     // taller and wider than the solid figure, which shows as a difference on the crowds ahead.
     mesh->SetLod(engine::MeshLibrary::Find(CharacterDistantName), 120.0f);

@@ -188,7 +188,6 @@ void main() {
 }
 )";
 
-
 // The pictures far figures are drawn as (see Renderer.cpp). Baking draws a posed figure into its
 // cell of the atlas as seen along one view and lit as the scene lights it: the colour slot holds
 // the cell's place instead, the light and the world's up come in the view's axes, and the colour

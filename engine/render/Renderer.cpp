@@ -76,7 +76,7 @@ Instance MakeInstance(const glm::mat4& model, const Color& color, const MeshRend
 glm::vec3 PosedPosition(const MeshVertex& v, const Instance& inst) {
     glm::vec3 p = v.position;
     if (v.limb.w > 0.5f) {
-        const glm::vec2 turn = v.limb.w < 1.5f ? glm::vec2(inst.legArm.x, inst.legArm.y * v.limb.x)
+        const glm::vec2 turn = v.limb.w < 1.5f   ? glm::vec2(inst.legArm.x, inst.legArm.y * v.limb.x)
                                : v.limb.x > 0.0f ? glm::vec2(inst.legArm.z, inst.legArm.w)
                                                  : glm::vec2(inst.armBob.x, inst.armBob.y);
         const glm::vec2 d(p.y - v.limb.y, p.z - v.limb.z);
@@ -92,11 +92,11 @@ glm::vec3 PosedPosition(const MeshVertex& v, const Instance& inst) {
 /// along one view step. The steps are fine enough that a figure a few dozen pixels tall shows no
 /// jump between them; a cell holds a texel for each pixel of such a figure where pictures begin.
 constexpr int kAtlasTexels = 1024;
-constexpr int kCellTexels = 40;
+constexpr int kCellTexels = 48;
 constexpr int kCellsPerRow = kAtlasTexels / kCellTexels;
-constexpr int kPhaseSteps = 16;  // over the cycle
-constexpr int kStrideSteps = 3;  // from standing to the full stride
-constexpr int kTurnSteps = 16;   // of the figure's heading against the view
+constexpr int kPhaseSteps = 16;               // over the cycle
+constexpr int kStrideSteps = 3;               // from standing to the full stride
+constexpr int kTurnSteps = 16;                // of the figure's heading against the view
 constexpr float kElevationStep = 0.05235988f; // 3 degrees of the view's height
 /// Nearer the vertical than this the view has no up to stand a picture on.
 constexpr float kMaxElevation = 1.3962634f; // 80 degrees
@@ -391,7 +391,8 @@ struct Renderer::Impl {
         float reach = mesh.BoundsRadius();
         if (pose) {
             const float stride = std::max(pose->maxStride, 0.0f);
-            reach += glm::length(c) * std::min(std::abs(pose->lean) * stride, 3.1415927f) + std::abs(pose->bob) * stride;
+            reach += glm::length(c) * std::min(std::abs(pose->lean) * stride, 3.1415927f) +
+                     std::abs(pose->bob) * stride;
         }
         k.texelsPerUnit = (static_cast<float>(kCellTexels) * 0.5f - 1.0f) / std::max(reach, 1e-3f);
         kinds.push_back(k);
@@ -426,9 +427,8 @@ struct Renderer::Impl {
                     std::lround(std::clamp(a.speed, 0.0f, a.pose->maxStride) / a.pose->maxStride * kStrideSteps));
         }
         const std::uint64_t key = static_cast<std::uint64_t>(kind) << 40 | static_cast<std::uint64_t>(around) << 32 |
-                                  static_cast<std::uint64_t>(stride) << 24 |
-                                  static_cast<std::uint64_t>(phase) << 16 | static_cast<std::uint64_t>(turn) << 8 |
-                                  static_cast<std::uint64_t>(height + 64);
+                                  static_cast<std::uint64_t>(stride) << 24 | static_cast<std::uint64_t>(phase) << 16 |
+                                  static_cast<std::uint64_t>(turn) << 8 | static_cast<std::uint64_t>(height + 64);
         bool fresh = false;
         const int cell = cells.Find(key, fresh);
         if (cell < 0) return false;
@@ -523,7 +523,8 @@ struct Renderer::Impl {
             while (j < bakes.size() && group(bakes[j]) == group(bakes[i])) ++j;
             // The world's light and up in the view's axes.
             const glm::mat3 toView(ViewFromElevation(static_cast<float>(bakes[i].height) * kElevationStep) *
-                                   glm::rotate(glm::mat4(1.0f), -static_cast<float>(bakes[i].azimuth) * kTwoPi / kTurnSteps,
+                                   glm::rotate(glm::mat4(1.0f),
+                                               -static_cast<float>(bakes[i].azimuth) * kTwoPi / kTurnSteps,
                                                glm::vec3(0, 1, 0)));
             const glm::vec3 light = toView * bakedLight.direction, up = toView * glm::vec3(0, 1, 0);
             glUniform3fv(bp.lightDir, 1, glm::value_ptr(light));
@@ -538,8 +539,7 @@ struct Renderer::Impl {
     }
 
     void DrawImpostors(const glm::mat4& viewProj, const glm::vec3& eye) {
-        std::sort(impostors.begin(), impostors.end(),
-                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::sort(impostors.begin(), impostors.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         impostorUpload.clear();
         for (const auto& [d, inst] : impostors) impostorUpload.push_back(inst);
         impostor.program->Use();
@@ -1072,8 +1072,8 @@ void Renderer::RenderScene(int width, int height) {
             mesh = mesh->Lod();
         }
         if (!pictured) {
-            const Instance inst =
-                MakeInstance(mesh->FacesCamera() ? FacingCamera(model, eye) : model, c, mr->animation);
+            const Instance inst = MakeInstance(mesh->FacesCamera() ? FacingCamera(model, eye) : model, c,
+                                               mr->animation);
             const auto [lowest, highest] = HeightRange(*mr->mesh, model);
             const int program = fogRange.ProgramFor(center, mr->mesh->BoundsRadius() * scale, lowest, highest);
             if (blended) {

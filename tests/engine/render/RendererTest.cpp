@@ -403,6 +403,105 @@ TEST_P(RenderScene, DistantUnitsDrawTheirStandIn) {
     EXPECT_EQ(renderer->Stats().triangles, unit->TriangleCount());
 }
 
+/// A figure drawn as its picture beyond 10 units (or as itself when `pictured` is off).
+engine::Mesh* PicturedFigure(bool pictured) {
+    static const std::unique_ptr<engine::Mesh> mesh = [] {
+        engine::MeshBuilder b;
+        for (int side = -1; side <= 1; side += 2) {
+            b.SetColor({0.75f, 0.75f, 0.75f});
+            b.SetLimb(engine::LimbKind::Leg, static_cast<float>(side), 0.6f, 0);
+            b.Box({0.12f * static_cast<float>(side), 0.3f, 0}, {0.15f, 0.6f, 0.18f});
+            b.SetColor(Color::White());
+            b.SetLimb(engine::LimbKind::Arm, static_cast<float>(-side), 1.0f, 0);
+            b.Box({0.32f * static_cast<float>(side), 0.75f, 0}, {0.1f, 0.5f, 0.12f});
+        }
+        b.ClearLimb();
+        b.Box({0, 0.8f, 0}, {0.4f, 0.45f, 0.3f});
+        b.Icosphere({0, 1.25f, 0}, 0.22f);
+        return b.Build("Pictured Figure");
+    }();
+    mesh->SetImpostorDistance(pictured ? 10.0f : 0.0f);
+    return mesh.get();
+}
+
+TEST_P(RenderScene, FarFiguresDrawnAsPicturesLookAsTheirMeshesDo) {
+    // Seen from above, as the game's camera sees the crowds ahead, lit from one side.
+    const glm::vec3 at(0, -8, 15);
+    camera->GetTransform().SetLocalRotation(glm::quatLookAtLH(glm::normalize(at + glm::vec3(0, 0.75f, 0)), {0, 1, 0}));
+    auto& settings = engine::RenderSettings::Active();
+    settings.fogEnabled = false;
+    settings.lightDirection = glm::normalize(glm::vec3(0.6f, -0.7f, 0.4f));
+    auto* unit = testsupport::AddRenderer("Unit", PicturedFigure(true), engine::Material::Get("Test/Unit"), at);
+    unit->SetColor(BaseColor, Color(0.9f, 0.3f, 0.2f));
+    struct Case {
+        float heading, phase, speed;
+        const engine::FigurePose* pose;
+    };
+    const Case cases[] = {
+        {0, 0, 0, nullptr}, {90, 1.2f, 1, &kStride}, {200, 4.0f, 0.6f, &kStride}, {315, 2.5f, 1, &kStride}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("heading " + std::to_string(c.heading) + ", phase " + std::to_string(c.phase));
+        unit->GetTransform().SetLocalRotation(glm::angleAxis(glm::radians(c.heading), glm::vec3(0, 1, 0)));
+        unit->animation = {c.phase, c.speed, c.pose};
+        unit->mesh = PicturedFigure(true);
+        const Image picture = Draw();
+        EXPECT_EQ(renderer->Stats().impostors, 1);
+        EXPECT_EQ(renderer->Stats().triangles, 2u);
+        PicturedFigure(false);
+        const Image mesh = Draw();
+        EXPECT_EQ(renderer->Stats().impostors, 0);
+        Snapshot(picture, "picture_" + std::to_string(static_cast<int>(c.heading)));
+        Snapshot(mesh, "mesh_" + std::to_string(static_cast<int>(c.heading)));
+        // The same pixels covered, in nearly the same colours.
+        int both = 0, either = 0, close = 0;
+        for (int y = 0; y < mesh.height; ++y)
+            for (int x = 0; x < mesh.width; ++x) {
+                const bool inPicture = !Near(picture, {x, y}, background, 1),
+                           inMesh = !Near(mesh, {x, y}, background, 1);
+                either += inPicture || inMesh;
+                if (!(inPicture && inMesh)) continue;
+                ++both;
+                const std::uint8_t *p = picture.Pixel(x, y), *m = mesh.Pixel(x, y);
+                int worst = 0;
+                for (int i = 0; i < 3; ++i) worst = std::max(worst, std::abs(int(p[i]) - int(m[i])));
+                close += worst <= 12;
+            }
+        ASSERT_GT(both, 250) << "the figure is some dozens of pixels tall";
+        EXPECT_GT(static_cast<double>(both) / either, 0.85);
+        EXPECT_GT(static_cast<double>(close) / both, 0.8);
+    }
+}
+
+TEST_P(RenderScene, EveryFarFigureIsDrawnWhetherItsPictureFindsRoomOrNot) {
+    // More headings, phases and strides than the atlas has cells: those left over draw as meshes.
+    auto* root = engine::SceneObject::Create("Crowd");
+    camera->GetTransform().SetLocalRotation(glm::angleAxis(glm::radians(30.0f), glm::vec3(1, 0, 0)));
+    int count = 0;
+    for (int i = 0; i < 32; ++i)
+        for (int j = 0; j < 24; ++j, ++count) {
+            auto* r = testsupport::AddRenderer("Unit", PicturedFigure(true), engine::Material::Get("Test/Unit"),
+                                               {static_cast<float>(i) - 16.0f, -20, 40 + static_cast<float>(j)},
+                                               glm::vec3(1.0f), &root->GetTransform());
+            r->GetTransform().SetLocalRotation(glm::angleAxis(0.4f * static_cast<float>(count), glm::vec3(0, 1, 0)));
+            r->animation = {0.41f * static_cast<float>(count), static_cast<float>(count % 4) / 3.0f, &kStride};
+        }
+    // A figure lying down has no upright picture.
+    auto* fallen = testsupport::AddRenderer("Fallen", PicturedFigure(true), engine::Material::Get("Test/Unit"),
+                                            {0, -20, 30});
+    fallen->GetTransform().SetLocalRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0)));
+    for (int frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE(frame);
+        Draw();
+        const auto& stats = renderer->Stats();
+        EXPECT_EQ(stats.instances + stats.culled, count + 1);
+        EXPECT_GT(stats.impostors, 0);
+        EXPECT_LT(stats.impostors, count) << "the atlas has fewer cells than there are views and poses";
+        EXPECT_EQ(stats.triangles, 2u * static_cast<std::size_t>(stats.impostors) +
+                                       PicturedFigure(true)->TriangleCount() *
+                                           static_cast<std::size_t>(stats.instances - stats.impostors));
+    }
+}
+
 TEST_P(RenderScene, CameraFacingMeshesTurnTheirFaceToTheCameraInPlace) {
     // A one-sided square facing +Z: without the turn, seen from behind it would be culled.
     engine::MeshBuilder b;
