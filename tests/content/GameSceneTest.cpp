@@ -205,7 +205,8 @@ TEST(GameScene, TheCameraShowsTheWholeCrowdAtEitherEdgeAndTheNextGatesInGoodTime
 
 // From the game's camera the player's crowd casts its round shadows at full strength, and the
 // crowds coming up the road stay solid figures down to the upper part of the screen (the flat
-// cut-out reads differently from this high, so it is only for the farthest).
+// cut-out reads differently from this high, so it is only for the farthest); its own units are
+// never drawn as their pictures.
 TEST(GameScene, TheCrowdCastsShadowsAndTheCrowdsAheadStaySolidWhereThePlayerLooks) {
     engine::Screen::SetSize(static_cast<int>(Framing::Screen.x), static_cast<int>(Framing::Screen.y));
     GameSceneRun run(2);
@@ -231,6 +232,20 @@ TEST(GameScene, TheCrowdCastsShadowsAndTheCrowdsAheadStaySolidWhereThePlayerLook
     glm::vec3 ahead = scene.playerCrowd->GetTransform().Position();
     while (framing.At(ahead).y > Framing::Screen.y / 3) ahead.z += 0.5f;
     EXPECT_GT(solidReach, glm::distance(ahead, eye) + 10) << "crowds ahead turn flat where the player looks";
+
+    // The player's own crowd, at its largest, is drawn as the figures themselves, never their pictures.
+    float pictured = 0;
+    for (const engine::Mesh* m = figure->mesh; m && pictured <= 0; m = m->Lod()) pictured = m->ImpostorDistance();
+    ASSERT_GT(pictured, 0) << "far figures are drawn as pictures";
+    auto* crowd = scene.playerCrowd->GetCrowd();
+    crowd->AddUnits(200 - crowd->UnitCount());
+    run.Until([] { return false; }, 1);
+    int units = 0;
+    crowd->PointIndexByUnit().ForEach([&](const Crowds::UnitMap::Entry& e) {
+        ++units;
+        EXPECT_LT(glm::distance(e.unit->unitRenderer->GetTransform().Position(), eye) + 1, pictured);
+    });
+    EXPECT_EQ(units, 200);
 }
 
 } // namespace
