@@ -1,6 +1,6 @@
 // Frame time of the renderer at 720x1280 offscreen with 200, 1,000, 3,000 and 5,000 units (1,000 also without their
-// shadows; in the game's framing no unit is near enough to cast one), the game's own frames (level 2 played by the
-// bot), and the time from process start to the first presented frame.
+// shadows), the game's own frames (level 2 played by the bot), and the time from process start to the first presented
+// frame. The counters say how many far figures were drawn as pictures and how many pictures a frame baked on average.
 //   taskset -c 2,3 ./build/release/render_bench
 // BM_RenderCrowd frames the crowds as the game does (its camera settings, crowds of its largest size
 // in its formation on its road); BM_RenderCrowdNear is the close look the figures used to come from,
