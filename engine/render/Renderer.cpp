@@ -337,6 +337,7 @@ struct Renderer::Impl {
     std::vector<glm::vec4> cellRects = std::vector<glm::vec4>(static_cast<std::size_t>(cells.Capacity()));
     /// A mesh in one pose, and the texels a unit of it takes so that every pose fits its cell.
     struct ImpostorKind {
+        std::uint64_t meshId; // not the address, which a later mesh may reuse
         const Mesh* mesh;
         FigurePose pose;
         bool posed;
@@ -381,10 +382,11 @@ struct Renderer::Impl {
     /// there are too many to key.
     int KindOf(const Mesh& mesh, const FigurePose* pose) {
         for (std::size_t i = 0; i < kinds.size(); ++i)
-            if (kinds[i].mesh == &mesh && kinds[i].posed == (pose != nullptr) && (!pose || kinds[i].pose == *pose))
+            if (kinds[i].meshId == mesh.Id() && kinds[i].posed == (pose != nullptr) &&
+                (!pose || kinds[i].pose == *pose))
                 return static_cast<int>(i);
         if (kinds.size() >= 4096) return -1;
-        ImpostorKind k{&mesh, pose ? *pose : FigurePose{}, pose != nullptr, 0};
+        ImpostorKind k{mesh.Id(), &mesh, pose ? *pose : FigurePose{}, pose != nullptr, 0};
         // A posed vertex stays within the radius of the centre; the lean turns the whole figure
         // about its feet, moving the centre along an arc; the bob lifts it.
         const glm::vec3 c = mesh.BoundsCenter();
