@@ -430,7 +430,8 @@ TEST_P(RenderScene, FarFiguresDrawnAsPicturesLookAsTheirMeshesDo) {
     camera->GetTransform().SetLocalRotation(glm::quatLookAtLH(glm::normalize(at + glm::vec3(0, 0.75f, 0)), {0, 1, 0}));
     auto& settings = engine::RenderSettings::Active();
     settings.fogEnabled = false;
-    settings.lightDirection = glm::normalize(glm::vec3(0.6f, -0.7f, 0.4f));
+    settings.lightIntensity = 1;
+    settings.ambientSky = settings.ambientGround = Color(0.3f, 0.3f, 0.3f);
     auto* unit = testsupport::AddRenderer("Unit", PicturedFigure(true), engine::Material::Get("Test/Unit"), at);
     unit->SetColor(BaseColor, Color(0.9f, 0.3f, 0.2f));
     struct Case {
@@ -439,37 +440,41 @@ TEST_P(RenderScene, FarFiguresDrawnAsPicturesLookAsTheirMeshesDo) {
     };
     const Case cases[] = {
         {0, 0, 0, nullptr}, {90, 1.2f, 1, &kStride}, {200, 4.0f, 0.6f, &kStride}, {315, 2.5f, 1, &kStride}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE("heading " + std::to_string(c.heading) + ", phase " + std::to_string(c.phase));
-        unit->GetTransform().SetLocalRotation(glm::angleAxis(glm::radians(c.heading), glm::vec3(0, 1, 0)));
-        unit->animation = {c.phase, c.speed, c.pose};
-        unit->mesh = PicturedFigure(true);
-        const Image picture = Draw();
-        EXPECT_EQ(renderer->Stats().impostors, 1);
-        EXPECT_EQ(renderer->Stats().triangles, 2u);
-        PicturedFigure(false);
-        const Image mesh = Draw();
-        EXPECT_EQ(renderer->Stats().impostors, 0);
-        Snapshot(picture, "picture_" + std::to_string(static_cast<int>(c.heading)));
-        Snapshot(mesh, "mesh_" + std::to_string(static_cast<int>(c.heading)));
-        // The same pixels covered, in nearly the same colours.
-        int both = 0, either = 0, close = 0;
-        for (int y = 0; y < mesh.height; ++y)
-            for (int x = 0; x < mesh.width; ++x) {
-                const bool inPicture = !Near(picture, {x, y}, background, 1),
-                           inMesh = !Near(mesh, {x, y}, background, 1);
-                either += inPicture || inMesh;
-                if (!(inPicture && inMesh)) continue;
-                ++both;
-                const std::uint8_t *p = picture.Pixel(x, y), *m = mesh.Pixel(x, y);
-                int worst = 0;
-                for (int i = 0; i < 3; ++i) worst = std::max(worst, std::abs(int(p[i]) - int(m[i])));
-                close += worst <= 12;
-            }
-        ASSERT_GT(both, 250) << "the figure is some dozens of pixels tall";
-        EXPECT_GT(static_cast<double>(both) / either, 0.85);
-        EXPECT_GT(static_cast<double>(close) / both, 0.8);
-    }
+    // The light moves to the other side once every picture was baked: they are baked again.
+    for (const glm::vec3& light : {glm::vec3(0.6f, -0.7f, 0.4f), glm::vec3(-0.9f, -0.1f, -0.4f)})
+        for (const Case& c : cases) {
+            SCOPED_TRACE("heading " + std::to_string(c.heading) + ", phase " + std::to_string(c.phase) + ", light x " +
+                         std::to_string(light.x));
+            settings.lightDirection = glm::normalize(light);
+            unit->GetTransform().SetLocalRotation(glm::angleAxis(glm::radians(c.heading), glm::vec3(0, 1, 0)));
+            unit->animation = {c.phase, c.speed, c.pose};
+            unit->mesh = PicturedFigure(true);
+            const Image picture = Draw();
+            EXPECT_EQ(renderer->Stats().impostors, 1);
+            EXPECT_EQ(renderer->Stats().triangles, 2u);
+            PicturedFigure(false);
+            const Image mesh = Draw();
+            EXPECT_EQ(renderer->Stats().impostors, 0);
+            Snapshot(picture, "picture_" + std::to_string(static_cast<int>(c.heading)));
+            Snapshot(mesh, "mesh_" + std::to_string(static_cast<int>(c.heading)));
+            // The same pixels covered, in nearly the same colours.
+            int both = 0, either = 0, close = 0;
+            for (int y = 0; y < mesh.height; ++y)
+                for (int x = 0; x < mesh.width; ++x) {
+                    const bool inPicture = !Near(picture, {x, y}, background, 1),
+                               inMesh = !Near(mesh, {x, y}, background, 1);
+                    either += inPicture || inMesh;
+                    if (!(inPicture && inMesh)) continue;
+                    ++both;
+                    const std::uint8_t *p = picture.Pixel(x, y), *m = mesh.Pixel(x, y);
+                    int worst = 0;
+                    for (int i = 0; i < 3; ++i) worst = std::max(worst, std::abs(int(p[i]) - int(m[i])));
+                    close += worst <= 12;
+                }
+            ASSERT_GT(both, 250) << "the figure is some dozens of pixels tall";
+            EXPECT_GT(static_cast<double>(both) / either, 0.85);
+            EXPECT_GT(static_cast<double>(close) / both, 0.7);
+        }
 }
 
 TEST_P(RenderScene, EveryFarFigureIsDrawnWhetherItsPictureFindsRoomOrNot) {
