@@ -471,8 +471,9 @@ struct Renderer::Impl {
             high = glm::max(high, glm::vec2(p));
             deepest = std::max(deepest, std::abs(p.z));
         }
-        // A texel more all round, so the edge texels are whole; never past the cell.
-        const float pad = 1.0f / k.texelsPerUnit, half = (kCellTexels * 0.5f) / k.texelsPerUnit;
+        // Half a texel more all round: a texel is covered when its centre is, so none covered
+        // reaches farther; never past the cell.
+        const float pad = 0.5f / k.texelsPerUnit, half = (kCellTexels * 0.5f) / k.texelsPerUnit;
         low = glm::max(low - pad, glm::vec2(-half));
         high = glm::min(high + pad, glm::vec2(half));
         cellRects[static_cast<std::size_t>(cell)] = {low.x, low.y, high.x, high.y};
