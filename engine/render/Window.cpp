@@ -120,7 +120,9 @@ private:
 // The driver and the compiler it links resolve some twenty thousand symbols as they load, nearly
 // all their own; looked up in their own libraries first, the lookups skip the program's fifty-odd
 // (a fifth of the load). What both define is the C++ runtime's and the C library's, the same
-// libraries either way. The sanitizers' runtime refuses it: it must see the driver's allocations.
+// libraries either way, unless something stands in front of them for the whole process: the
+// sanitizers' runtime (which refuses this) or a library preloaded in place of the allocator (a
+// memory checker), which must see the driver's allocations too.
 #if defined(__linux__) && defined(__GLIBC__) && !defined(KESTRUN_SANITIZED)
 constexpr int kOwnSymbolsFirst = RTLD_DEEPBIND;
 #else
@@ -143,7 +145,10 @@ public:
         heap_.Reserve();
         // Without a thread (the system refused one) the driver loads with the window, as it would.
         try {
-            thread_ = std::thread([this, startSoftwareDriver] {
+            const char* preloaded = std::getenv("LD_PRELOAD");
+            const bool interposed = (preloaded && *preloaded) || access("/etc/ld.so.preload", F_OK) == 0;
+            const int bindOwnFirst = interposed ? 0 : kOwnSymbolsFirst;
+            thread_ = std::thread([this, startSoftwareDriver, bindOwnFirst] {
                 for (const char* name : {"libEGL.so.1", "libGL.so.1"}) dlopen(name, RTLD_NOW | RTLD_LOCAL);
                 void* vendor = dlopen("libEGL_mesa.so.0", RTLD_NOW | RTLD_LOCAL);
                 std::string folder;
@@ -152,8 +157,7 @@ public:
                 } else if (char origin[PATH_MAX] = {0}; vendor && dlinfo(vendor, RTLD_DI_ORIGIN, origin) == 0) {
                     folder = std::string(origin) + "/dri";
                 }
-                if (!folder.empty())
-                    dlopen((folder + "/swrast_dri.so").c_str(), RTLD_NOW | RTLD_LOCAL | kOwnSymbolsFirst);
+                if (!folder.empty()) dlopen((folder + "/swrast_dri.so").c_str(), RTLD_NOW | RTLD_LOCAL | bindOwnFirst);
                 loaded_.set_value();
                 if (startSoftwareDriver) StartSoftwareDisplay();
                 heap_.Prefault();
