@@ -67,12 +67,13 @@ void PinDriverLibraries() {
 /// the process; the defaults it started from are put back.
 class DriverHeap {
 public:
-    /// Grows the main heap, left free on top of it: nothing trims it until Release. Main thread,
-    /// before the driver allocates.
+    /// Grows the main heap, left free on top of it: nothing trims it until Release, whatever is
+    /// freed meanwhile (Prefault touches these pages, which must stay mapped). Main thread, before
+    /// the driver allocates.
     void Reserve() {
 #if defined(__linux__) && defined(__GLIBC__)
         begin_ = static_cast<std::uintptr_t>(syscall(SYS_brk, 0));
-        mallopt(M_TRIM_THRESHOLD, static_cast<int>(2 * kSize));
+        reserved_ = mallopt(M_TRIM_THRESHOLD, INT_MAX) == 1;
         mallopt(M_MMAP_THRESHOLD, static_cast<int>(kSize + kSize / 4));
         // Through a volatile pointer: a malloc freed unused may be left out by the compiler.
         void* volatile block = std::malloc(kSize);
@@ -98,7 +99,7 @@ public:
     /// Back to glibc's default: the next free on top of the heap gives what is unused back.
     void Release() const {
 #if defined(__linux__) && defined(__GLIBC__)
-        if (end_ > begin_) mallopt(M_TRIM_THRESHOLD, kDefaultThreshold);
+        if (reserved_) mallopt(M_TRIM_THRESHOLD, kDefaultThreshold);
 #endif
     }
 
@@ -106,6 +107,7 @@ private:
     static constexpr std::size_t kSize = 24u << 20;
     static constexpr int kDefaultThreshold = 128 * 1024; // glibc's default trim and mmap thresholds
     std::uintptr_t begin_ = 0, end_ = 0;
+    bool reserved_ = false;
 };
 
 #if defined(__has_feature)
