@@ -42,7 +42,8 @@ public:
     /// Starts loading the GL driver on a thread of its own now, so that other work on this thread
     /// can go on meanwhile and the Create that follows finds more of it loaded (natively; where
     /// the driver is linked in, nothing). Of `options` it reads what must be settled before
-    /// another thread runs (`composeText`); Create must get the same.
+    /// another thread runs (`composeText`) and whether the window goes offscreen; Create must get
+    /// the same.
     static void PreloadDriver(const WindowOptions& options);
     ~Window();
     Window(const Window&) = delete;
