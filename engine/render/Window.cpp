@@ -16,6 +16,7 @@
 #include <dlfcn.h>
 #include <future>
 #include <link.h>
+#include <pthread.h>
 #include <sys/mman.h>
 #include <sys/syscall.h>
 #include <system_error>
@@ -248,12 +249,25 @@ std::unique_ptr<DriverPreload>& PendingPreload() {
 }
 bool eventsHeldForPreload = false;
 
+#if defined(__linux__) && !defined(__ANDROID__)
+constexpr const char* kEmptyComposeTable = "/dev/null";
+
+/// In a forked child: the programs this one starts (a browser opening a link) keep the compose
+/// table they would have had.
+void ForgetEmptyComposeTable() {
+    if (const char* table = std::getenv("XCOMPOSEFILE"); table && std::strcmp(table, kEmptyComposeTable) == 0)
+        unsetenv("XCOMPOSEFILE");
+}
+#endif
+
 /// Points X11 at an empty compose table when the window takes no composed text and the user
 /// named no table: else SDL's input method reads the locale's whole table as the video starts.
 /// Only before any other thread runs, since it changes the environment.
 void SettleCompose(const WindowOptions& options) {
 #if defined(__linux__) && !defined(__ANDROID__)
-    if (!options.composeText) setenv("XCOMPOSEFILE", "/dev/null", /*overwrite=*/0);
+    if (options.composeText || std::getenv("XCOMPOSEFILE")) return;
+    static const bool childrenForget = pthread_atfork(nullptr, nullptr, &ForgetEmptyComposeTable) == 0;
+    if (childrenForget) setenv("XCOMPOSEFILE", kEmptyComposeTable, /*overwrite=*/0);
 #else
     (void)options;
 #endif

@@ -9,6 +9,8 @@
 #include <thread>
 
 #include <SDL.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "engine/render/Image.h"
 #include "support/EngineOnlyFixture.h"
@@ -85,7 +87,8 @@ TEST(Window, WorksOnlyWhileTheDriverLoads) {
 
 #if defined(__linux__) && !defined(__ANDROID__)
 // A window that takes no typed text spares X11 its compose table, but a table the user named is
-// kept, and a window that takes text keeps the locale's.
+// kept, and a window that takes text keeps the locale's. The programs it starts see what the user
+// set, whatever the window did.
 TEST(Window, LeavesTheComposeTableOnlyWhenNothingIsTyped) {
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "video already started in this process";
     struct Case {
@@ -111,6 +114,14 @@ TEST(Window, LeavesTheComposeTableOnlyWhenNothingIsTyped) {
         engine::Window::PreloadDriver(options);
         const char* table = std::getenv("XCOMPOSEFILE");
         EXPECT_EQ(table ? std::optional<std::string>(table) : std::nullopt, c.expected);
+        if (const pid_t child = fork(); child == 0) {
+            const char* inChild = std::getenv("XCOMPOSEFILE");
+            _exit((inChild ? std::optional<std::string>(inChild) : std::nullopt) == c.userTable ? 0 : 1);
+        } else {
+            int status = -1;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a child saw another table";
+        }
         // The window's end waits for the preload thread, so the environment is ours again.
         std::string error;
         engine::Window::Create(options, &error).reset();
