@@ -1,6 +1,5 @@
 #include "engine/render/Window.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -17,7 +16,6 @@
 #include <future>
 #include <link.h>
 #include <pthread.h>
-#include <sys/mman.h>
 #include <sys/syscall.h>
 #include <system_error>
 #include <thread>
