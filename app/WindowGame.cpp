@@ -127,8 +127,23 @@ public:
                  << "; close it first, or play with --data-dir\n";
             return 1;
         }
+        engine::WindowOptions options;
+        options.gles = cl_.Has("--gles") || engine::AppHost::GlesOnly();
+        options.iconPath = engine::Resources::Root() + "/icon.png";
+        // Only the developer tools (there with the log on) take typed text.
+        options.composeText = engine::Log::IsEnabled();
+        // The first frame's counts and gates need their glyphs baked; a glyph at a time while the
+        // driver loads takes that off the first frame, and the rest bake when first shown as before.
+        std::string_view glyphs = kFirstFrameGlyphs;
+        options.whileDriverLoads = [&glyphs] {
+            const engine::Font* font = engine::Font::Default();
+            if (!font || glyphs.empty()) return false;
+            font->Prepare(glyphs.substr(0, 1));
+            glyphs.remove_prefix(1);
+            return !glyphs.empty();
+        };
         // The driver loads while the game boots and SDL's video starts: the boot needs no window.
-        engine::Window::PreloadDriver();
+        engine::Window::PreloadDriver(options);
         QuitSignals::Install();
         engine::EngineOptions engineOptions;
         // A recorded run goes by the simulated clock, moved by the frame times the journal keeps.
@@ -140,19 +155,6 @@ public:
         Kestrun::Content::Program::Boot(dataDirectory);
         Kestrun::Content::Program::EnterGameScene();
 
-        engine::WindowOptions options;
-        options.gles = cl_.Has("--gles") || engine::AppHost::GlesOnly();
-        options.iconPath = engine::Resources::Root() + "/icon.png";
-        // The first frame's counts and gates need their glyphs baked; a glyph at a time while the
-        // driver loads takes that off the first frame, and the rest bake when first shown as before.
-        std::string_view glyphs = kFirstFrameGlyphs;
-        options.whileDriverLoads = [&glyphs] {
-            const engine::Font* font = engine::Font::Default();
-            if (!font || glyphs.empty()) return false;
-            font->Prepare(glyphs.substr(0, 1));
-            glyphs.remove_prefix(1);
-            return !glyphs.empty();
-        };
         std::string error;
         window_ = engine::Window::Create(options, &error);
         if (!window_) {

@@ -1,6 +1,5 @@
 #include "engine/render/Window.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -16,7 +15,7 @@
 #include <dlfcn.h>
 #include <future>
 #include <link.h>
-#include <sys/mman.h>
+#include <pthread.h>
 #include <sys/syscall.h>
 #include <system_error>
 #include <thread>
@@ -67,12 +66,13 @@ void PinDriverLibraries() {
 /// the process; the defaults it started from are put back.
 class DriverHeap {
 public:
-    /// Grows the main heap, left free on top of it: nothing trims it until Release. Main thread,
-    /// before the driver allocates.
+    /// Grows the main heap, left free on top of it: nothing trims it until Release, whatever is
+    /// freed meanwhile (Prefault touches these pages, which must stay mapped). Main thread, before
+    /// the driver allocates.
     void Reserve() {
 #if defined(__linux__) && defined(__GLIBC__)
         begin_ = static_cast<std::uintptr_t>(syscall(SYS_brk, 0));
-        mallopt(M_TRIM_THRESHOLD, static_cast<int>(2 * kSize));
+        reserved_ = mallopt(M_TRIM_THRESHOLD, INT_MAX) == 1;
         mallopt(M_MMAP_THRESHOLD, static_cast<int>(kSize + kSize / 4));
         // Through a volatile pointer: a malloc freed unused may be left out by the compiler.
         void* volatile block = std::malloc(kSize);
@@ -81,21 +81,24 @@ public:
         end_ = static_cast<std::uintptr_t>(syscall(SYS_brk, 0));
 #endif
     }
-    /// Faults the grown pages in without writing to them (the main thread may be using them
-    /// meanwhile), a megabyte at a time so that the heap can grow in between. Any thread.
+    /// Faults the grown pages in. Each takes a write that changes nothing (a compare-exchange of a
+    /// byte with zero, atomic beside the main thread's use of the same memory): an ordinary page
+    /// fault, which leaves the process's memory map to the main thread's own mappings (making the
+    /// context makes many) where the kernel's populating calls would hold it. Any thread.
     void Prefault() const {
 #if defined(__linux__) && defined(__GLIBC__)
         const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-        constexpr std::uintptr_t kStep = 1u << 20;
-        constexpr int kPopulateWrite = 23; // MADV_POPULATE_WRITE, Linux 5.14; older kernels refuse it
-        for (std::uintptr_t at = (begin_ + page - 1) & ~(page - 1); at < end_; at += kStep)
-            if (madvise(reinterpret_cast<void*>(at), std::min(kStep, end_ - at), kPopulateWrite) != 0) break;
+        for (std::uintptr_t at = (begin_ + page - 1) & ~(page - 1); at < end_; at += page) {
+            char expected = 0;
+            __atomic_compare_exchange_n(reinterpret_cast<char*>(at), &expected, char(0), false, __ATOMIC_RELAXED,
+                                        __ATOMIC_RELAXED);
+        }
 #endif
     }
     /// Back to glibc's default: the next free on top of the heap gives what is unused back.
     void Release() const {
 #if defined(__linux__) && defined(__GLIBC__)
-        if (end_ > begin_) mallopt(M_TRIM_THRESHOLD, kDefaultThreshold);
+        if (reserved_) mallopt(M_TRIM_THRESHOLD, kDefaultThreshold);
 #endif
     }
 
@@ -103,22 +106,50 @@ private:
     static constexpr std::size_t kSize = 24u << 20;
     static constexpr int kDefaultThreshold = 128 * 1024; // glibc's default trim and mmap thresholds
     std::uintptr_t begin_ = 0, end_ = 0;
+    bool reserved_ = false;
 };
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define KESTRUN_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define KESTRUN_SANITIZED 1
+#endif
+
+// The driver and the compiler it links resolve some twenty thousand symbols as they load, nearly
+// all their own; looked up in their own libraries first, the lookups skip the program's fifty-odd
+// (a fifth of the load). What both define is the C++ runtime's and the C library's, the same
+// libraries either way, unless something stands in front of them for the whole process: the
+// sanitizers' runtime (which refuses this) or a library preloaded in place of the allocator (a
+// memory checker), which must see the driver's allocations too.
+#if defined(__linux__) && defined(__GLIBC__) && !defined(KESTRUN_SANITIZED)
+constexpr int kOwnSymbolsFirst = RTLD_DEEPBIND;
+#else
+constexpr int kOwnSymbolsFirst = 0;
+#endif
 
 /// Loads the GL driver's libraries (tens of milliseconds of loading and relocating, most of it
 /// the compiler the driver links) on a thread of its own while this one goes on (the game's boot,
 /// SDL's video); the driver's own loading later finds them loaded. Mesa installs its drivers as
 /// links to one file, so the software driver's name stands for any of them; where another driver
 /// is used, all this costs is a core's idle time. The handles stay open for the life of the process.
-/// Then the thread faults in the heap the driver's start will use, while this one makes the context.
+/// Then the thread starts the software driver once (see StartSoftwareDisplay) and faults in the heap
+/// the driver's start will use, while this one makes the window and the context.
 class DriverPreload {
 public:
-    DriverPreload() {
+    /// With `startSoftwareDriver`, the software driver is started once after the load (see
+    /// StartSoftwareDisplay).
+    explicit DriverPreload(bool startSoftwareDriver) {
 #if defined(__linux__) && !defined(__ANDROID__)
         heap_.Reserve();
         // Without a thread (the system refused one) the driver loads with the window, as it would.
         try {
-            thread_ = std::thread([this] {
+            const char* preloaded = std::getenv("LD_PRELOAD");
+            const bool interposed = (preloaded && *preloaded) || access("/etc/ld.so.preload", F_OK) == 0;
+            const int bindOwnFirst = interposed ? 0 : kOwnSymbolsFirst;
+            thread_ = std::thread([this, startSoftwareDriver, bindOwnFirst] {
                 for (const char* name : {"libEGL.so.1", "libGL.so.1"}) dlopen(name, RTLD_NOW | RTLD_LOCAL);
                 void* vendor = dlopen("libEGL_mesa.so.0", RTLD_NOW | RTLD_LOCAL);
                 std::string folder;
@@ -127,13 +158,58 @@ public:
                 } else if (char origin[PATH_MAX] = {0}; vendor && dlinfo(vendor, RTLD_DI_ORIGIN, origin) == 0) {
                     folder = std::string(origin) + "/dri";
                 }
-                if (!folder.empty()) dlopen((folder + "/swrast_dri.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+                if (!folder.empty()) dlopen((folder + "/swrast_dri.so").c_str(), RTLD_NOW | RTLD_LOCAL | bindOwnFirst);
                 loaded_.set_value();
+                if (startSoftwareDriver) StartSoftwareDisplay();
                 heap_.Prefault();
             });
         } catch (const std::system_error&) {
         }
 #endif
+    }
+    /// Starts and ends an EGL display on Mesa's software device. What the driver does once per
+    /// process then happens on this thread, beside the window's making on the main one, instead
+    /// of in it: its compiler's set-up, and a probe of every CPU's caches that moves the thread to
+    /// each core in turn (a wait of milliseconds on a busy machine). The main thread's display,
+    /// when it gets there first, waits for the same once-only work, no longer than it would have
+    /// done it. Without the software device (another Mesa, another EGL) nothing happens. Only for
+    /// a window on a screen: SDL's offscreen driver opens this very display (one per device), which
+    /// the end of this one would close under it.
+    static void StartSoftwareDisplay() {
+        // EGL's own types, without its header (it clashes with epoxy's).
+        using Display = void*;
+        using GetProc = void* (*)(const char*);
+        using QueryDevices = unsigned (*)(int, void**, int*);
+        using QueryDeviceString = const char* (*)(void*, int);
+        using GetPlatformDisplay = Display (*)(unsigned, void*, const int*);
+        using Initialize = unsigned (*)(Display, int*, int*);
+        using Terminate = unsigned (*)(Display);
+        constexpr int kExtensions = 0x3055;          // EGL_EXTENSIONS
+        constexpr unsigned kPlatformDevice = 0x313F; // EGL_PLATFORM_DEVICE_EXT
+        void* egl = dlopen("libEGL.so.1", RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+        if (!egl) return;
+        const auto getProc = reinterpret_cast<GetProc>(dlsym(egl, "eglGetProcAddress"));
+        const auto initialize = reinterpret_cast<Initialize>(dlsym(egl, "eglInitialize"));
+        const auto terminate = reinterpret_cast<Terminate>(dlsym(egl, "eglTerminate"));
+        const auto queryDevices = getProc ? reinterpret_cast<QueryDevices>(getProc("eglQueryDevicesEXT")) : nullptr;
+        const auto queryDeviceString = getProc ? reinterpret_cast<QueryDeviceString>(getProc("eglQueryDeviceStringEXT"))
+                                               : nullptr;
+        const auto getDisplay = getProc ? reinterpret_cast<GetPlatformDisplay>(getProc("eglGetPlatformDisplayEXT"))
+                                        : nullptr;
+        void* devices[8] = {};
+        int count = 0;
+        if (initialize && terminate && queryDevices && queryDeviceString && getDisplay &&
+            queryDevices(8, devices, &count))
+            for (int i = 0; i < count; ++i) {
+                const char* extensions = queryDeviceString(devices[i], kExtensions);
+                if (!extensions || !std::strstr(extensions, "EGL_MESA_device_software")) continue;
+                if (Display display = getDisplay(kPlatformDevice, devices[i], nullptr)) {
+                    int major = 0, minor = 0;
+                    if (initialize(display, &major, &minor)) terminate(display);
+                }
+                break;
+            }
+        dlclose(egl);
     }
     /// Waits until the libraries are loaded (or found missing), doing `work` meanwhile while it
     /// returns true.
@@ -171,19 +247,54 @@ std::unique_ptr<DriverPreload>& PendingPreload() {
 }
 bool eventsHeldForPreload = false;
 
+#if defined(__linux__) && !defined(__ANDROID__)
+constexpr const char* kEmptyComposeTable = "/dev/null";
+
+/// In a forked child: the programs this one starts (a browser opening a link) keep the compose
+/// table they would have had.
+void ForgetEmptyComposeTable() {
+    if (const char* table = std::getenv("XCOMPOSEFILE"); table && std::strcmp(table, kEmptyComposeTable) == 0)
+        unsetenv("XCOMPOSEFILE");
+}
+#endif
+
+/// Points X11 at an empty compose table when the window takes no composed text and the user
+/// named no table: else SDL's input method reads the locale's whole table as the video starts.
+/// Only before any other thread runs, since it changes the environment.
+void SettleCompose(const WindowOptions& options) {
+#if defined(__linux__) && !defined(__ANDROID__)
+    if (options.composeText || std::getenv("XCOMPOSEFILE")) return;
+    static const bool childrenForget = pthread_atfork(nullptr, nullptr, &ForgetEmptyComposeTable) == 0;
+    if (childrenForget) setenv("XCOMPOSEFILE", kEmptyComposeTable, /*overwrite=*/0);
+#else
+    (void)options;
+#endif
+}
+
+/// Whether the window goes to a screen (X11 or Wayland), not to SDL's offscreen driver.
+bool OnScreen(const WindowOptions& options) {
+    const char* forcedDriver = std::getenv("SDL_VIDEODRIVER");
+    if (options.offscreen) return false;
+    if (forcedDriver) return std::strcmp(forcedDriver, "x11") == 0 || std::strcmp(forcedDriver, "wayland") == 0;
+    return HasDisplay();
+}
+
 void Fail(std::string* error, const std::string& message) {
     if (error) *error = message;
 }
 
 } // namespace
 
-void Window::PreloadDriver() {
+void Window::PreloadDriver(const WindowOptions& options) {
 #if defined(__linux__) && !defined(__ANDROID__)
     if (PendingPreload() || SDL_WasInit(SDL_INIT_VIDEO) != 0) return;
+    SettleCompose(options);
     // Every subsystem's start first opens SDL's session-bus library, which must not wait behind
     // the driver's load; once video is up it holds the events subsystem itself.
     eventsHeldForPreload = SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
-    PendingPreload() = std::make_unique<DriverPreload>();
+    PendingPreload() = std::make_unique<DriverPreload>(OnScreen(options));
+#else
+    (void)options;
 #endif
 }
 
@@ -200,7 +311,7 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
         // same driver either way); the environment variable still decides when it is set.
         SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
     }
-    PreloadDriver();
+    PreloadDriver(options);
     // Kept until the first frame is presented, or the window closes or fails to open: its thread
     // may still be faulting in heap for the driver.
     struct ReleaseOnFailure {

@@ -23,6 +23,10 @@ struct WindowOptions {
     /// A picture file shown as the window's icon where the system shows one; none when empty or
     /// unreadable (the window opens all the same).
     std::string iconPath;
+    /// Dead keys and compose sequences in typed text. On X11 they cost reading the locale's whole
+    /// compose table as the video starts (some 12 ms of it); a window with nothing to type into
+    /// goes without, unless the user named a compose file of their own (XCOMPOSEFILE).
+    bool composeText = true;
     /// Work for this thread while the GL driver's libraries are still loading (after SDL's video
     /// started, before the window is made): called again while it returns true and the load
     /// goes on, so it must come in small steps. Whatever it leaves undone is the caller's.
@@ -37,8 +41,10 @@ public:
     static std::unique_ptr<Window> Create(const WindowOptions& options, std::string* error = nullptr);
     /// Starts loading the GL driver on a thread of its own now, so that other work on this thread
     /// can go on meanwhile and the Create that follows finds more of it loaded (natively; where
-    /// the driver is linked in, nothing).
-    static void PreloadDriver();
+    /// the driver is linked in, nothing). Of `options` it reads what must be settled before
+    /// another thread runs (`composeText`) and whether the window goes offscreen; Create must get
+    /// the same.
+    static void PreloadDriver(const WindowOptions& options);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;

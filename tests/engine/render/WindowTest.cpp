@@ -3,8 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <thread>
+
+#include <SDL.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "engine/render/Image.h"
 #include "support/EngineOnlyFixture.h"
@@ -57,7 +63,6 @@ TEST(Window, WorksOnlyWhileTheDriverLoads) {
     };
     for (const Case& c : {Case{"done after one step", false}, Case{"never done", true}}) {
         SCOPED_TRACE(c.name);
-        engine::Window::PreloadDriver();
         // A step takes a millisecond; loading the driver takes far fewer steps than this.
         constexpr int kFarTooMany = 5000;
         int steps = 0;
@@ -69,6 +74,7 @@ TEST(Window, WorksOnlyWhileTheDriverLoads) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             return c.moreToDo && steps < kFarTooMany;
         };
+        engine::Window::PreloadDriver(options);
         std::string error;
         auto window = engine::Window::Create(options, &error);
         if (!window) GTEST_SKIP() << "no GL context: " << error;
@@ -78,5 +84,53 @@ TEST(Window, WorksOnlyWhileTheDriverLoads) {
         }
     }
 }
+
+#if defined(__linux__) && !defined(__ANDROID__)
+// A window that takes no typed text spares X11 its compose table, but a table the user named is
+// kept, and a window that takes text keeps the locale's. The programs it starts see what the user
+// set, whatever the window did.
+TEST(Window, LeavesTheComposeTableOnlyWhenNothingIsTyped) {
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "video already started in this process";
+    struct Case {
+        const char* name;
+        bool composeText;
+        std::optional<std::string> userTable;
+        std::optional<std::string> expected;
+    };
+    const char* before = std::getenv("XCOMPOSEFILE");
+    const std::optional<std::string> saved = before ? std::optional<std::string>(before) : std::nullopt;
+    for (const Case& c : {Case{"nothing typed", false, std::nullopt, "/dev/null"},
+                          Case{"nothing typed, the user's table", false, "/home/u/.XCompose", "/home/u/.XCompose"},
+                          Case{"text typed", true, std::nullopt, std::nullopt}}) {
+        SCOPED_TRACE(c.name);
+        if (c.userTable)
+            setenv("XCOMPOSEFILE", c.userTable->c_str(), 1);
+        else
+            unsetenv("XCOMPOSEFILE");
+        engine::WindowOptions options;
+        options.offscreen = true;
+        options.hidden = true;
+        options.composeText = c.composeText;
+        engine::Window::PreloadDriver(options);
+        const char* table = std::getenv("XCOMPOSEFILE");
+        EXPECT_EQ(table ? std::optional<std::string>(table) : std::nullopt, c.expected);
+        if (const pid_t child = fork(); child == 0) {
+            const char* inChild = std::getenv("XCOMPOSEFILE");
+            _exit((inChild ? std::optional<std::string>(inChild) : std::nullopt) == c.userTable ? 0 : 1);
+        } else {
+            int status = -1;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a child saw another table";
+        }
+        // The window's end waits for the preload thread, so the environment is ours again.
+        std::string error;
+        engine::Window::Create(options, &error).reset();
+    }
+    if (saved)
+        setenv("XCOMPOSEFILE", saved->c_str(), 1);
+    else
+        unsetenv("XCOMPOSEFILE");
+}
+#endif
 
 } // namespace
