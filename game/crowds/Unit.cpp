@@ -164,6 +164,8 @@ void Unit::MoveAll(std::span<const UnitMap::Entry> entries, const glm::vec3* tar
     };
     // Those of units without settings to start with, so a unit is checked against them alone.
     Rates rates(nullptr, dt);
+    // Kept here rather than through the reference, which the calls below might reach.
+    glm::vec3 total = sum;
     const std::size_t count = entries.size();
     std::size_t j = 0;
     while (j < count) {
@@ -214,6 +216,8 @@ void Unit::MoveAll(std::span<const UnitMap::Entry> entries, const glm::vec3* tar
             walkers[n] = {&u, &t, static_cast<std::uint32_t>(group++), placedAsLocal};
             ++n;
         }
+        // A group with no unit standing still is summed as it is written back, in the same order.
+        const bool inOrder = n == group && !next;
         std::size_t i = 0;
         for (; i + 4 <= n; i += 4) Walk1<engine::Float4>(w, i);
         for (; i < n; ++i) Walk1<float>(w, i);
@@ -223,7 +227,10 @@ void Unit::MoveAll(std::span<const UnitMap::Entry> entries, const glm::vec3* tar
             engine::Transform& t = *walker.placement;
             // What needs no call comes first, so none of it is kept across one.
             const glm::vec3 p(w.nx[i], w.ny[i], w.nz[i]);
-            positions[walker.order] = p;
+            if (inOrder)
+                total += p;
+            else
+                positions[walker.order] = p;
             u.velocity = glm::vec3(w.vx[i], w.vy[i], w.vz[i]);
             // Standing exactly still: the same inputs next frame would give the same again.
             const bool still = w.same[i] != 0;
@@ -253,9 +260,11 @@ void Unit::MoveAll(std::span<const UnitMap::Entry> entries, const glm::vec3* tar
             u.AnimateMovement(w.speed[i]);
             u.still = still;
         }
-        for (i = 0; i < group; ++i) sum += positions[i];
+        if (inOrder) continue;
+        for (i = 0; i < group; ++i) total += positions[i];
         if (next) next = std::copy_n(positions.begin(), group, next);
     }
+    sum = total;
 }
 
 void Unit::AnimateMovement(float speed) {
