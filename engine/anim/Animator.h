@@ -19,7 +19,7 @@ struct AnimationClip {
 /// An animation controller's parameters (float, bool, int, trigger) addressed by integer ids
 /// made from their names once, plus the controller's clip list. Gameplay writes parameters; a
 /// renderer reads them and consumes triggers.
-class Animator : public Component {
+class alignas(64) Animator : public Component {
 public:
     /// A character's parameters fit inside the animator, so setting one never allocates and a
     /// write reaches no further than the animator; any beyond this many move to the heap.
@@ -75,6 +75,9 @@ public:
         SetFloat(id, value);
         slot = {&Find(id)->floatValue, layout_, id};
     }
+    /// Asks for what a write through a slot reads and writes (the first parameters share a cache
+    /// line with what a slot is checked against), ahead of the write.
+    void Prefetch() const { __builtin_prefetch(&layout_); }
     float GetFloat(int id) const;
     void SetBool(int id, bool value);
     bool GetBool(int id) const;
@@ -119,11 +122,12 @@ private:
 
     std::span<Parameter> Data() { return {count_ <= kInlineParameters ? inline_.data() : spill_.data(), count_}; }
 
-    // What a write reads comes first, next to the component's own fields. The layout changes
-    // whenever a parameter is added or retyped, to a value no animator has had before, so a
-    // slot taken from one animator, or before a change, never matches.
-    std::uint64_t layout_ = NextLayout();
     std::uint32_t count_ = 0;
+    // What a write reads shares a cache line (the animator is aligned to one) with the first
+    // parameters. The layout changes whenever a parameter is added or retyped, to a value no
+    // animator has had before, so a slot taken from one animator, or before a change, never
+    // matches.
+    std::uint64_t layout_ = NextLayout();
     std::array<Parameter, kInlineParameters> inline_{};
     // Every parameter once there are more than fit inline (parameters are never removed).
     std::vector<Parameter> spill_;

@@ -18,7 +18,7 @@ class SceneObject;
 
 /// Placement of a scene object: local position, rotation and scale relative to its parent,
 /// the ordered children, and the derived world placement. +X right, +Y up, +Z forward.
-class Transform {
+class alignas(64) Transform {
 public:
     explicit Transform(SceneObject& owner) : owner_(owner) {}
     Transform(const Transform&) = delete;
@@ -52,6 +52,9 @@ public:
     void SetForward(const glm::vec3& direction);
     void LookAt(const glm::vec3& worldPoint);
 
+    /// Asks for the one cache line a frame of movement reads and writes, ahead of its use.
+    void Prefetch() const { __builtin_prefetch(&localToWorld_[3]); }
+
     /// Whether world and local placement coincide: no parent, or one placed exactly at the
     /// identity (then SetPosition(p) stores p itself as the local position).
     bool PlacedAsLocal() const;
@@ -79,10 +82,18 @@ private:
     void MarkTreeDirty();
     void DetachFromParent();
 
-    // What a frame of movement reads and writes comes first, so it shares a cache line or two.
     SceneObject& owner_;
+    std::vector<Transform*> children_;
+    glm::vec3 localScale_{1.0f};
+    // Derived world placement, each recomputed on first use after a change here or above.
+    mutable glm::quat rotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable glm::quat inverseRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    // What a frame of movement reads and writes shares one cache line (the transform is aligned
+    // to one): the matrix's last column (the world position), the parent, the stale flags and
+    // the local position and rotation.
+    alignas(16) mutable glm::mat4 localToWorld_{1.0f};
     Transform* parent_ = nullptr;
-    // Which derived placements (below) need working out again.
+    // Which derived placements need working out again.
     struct Stale {
         bool matrix = true;
         bool inverse = true;
@@ -103,13 +114,7 @@ private:
     mutable bool identity_ = true;
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
-    glm::vec3 localScale_{1.0f};
-    std::vector<Transform*> children_;
-    // Derived world placement, each recomputed on first use after a change here or above.
-    mutable glm::mat4 localToWorld_{1.0f};
     mutable glm::mat4 worldToLocal_{1.0f};
-    mutable glm::quat rotation_{1.0f, 0.0f, 0.0f, 0.0f};
-    mutable glm::quat inverseRotation_{1.0f, 0.0f, 0.0f, 0.0f};
 
     bool IsIdentity() const;
     glm::vec3 PositionUnderParent() const;

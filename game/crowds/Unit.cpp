@@ -133,26 +133,8 @@ void Walk1(Walk& w, std::size_t i) {
 
 } // namespace
 
-void Unit::Prefetch(std::span<const UnitMap::Entry> entries, std::size_t j) {
-    // A large crowd's units do not stay in cache from one frame to the next: each unit, its
-    // placement and its animator (with the parameters it keeps inside) is asked for some units
-    // ahead of its use.
-    constexpr std::size_t Ahead = 16;
-    if (j + 2 * Ahead < entries.size()) {
-        const UnitMap::Entry& e = entries[j + 2 * Ahead];
-        if (e.unit) {
-            __builtin_prefetch(&e.unit->settings);
-            __builtin_prefetch(&e.unit->speedSlot);
-            __builtin_prefetch(e.transform);
-            __builtin_prefetch(reinterpret_cast<const char*>(e.transform) + 48);
-        }
-    }
-    if (j + Ahead < entries.size())
-        if (const Unit* u = entries[j + Ahead].unit)
-            if (const engine::Animator* a = u->unitAnimator) {
-                __builtin_prefetch(a);
-                __builtin_prefetch(reinterpret_cast<const char*>(a) + 64);
-            }
+namespace {
+constexpr std::size_t PrefetchAhead = 16;
 }
 
 void Unit::MoveAll(std::span<const UnitMap::Entry> entries, const glm::vec3* targets, float dt, glm::vec3& sum,
@@ -160,13 +142,16 @@ void Unit::MoveAll(std::span<const UnitMap::Entry> entries, const glm::vec3* tar
     // Units are independent of each other (none is placed under another), so each group is read
     // whole, worked out, then written back.
     Walk w;
-    std::array<Unit*, Walk::Size> walkers;
-    std::array<engine::Transform*, Walk::Size> placements;
-    // Where each walker's new position goes among the group's.
-    std::array<std::size_t, Walk::Size> order;
-    // Whether each walker's world placement is its local one, seen once while gathering (writing
-    // a unit's placement changes no other unit's parent).
-    std::array<bool, Walk::Size> local;
+    // Each walker, where its new position goes among the group's, and whether its world
+    // placement is its local one, seen once while gathering (writing a unit's placement changes
+    // no other unit's parent).
+    struct Walker {
+        Unit* unit;
+        engine::Transform* placement;
+        std::uint32_t order;
+        bool local;
+    };
+    std::array<Walker, Walk::Size> walkers;
     std::array<glm::vec3, Walk::Size> positions;
     // The fractions of the way closed and turned this frame, worked out once for the settings
     // the units share.
@@ -179,16 +164,25 @@ void Unit::MoveAll(std::span<const UnitMap::Entry> entries, const glm::vec3* tar
     };
     // Those of units without settings to start with, so a unit is checked against them alone.
     Rates rates(nullptr, dt);
+    // Kept here rather than through the reference, which the calls below might reach.
+    glm::vec3 total = sum;
     const std::size_t count = entries.size();
     std::size_t j = 0;
     while (j < count) {
         // A group is the next Walk::Size units; those standing exactly still are placed at once.
         std::size_t group = 0, n = 0;
         for (; j < count && group < Walk::Size; ++j) {
-            Prefetch(entries, j);
+            // A large crowd's units do not stay in cache from one frame to the next: a unit and its
+            // placement are asked for some units ahead of their use, its animator a group ahead.
+            if (j + PrefetchAhead < count)
+                if (const UnitMap::Entry& ahead = entries[j + PrefetchAhead]; ahead.unit) {
+                    __builtin_prefetch(&ahead.unit->still);
+                    ahead.transform->Prefetch();
+                }
             const UnitMap::Entry& e = entries[j];
             if (!e.unit) continue;
             Unit& u = *e.unit;
+            if (u.unitAnimator) u.unitAnimator->Prefetch();
             engine::Transform& t = *e.transform;
             const glm::vec3& target = targets[e.index];
             if (u.settings != rates.settings) rates = Rates(u.settings, dt);
@@ -219,28 +213,42 @@ void Unit::MoveAll(std::span<const UnitMap::Entry> entries, const glm::vec3* tar
             w.step[n] = step;
             w.turn[n] = rates.turn;
             w.gait[n] = gait;
-            walkers[n] = &u;
-            placements[n] = &t;
-            local[n] = placedAsLocal;
-            order[n] = group++;
+            walkers[n] = {&u, &t, static_cast<std::uint32_t>(group++), placedAsLocal};
             ++n;
         }
+        // A group with no unit standing still is summed as it is written back, in the same order.
+        const bool inOrder = n == group && !next;
         std::size_t i = 0;
         for (; i + 4 <= n; i += 4) Walk1<engine::Float4>(w, i);
         for (; i < n; ++i) Walk1<float>(w, i);
         for (i = 0; i < n; ++i) {
-            Unit& u = *walkers[i];
-            engine::Transform& t = *placements[i];
+            const Walker& walker = walkers[i];
+            Unit& u = *walker.unit;
+            engine::Transform& t = *walker.placement;
+            // What needs no call comes first, so none of it is kept across one.
             const glm::vec3 p(w.nx[i], w.ny[i], w.nz[i]);
+            if (inOrder)
+                total += p;
+            else
+                positions[walker.order] = p;
+            u.velocity = glm::vec3(w.vx[i], w.vy[i], w.vz[i]);
+            // Standing exactly still: the same inputs next frame would give the same again.
+            const bool still = w.same[i] != 0;
+            if (still) {
+                u.stillAt = p;
+                u.stillTarget = glm::vec3(w.tx[i], w.ty[i], w.tz[i]);
+                u.stillStep = w.step[i];
+                u.stillGait = w.gait[i];
+            }
             // Each branch hands its rotation straight on, so it never goes through memory.
             const auto place = [&](const glm::quat& q) {
-                if (local[i])
+                if (walker.local)
                     t.SetLocalPositionAndRotation(p, q);
                 else
                     t.SetPositionAndRotation(p, q);
             };
             if (!(w.len[i] > 0)) {
-                if (local[i])
+                if (walker.local)
                     t.SetLocalPosition(p);
                 else
                     t.SetPosition(p);
@@ -249,21 +257,14 @@ void Unit::MoveAll(std::span<const UnitMap::Entry> entries, const glm::vec3* tar
             } else {
                 place(engine::LookRotation({w.dx[i], w.dy[i], w.dz[i]}));
             }
-            u.velocity = glm::vec3(w.vx[i], w.vy[i], w.vz[i]);
             u.AnimateMovement(w.speed[i]);
-            // Standing exactly still: the same inputs next frame would give the same again.
-            u.still = w.same[i] != 0;
-            if (u.still) {
-                u.stillAt = p;
-                u.stillTarget = glm::vec3(w.tx[i], w.ty[i], w.tz[i]);
-                u.stillStep = w.step[i];
-                u.stillGait = w.gait[i];
-            }
-            positions[order[i]] = p;
+            u.still = still;
         }
-        for (i = 0; i < group; ++i) sum += positions[i];
+        if (inOrder) continue;
+        for (i = 0; i < group; ++i) total += positions[i];
         if (next) next = std::copy_n(positions.begin(), group, next);
     }
+    sum = total;
 }
 
 void Unit::AnimateMovement(float speed) {

@@ -20,10 +20,9 @@ namespace Kestrun::Scripts::Systems::Crowds {
 class CrowdSettings;
 
 /// One little character of a crowd; pooled, placed by its crowd every frame.
-class Unit : public engine::Component, public Corvel::Scripts::Systems::PoolingSystem::IPoolable {
-    // What a crowd's frame reads and writes of a moving unit comes first, in as few cache lines
-    // as it fits, then what a unit standing still adds.
-    const CrowdSettings* settings = nullptr;
+class alignas(64) Unit : public engine::Component, public Corvel::Scripts::Systems::PoolingSystem::IPoolable {
+    // What a crowd's frame reads and writes of a moving unit lies in one cache line: the unit is
+    // aligned to a line, and these fields follow the bases (the first ones in their padding).
     // Set when the last move left the unit exactly where it stood, with what that move was
     // given: a move from there with the same inputs changes nothing and is skipped.
     bool still = false;
@@ -32,12 +31,18 @@ class Unit : public engine::Component, public Corvel::Scripts::Systems::PoolingS
 public:
     /// The per-frame displacement that maps to animation speed 1.
     float animationMaxSpeed = 1;
+
+private:
+    const CrowdSettings* settings = nullptr;
+
+public:
     engine::Animator* unitAnimator = nullptr;
 
 private:
     glm::vec3 velocity{0.0f};
     // Where the animator keeps "Speed", written every frame.
     engine::Animator::FloatSlot speedSlot;
+    // What a unit standing still adds.
     float stillStep = 0.0f;
     float stillGait = 0.0f;
     glm::vec3 stillAt{0.0f};
@@ -77,9 +82,6 @@ public:
     void SetOriginalTemplate(const engine::Template* original) override { originalTemplate = original; }
 
 private:
-    /// Asks for what moving the units of entries after entries[j] will read.
-    static void Prefetch(std::span<const UnitMap::Entry> entries, std::size_t j);
-
     friend class UnitMap;
     const void* mapOwner_ = nullptr;
     std::size_t mapSlot_ = 0;
