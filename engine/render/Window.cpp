@@ -127,7 +127,7 @@ private:
 #if defined(__linux__) && defined(__GLIBC__) && !defined(KESTRUN_SANITIZED)
 constexpr int kOwnSymbolsFirst = RTLD_DEEPBIND;
 #else
-constexpr int kOwnSymbolsFirst = 0;
+[[maybe_unused]] constexpr int kOwnSymbolsFirst = 0;
 #endif
 
 /// Loads the GL driver's libraries (tens of milliseconds of loading and relocating, most of it
@@ -141,7 +141,7 @@ class DriverPreload {
 public:
     /// With `startSoftwareDriver`, the software driver is started once after the load (see
     /// StartSoftwareDisplay).
-    explicit DriverPreload(bool startSoftwareDriver) {
+    explicit DriverPreload([[maybe_unused]] bool startSoftwareDriver) {
 #if defined(__linux__) && !defined(__ANDROID__)
         heap_.Reserve();
         // Without a thread (the system refused one) the driver loads with the window, as it would.
@@ -175,6 +175,7 @@ public:
     /// done it. Without the software device (another Mesa, another EGL) nothing happens. Only for
     /// a window on a screen: SDL's offscreen driver opens this very display (one per device), which
     /// the end of this one would close under it.
+#if defined(__linux__) && !defined(__ANDROID__)
     static void StartSoftwareDisplay() {
         // EGL's own types, without its header (it clashes with epoxy's).
         using Display = void*;
@@ -211,6 +212,7 @@ public:
             }
         dlclose(egl);
     }
+#endif
     /// Waits until the libraries are loaded (or found missing), doing `work` meanwhile while it
     /// returns true.
     void WaitLoaded(const std::function<bool()>& work) {
@@ -256,19 +258,14 @@ void ForgetEmptyComposeTable() {
     if (const char* table = std::getenv("XCOMPOSEFILE"); table && std::strcmp(table, kEmptyComposeTable) == 0)
         unsetenv("XCOMPOSEFILE");
 }
-#endif
 
 /// Points X11 at an empty compose table when the window takes no composed text and the user
 /// named no table: else SDL's input method reads the locale's whole table as the video starts.
 /// Only before any other thread runs, since it changes the environment.
 void SettleCompose(const WindowOptions& options) {
-#if defined(__linux__) && !defined(__ANDROID__)
     if (options.composeText || std::getenv("XCOMPOSEFILE")) return;
     static const bool childrenForget = pthread_atfork(nullptr, nullptr, &ForgetEmptyComposeTable) == 0;
     if (childrenForget) setenv("XCOMPOSEFILE", kEmptyComposeTable, /*overwrite=*/0);
-#else
-    (void)options;
-#endif
 }
 
 /// Whether the window goes to a screen (X11 or Wayland), not to SDL's offscreen driver.
@@ -278,6 +275,7 @@ bool OnScreen(const WindowOptions& options) {
     if (forcedDriver) return std::strcmp(forcedDriver, "x11") == 0 || std::strcmp(forcedDriver, "wayland") == 0;
     return HasDisplay();
 }
+#endif
 
 void Fail(std::string* error, const std::string& message) {
     if (error) *error = message;
