@@ -108,9 +108,19 @@ int CircleStep(float angle, int steps) {
     return static_cast<int>(((step % steps) + steps) % steps);
 }
 
-/// The world-to-view turn for a view from `elevation` above the horizon, looking along -Z: rows
-/// are the picture's right, its up and the way to the eye.
-glm::mat4 ViewFromElevation(float elevation) {
+/// The angle of `step` of `steps` around the circle.
+float StepAngle(int step, int steps) { return static_cast<float>(step) * kTwoPi / static_cast<float>(steps); }
+
+/// The atlas texel a cell starts at, and the atlas place of its centre (0 to 1 across).
+glm::ivec2 CellCorner(int cell) { return glm::ivec2(cell % kCellsPerRow, cell / kCellsPerRow) * kCellTexels; }
+glm::vec2 CellCenter(int cell) {
+    return (glm::vec2(CellCorner(cell)) + static_cast<float>(kCellTexels) * 0.5f) / static_cast<float>(kAtlasTexels);
+}
+
+/// The world-to-view turn for a view from `height` steps of elevation above the horizon, looking
+/// along -Z: rows are the picture's right, its up and the way to the eye.
+glm::mat4 ViewFromHeight(int height) {
+    const float elevation = static_cast<float>(height) * kElevationStep;
     const float c = std::cos(elevation), s = std::sin(elevation);
     glm::mat4 m(1.0f);
     // Columns: where the world's X, Y and Z go.
@@ -414,12 +424,11 @@ struct Renderer::Impl {
         if (std::abs(elevation) > kMaxElevation) return false;
         const int kind = KindOf(mesh, a.pose);
         if (kind < 0) return false;
-        // The figure's heading against the view's, the only turn the picture depends on.
         // The view's way round and the figure's heading against it: the picture is lit as the
         // figure stands in the world.
         const float azimuth = std::atan2(toEye.x, toEye.z), heading = std::atan2(model[2].x, model[2].z);
         const int around = CircleStep(azimuth, kTurnSteps);
-        const int turn = CircleStep(heading - static_cast<float>(around) * kTwoPi / kTurnSteps, kTurnSteps);
+        const int turn = CircleStep(heading - StepAngle(around, kTurnSteps), kTurnSteps);
         const int height = static_cast<int>(std::lround(elevation / kElevationStep));
         int phase = 0, stride = 0;
         if (a.pose) {
@@ -438,29 +447,25 @@ struct Renderer::Impl {
         if (fresh) {
             MeshRenderer::Animation stepped;
             stepped.pose = a.pose;
-            stepped.phase = static_cast<float>(phase) * kTwoPi / kPhaseSteps;
+            stepped.phase = StepAngle(phase, kPhaseSteps);
             stepped.speed = a.pose ? static_cast<float>(stride) / kStrideSteps * a.pose->maxStride : 0.0f;
-            QueueBake(k, cell, around, height, static_cast<float>(turn) * kTwoPi / kTurnSteps, stepped);
+            QueueBake(k, cell, around, height, StepAngle(turn, kTurnSteps), stepped);
         }
-        const int cx = cell % kCellsPerRow, cy = cell / kCellsPerRow;
         const float span = k.texelsPerUnit / kAtlasTexels;
         ImpostorInstance inst;
         inst.center = glm::vec4(center, scale);
         inst.rect = cellRects[static_cast<std::size_t>(cell)];
-        inst.cell = {(static_cast<float>(cx * kCellTexels) + kCellTexels * 0.5f) / kAtlasTexels,
-                     (static_cast<float>(cy * kCellTexels) + kCellTexels * 0.5f) / kAtlasTexels, span, span};
+        inst.cell = glm::vec4(CellCenter(cell), span, span);
         inst.color = color.ToVec4();
         impostors.emplace_back(distance2, inst);
         return true;
     }
 
     /// Notes the picture of `k` turned by `turn` against the view of steps `around` and `height`
-    /// for baking, and
-    /// the extent it will have in its cell.
+    /// for baking, and the extent it will have in its cell.
     void QueueBake(const ImpostorKind& k, int cell, int around, int height, float turn,
                    const MeshRenderer::Animation& a) {
-        const glm::mat4 place = ViewFromElevation(static_cast<float>(height) * kElevationStep) *
-                                glm::rotate(glm::mat4(1.0f), turn, glm::vec3(0, 1, 0)) *
+        const glm::mat4 place = ViewFromHeight(height) * glm::rotate(glm::mat4(1.0f), turn, glm::vec3(0, 1, 0)) *
                                 glm::translate(glm::mat4(1.0f), -k.mesh->BoundsCenter());
         Instance inst = MakeInstance(place, Color::White(), a);
         glm::vec2 low(1e9f), high(-1e9f);
@@ -477,12 +482,10 @@ struct Renderer::Impl {
         low = glm::max(low - pad, glm::vec2(-half));
         high = glm::min(high + pad, glm::vec2(half));
         cellRects[static_cast<std::size_t>(cell)] = {low.x, low.y, high.x, high.y};
-        const int cx = cell % kCellsPerRow, cy = cell / kCellsPerRow;
         // The colour slot carries the cell's centre in clip space, clip units per mesh unit and
         // the depth scale.
-        inst.color = {(static_cast<float>(cx * kCellTexels) + kCellTexels * 0.5f) / kAtlasTexels * 2.0f - 1.0f,
-                      (static_cast<float>(cy * kCellTexels) + kCellTexels * 0.5f) / kAtlasTexels * 2.0f - 1.0f,
-                      k.texelsPerUnit * 2.0f / kAtlasTexels, 1.0f / (deepest * 1.01f)};
+        inst.color = glm::vec4(CellCenter(cell) * 2.0f - 1.0f, k.texelsPerUnit * 2.0f / kAtlasTexels,
+                               1.0f / (deepest * 1.01f));
         bakes.push_back({k.mesh, cell, around, height, inst});
     }
 
@@ -498,8 +501,8 @@ struct Renderer::Impl {
         glClearColor(0, 0, 0, 0);
         glEnable(GL_SCISSOR_TEST);
         for (const Bake& b : bakes) {
-            glScissor(b.cell % kCellsPerRow * kCellTexels, b.cell / kCellsPerRow * kCellTexels, kCellTexels,
-                      kCellTexels);
+            const glm::ivec2 corner = CellCorner(b.cell);
+            glScissor(corner.x, corner.y, kCellTexels, kCellTexels);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         }
         glDisable(GL_SCISSOR_TEST);
@@ -525,10 +528,9 @@ struct Renderer::Impl {
             std::size_t j = i + 1;
             while (j < bakes.size() && group(bakes[j]) == group(bakes[i])) ++j;
             // The world's light and up in the view's axes.
-            const glm::mat3 toView(ViewFromElevation(static_cast<float>(bakes[i].height) * kElevationStep) *
-                                   glm::rotate(glm::mat4(1.0f),
-                                               -static_cast<float>(bakes[i].azimuth) * kTwoPi / kTurnSteps,
-                                               glm::vec3(0, 1, 0)));
+            const glm::mat3 toView(
+                ViewFromHeight(bakes[i].height) *
+                glm::rotate(glm::mat4(1.0f), -StepAngle(bakes[i].azimuth, kTurnSteps), glm::vec3(0, 1, 0)));
             const glm::vec3 light = toView * bakedLight.direction, up = toView * glm::vec3(0, 1, 0);
             glUniform3fv(bp.lightDir, 1, glm::value_ptr(light));
             glUniform3fv(bp.up, 1, glm::value_ptr(up));
@@ -541,13 +543,19 @@ struct Renderer::Impl {
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
     }
 
-    void DrawImpostors(const glm::mat4& viewProj, const glm::vec3& eye) {
+    void DrawImpostors(const glm::mat4& viewProj, const glm::vec3& eye, const glm::vec3& fogColor) {
         std::sort(impostors.begin(), impostors.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         impostorUpload.clear();
         for (const auto& [d, inst] : impostors) impostorUpload.push_back(inst);
-        impostor.program->Use();
-        glUniformMatrix4fv(impostor.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-        glUniform3fv(impostor.eye, 1, glm::value_ptr(eye));
+        const RenderSettings& settings = RenderSettings::Active();
+        const ImpostorProgram& ip = impostor;
+        ip.program->Use();
+        glUniformMatrix4fv(ip.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniform3fv(ip.eye, 1, glm::value_ptr(eye));
+        glUniform3fv(ip.fogColor, 1, glm::value_ptr(fogColor));
+        glUniform4f(ip.fog, settings.fogTop, settings.fogBottom, settings.fogStart, settings.fogEnd);
+        glUniform1f(ip.fogAmount, settings.fogEnabled ? 1.0f : 0.0f);
+        glUniform1i(ip.atlas, 0);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, atlasTexture);
         glBindVertexArray(impostorVao);
@@ -1136,14 +1144,6 @@ void Renderer::RenderScene(int width, int height) {
                  GL_STREAM_DRAW);
 
     const glm::vec3 fogColor = ToVec3(settings.ResolvedFogColor());
-    if (!r.impostors.empty()) {
-        const auto& ip = r.impostor;
-        ip.program->Use();
-        glUniform3fv(ip.fogColor, 1, glm::value_ptr(fogColor));
-        glUniform4f(ip.fog, settings.fogTop, settings.fogBottom, settings.fogStart, settings.fogEnd);
-        glUniform1f(ip.fogAmount, settings.fogEnabled ? 1.0f : 0.0f);
-        glUniform1i(ip.atlas, 0);
-    }
     for (auto& sp : r.scene) {
         if (!sp.program) continue;
         sp.program->Use();
@@ -1179,7 +1179,7 @@ void Renderer::RenderScene(int width, int height) {
         offset += g.instances.size();
     }
     if (!r.impostors.empty()) {
-        r.DrawImpostors(viewProj, eye);
+        r.DrawImpostors(viewProj, eye, fogColor);
         bound = -1;
     }
     // Shadows lie on the ground behind what stands on them, and never hide each other.
