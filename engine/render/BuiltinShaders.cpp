@@ -43,12 +43,17 @@ uniform vec3 uLightColor;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
 
-flat out vec4 vColor;
-#ifdef FACET_FOG
 uniform vec3 uFogColor;
 uniform float uFogAmount;
-#else
+
+#ifndef FACET_FOG
 out vec2 vFog;
+#endif
+flat out vec4 vColor;
+#ifndef FACET_FOG
+// What full fog adds to the colour, and how much fog there is: on software GL a uniform read in
+// every pixel costs more than the fog's arithmetic.
+flat out vec4 vFogShift;
 #endif
 
 void main() {
@@ -78,23 +83,22 @@ void main() {
 #else
     // Both terms are linear in position, so they interpolate exactly; the pixel clamps.
     vFog = fog;
+    vFogShift = vec4(uFogColor - vColor.rgb, uFogAmount);
 #endif
 }
 )";
 
 const char* kScenePixelFogFragment = R"(
-flat in vec4 vColor;
 in vec2 vFog;
-
-uniform vec3 uFogColor;
-uniform float uFogAmount;
+flat in vec4 vColor;
+flat in vec4 vFogShift;
 
 out vec4 fragColor;
 
 void main() {
     vec2 f = clamp(vFog, 0.0, 1.0);
-    float fog = max(f.x, f.y * f.y) * uFogAmount;
-    fragColor = vec4(mix(vColor.rgb, uFogColor, fog), vColor.a);
+    float fog = max(f.x, f.y * f.y) * vFogShift.w;
+    fragColor = vec4(vColor.rgb + vFogShift.rgb * fog, vColor.a);
 }
 )";
 
@@ -114,13 +118,16 @@ layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec4 aShape;
 
 uniform mat4 uTransform;
+uniform sampler2D uFont;
 
+// A quad has one colour and one shape, so they need no interpolating. Text comes in texels and
+// leaves in the font's texture coordinates.
 out vec2 vLocal;
-out vec4 vColor;
-out vec4 vShape;
+flat out vec4 vColor;
+flat out vec4 vShape;
 
 void main() {
-    vLocal = aLocal;
+    vLocal = aShape.x > 0.5 && aShape.x < 1.5 ? aLocal / vec2(textureSize(uFont, 0)) : aLocal;
     vColor = aColor;
     vShape = aShape;
     gl_Position = uTransform * vec4(aPosition, 1.0);
@@ -129,8 +136,8 @@ void main() {
 
 const char* kShapeFragment = R"(
 in vec2 vLocal;
-in vec4 vColor;
-in vec4 vShape;
+flat in vec4 vColor;
+flat in vec4 vShape;
 
 uniform sampler2D uFont;
 
@@ -145,7 +152,7 @@ void main() {
         float pixel = max(max(w.x, w.y), 0.0001);
         alpha = clamp(0.5 - d / pixel, 0.0, 1.0);
     } else if (vShape.x < 1.5) {
-        float v = texture(uFont, vLocal / vec2(textureSize(uFont, 0))).r;
+        float v = texture(uFont, vLocal).r;
         float edge = 0.5 - vShape.y;
         float w = max(fwidth(v) * 0.75, 0.0001);
         alpha = smoothstep(edge - w, edge + w, v);
@@ -239,8 +246,10 @@ uniform mat4 uViewProj;
 uniform vec3 uEye;
 uniform vec4 uFog;
 uniform float uFogAmount;
+uniform vec3 uFogColor;
 
-flat out vec4 vColor;
+flat out vec3 vColor;
+flat out vec3 vFogShift;
 out vec2 vUv;
 
 void main() {
@@ -254,24 +263,26 @@ void main() {
     float depth = (uViewProj * vec4(iCenter.xyz, 1.0)).w;
     vec2 f = clamp(vec2((uFog.x - iCenter.y) / max(uFog.x - uFog.y, 0.001),
                         (depth - uFog.z) / max(uFog.w - uFog.z, 0.001)), 0.0, 1.0);
-    // The picture holds half the light: twice the colour, and how much fog covers it.
-    vColor = vec4(iColor.rgb * 2.0, max(f.x, f.y * f.y) * uFogAmount);
+    // The picture holds half the light: twice the colour, less what the fog covers.
+    float fog = max(f.x, f.y * f.y) * uFogAmount;
+    vColor = iColor.rgb * (2.0 * (1.0 - fog));
+    vFogShift = uFogColor * fog;
 }
 )";
 
 const char* kImpostorFragment = R"(
-flat in vec4 vColor;
+flat in vec3 vColor;
+flat in vec3 vFogShift;
 in vec2 vUv;
 
 uniform sampler2D uAtlas;
-uniform vec3 uFogColor;
 
 out vec4 fragColor;
 
 void main() {
     vec4 t = texture(uAtlas, vUv);
     if (t.a < 0.5) discard;
-    fragColor = vec4(mix(t.rgb * vColor.rgb, uFogColor, vColor.a), 1.0);
+    fragColor = vec4(t.rgb * vColor + vFogShift, 1.0);
 }
 )";
 

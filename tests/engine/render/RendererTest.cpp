@@ -440,11 +440,24 @@ TEST_P(RenderScene, FarFiguresDrawnAsPicturesLookAsTheirMeshesDo) {
     };
     const Case cases[] = {
         {0, 0, 0, nullptr}, {90, 1.2f, 1, &kStride}, {200, 4.0f, 0.6f, &kStride}, {315, 2.5f, 1, &kStride}};
-    // The light moves to the other side once every picture was baked: they are baked again.
-    for (const glm::vec3& light : {glm::vec3(0.6f, -0.7f, 0.4f), glm::vec3(-0.9f, -0.1f, -0.4f)})
+    // The light moves to the other side once every picture was baked: they are baked again. Then
+    // fog a third of the way in covers picture and mesh alike.
+    struct Look {
+        glm::vec3 light;
+        bool fog;
+    };
+    settings.fogTop = -50; // distance fog only
+    settings.fogBottom = -60;
+    settings.fogStart = 0;
+    settings.fogEnd = 30;
+    settings.fogColor = Color(0.1f, 0.2f, 0.9f);
+    const Look looks[] = {{{0.6f, -0.7f, 0.4f}, false}, {{-0.9f, -0.1f, -0.4f}, false}, {{-0.9f, -0.1f, -0.4f}, true}};
+    for (const Look& look : looks)
         for (const Case& c : cases) {
+            const glm::vec3 light = look.light;
             SCOPED_TRACE("heading " + std::to_string(c.heading) + ", phase " + std::to_string(c.phase) + ", light x " +
-                         std::to_string(light.x));
+                         std::to_string(light.x) + (look.fog ? ", fogged" : ""));
+            settings.fogEnabled = look.fog;
             settings.lightDirection = glm::normalize(light);
             unit->GetTransform().SetLocalRotation(glm::angleAxis(glm::radians(c.heading), glm::vec3(0, 1, 0)));
             unit->animation = {c.phase, c.speed, c.pose};
