@@ -16,6 +16,7 @@
 #include <future>
 #include <link.h>
 #include <pthread.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <system_error>
 #include <thread>
@@ -250,22 +251,43 @@ std::unique_ptr<DriverPreload>& PendingPreload() {
 bool eventsHeldForPreload = false;
 
 #if defined(__linux__) && !defined(__ANDROID__)
-constexpr const char* kEmptyComposeTable = "/dev/null";
+/// A variable this process sets for itself, which the programs it starts (a browser opening a
+/// link) must not inherit.
+struct OwnSetting {
+    const char* name;
+    const char* value;
+};
+/// An empty compose table: else SDL's input method reads the locale's whole table as the video starts.
+constexpr OwnSetting kEmptyComposeTable{"XCOMPOSEFILE", "/dev/null"};
+/// An address the bus library turns down at once. With no session bus to find, it would fork the
+/// process to launch a new one, with none of the desktop's services on it, while SDL's start waits.
+constexpr OwnSetting kNoSessionBus{"DBUS_SESSION_BUS_ADDRESS", "disabled:"};
 
-/// In a forked child: the programs this one starts (a browser opening a link) keep the compose
-/// table they would have had.
-void ForgetEmptyComposeTable() {
-    if (const char* table = std::getenv("XCOMPOSEFILE"); table && std::strcmp(table, kEmptyComposeTable) == 0)
-        unsetenv("XCOMPOSEFILE");
+/// In a forked child: each variable goes back to what the user had (unset), unless it was changed since.
+void ForgetOwnSettings() {
+    for (const OwnSetting& own : {kEmptyComposeTable, kNoSessionBus})
+        if (const char* value = std::getenv(own.name); value && std::strcmp(value, own.value) == 0) unsetenv(own.name);
 }
 
-/// Points X11 at an empty compose table when the window takes no composed text and the user
-/// named no table: else SDL's input method reads the locale's whole table as the video starts.
-/// Only before any other thread runs, since it changes the environment.
-void SettleCompose(const WindowOptions& options) {
-    if (options.composeText || std::getenv("XCOMPOSEFILE")) return;
-    static const bool childrenForget = pthread_atfork(nullptr, nullptr, &ForgetEmptyComposeTable) == 0;
-    if (childrenForget) setenv("XCOMPOSEFILE", kEmptyComposeTable, /*overwrite=*/0);
+void SetOwn(const OwnSetting& own) {
+    static const bool childrenForget = pthread_atfork(nullptr, nullptr, &ForgetOwnSettings) == 0;
+    if (childrenForget) setenv(own.name, own.value, /*overwrite=*/0);
+}
+
+/// Whether the bus library would find a session bus without being told its address: the user's
+/// bus socket in the runtime folder.
+bool UserBusInRuntimeFolder() {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    struct stat bus {};
+    return runtime && *runtime && stat((std::string(runtime) + "/bus").c_str(), &bus) == 0 && S_ISSOCK(bus.st_mode);
+}
+
+/// For a window that takes no typed text: no compose table and no session bus of its own, unless
+/// the user named a table or a bus. Only before any other thread runs, since it changes the environment.
+void SettleEnvironment(const WindowOptions& options) {
+    if (options.composeText) return;
+    if (!std::getenv(kEmptyComposeTable.name)) SetOwn(kEmptyComposeTable);
+    if (!std::getenv(kNoSessionBus.name) && !UserBusInRuntimeFolder()) SetOwn(kNoSessionBus);
 }
 
 /// Whether the window goes to a screen (X11 or Wayland), not to SDL's offscreen driver.
@@ -286,7 +308,7 @@ void Fail(std::string* error, const std::string& message) {
 void Window::PreloadDriver(const WindowOptions& options) {
 #if defined(__linux__) && !defined(__ANDROID__)
     if (PendingPreload() || SDL_WasInit(SDL_INIT_VIDEO) != 0) return;
-    SettleCompose(options);
+    SettleEnvironment(options);
     // Every subsystem's start first opens SDL's session-bus library, which must not wait behind
     // the driver's load; once video is up it holds the events subsystem itself.
     eventsHeldForPreload = SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;

@@ -25,7 +25,9 @@ struct WindowOptions {
     std::string iconPath;
     /// Dead keys and compose sequences in typed text. On X11 they cost reading the locale's whole
     /// compose table as the video starts (some 12 ms of it); a window with nothing to type into
-    /// goes without, unless the user named a compose file of their own (XCOMPOSEFILE).
+    /// goes without, unless the user named a compose file of their own (XCOMPOSEFILE). Nor does
+    /// it launch a session bus for its input methods where there is none (DBUS_SESSION_BUS_ADDRESS
+    /// unset, no bus in the runtime folder): that forks the process as SDL starts.
     bool composeText = true;
     /// Work for this thread while the GL driver's libraries are still loading (after SDL's video
     /// started, before the window is made): called again while it returns true and the load

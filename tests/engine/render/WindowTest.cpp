@@ -4,11 +4,14 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <thread>
 
 #include <SDL.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -86,50 +89,85 @@ TEST(Window, WorksOnlyWhileTheDriverLoads) {
 }
 
 #if defined(__linux__) && !defined(__ANDROID__)
-// A window that takes no typed text spares X11 its compose table, but a table the user named is
-// kept, and a window that takes text keeps the locale's. The programs it starts see what the user
-// set, whatever the window did.
-TEST(Window, LeavesTheComposeTableOnlyWhenNothingIsTyped) {
+// A window that takes no typed text spares X11 its compose table and launches no session bus where
+// none is to be found, but a table or a bus the user named is kept, and so is a bus in the runtime
+// folder; a window that takes text keeps the locale's table and the bus library's own search. The
+// programs it starts see what the user set, whatever the window did.
+TEST(Window, LeavesTheComposeTableAndTheSessionBusOnlyWhenNothingIsTyped) {
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "video already started in this process";
+    using Value = std::optional<std::string>;
+    const auto get = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value ? Value(value) : std::nullopt;
+    };
+    const auto put = [](const char* name, const Value& value) {
+        if (value)
+            setenv(name, value->c_str(), 1);
+        else
+            unsetenv(name);
+    };
+    testsupport::TempDir withBus, withoutBus;
+    const int socketFd = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(socketFd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string busPath = withBus.Str() + "/bus";
+    ASSERT_LT(busPath.size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, busPath.c_str());
+    ASSERT_EQ(bind(socketFd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+
     struct Case {
         const char* name;
         bool composeText;
-        std::optional<std::string> userTable;
-        std::optional<std::string> expected;
+        Value userTable, userBus, runtimeFolder;
+        Value expectedTable, expectedBus;
     };
-    const char* before = std::getenv("XCOMPOSEFILE");
-    const std::optional<std::string> saved = before ? std::optional<std::string>(before) : std::nullopt;
-    for (const Case& c : {Case{"nothing typed", false, std::nullopt, "/dev/null"},
-                          Case{"nothing typed, the user's table", false, "/home/u/.XCompose", "/home/u/.XCompose"},
-                          Case{"text typed", true, std::nullopt, std::nullopt}}) {
+    const Value saved[] = {get("XCOMPOSEFILE"), get("DBUS_SESSION_BUS_ADDRESS"), get("XDG_RUNTIME_DIR")};
+    for (const Case& c : {
+             Case{"nothing typed", false, {}, {}, {}, "/dev/null", "disabled:"},
+             Case{"nothing typed, no bus in the runtime folder",
+                  false,
+                  {},
+                  {},
+                  withoutBus.Str(),
+                  "/dev/null",
+                  "disabled:"},
+             Case{"nothing typed, a bus in the runtime folder", false, {}, {}, withBus.Str(), "/dev/null", {}},
+             Case{"nothing typed, the user's table and bus",
+                  false,
+                  "/home/u/.XCompose",
+                  "unix:path=/tmp/b",
+                  {},
+                  "/home/u/.XCompose",
+                  "unix:path=/tmp/b"},
+             Case{"text typed", true, {}, {}, {}, {}, {}},
+         }) {
         SCOPED_TRACE(c.name);
-        if (c.userTable)
-            setenv("XCOMPOSEFILE", c.userTable->c_str(), 1);
-        else
-            unsetenv("XCOMPOSEFILE");
+        put("XCOMPOSEFILE", c.userTable);
+        put("DBUS_SESSION_BUS_ADDRESS", c.userBus);
+        put("XDG_RUNTIME_DIR", c.runtimeFolder);
         engine::WindowOptions options;
         options.offscreen = true;
         options.hidden = true;
         options.composeText = c.composeText;
         engine::Window::PreloadDriver(options);
-        const char* table = std::getenv("XCOMPOSEFILE");
-        EXPECT_EQ(table ? std::optional<std::string>(table) : std::nullopt, c.expected);
+        EXPECT_EQ(get("XCOMPOSEFILE"), c.expectedTable);
+        EXPECT_EQ(get("DBUS_SESSION_BUS_ADDRESS"), c.expectedBus);
         if (const pid_t child = fork(); child == 0) {
-            const char* inChild = std::getenv("XCOMPOSEFILE");
-            _exit((inChild ? std::optional<std::string>(inChild) : std::nullopt) == c.userTable ? 0 : 1);
+            _exit(get("XCOMPOSEFILE") == c.userTable && get("DBUS_SESSION_BUS_ADDRESS") == c.userBus ? 0 : 1);
         } else {
             int status = -1;
             ASSERT_EQ(waitpid(child, &status, 0), child);
-            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a child saw another table";
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a child saw another table or bus";
         }
         // The window's end waits for the preload thread, so the environment is ours again.
         std::string error;
         engine::Window::Create(options, &error).reset();
     }
-    if (saved)
-        setenv("XCOMPOSEFILE", saved->c_str(), 1);
-    else
-        unsetenv("XCOMPOSEFILE");
+    close(socketFd);
+    put("XCOMPOSEFILE", saved[0]);
+    put("DBUS_SESSION_BUS_ADDRESS", saved[1]);
+    put("XDG_RUNTIME_DIR", saved[2]);
 }
 #endif
 
