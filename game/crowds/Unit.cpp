@@ -141,8 +141,8 @@ float Gait(const Unit& u) { return u.animationMaxSpeed * (u.IsAttackMode() ? 0.1
 
 } // namespace
 
-void Unit::MoveFour(const UnitMap::Entry* walkers, std::size_t live, const glm::vec3* targets, float step, float turn,
-                    Float4& total, glm::vec3*& next) {
+Float4 Unit::MoveFour(const UnitMap::Entry* walkers, std::size_t live, const glm::vec3* targets, float step, float turn,
+                      Float4 total, glm::vec3*& next) {
     // Four units placed by their local values are read and written as rows; anything else goes
     // one by one.
     Float4 at[4], facing[4];
@@ -182,7 +182,7 @@ void Unit::MoveFour(const UnitMap::Entry* walkers, std::size_t live, const glm::
         if (u.unitAnimator) u.unitAnimator->SetFloat(Speed, l.speed[k], u.speedSlot);
         u.still = false;
     }
-    if (!engine::Any(l.same)) return;
+    if (!engine::Any(l.same)) return total;
     // Standing exactly still: the same inputs next frame would give the same again.
     for (std::size_t k = 0; k < 4; ++k) {
         if (!l.same[k]) continue;
@@ -193,10 +193,11 @@ void Unit::MoveFour(const UnitMap::Entry* walkers, std::size_t live, const glm::
         u.stillGait = gait[k];
         u.still = true;
     }
+    return total;
 }
 
-void Unit::MoveEach(const UnitMap::Entry* walkers, std::size_t live, const glm::vec3* targets, float step, float turn,
-                    Float4& total, glm::vec3*& next) {
+Float4 Unit::MoveEach(const UnitMap::Entry* walkers, std::size_t live, const glm::vec3* targets, float step, float turn,
+                      Float4 total, glm::vec3*& next) {
     Float4 at[4], facing[4];
     bool local[4];
     for (std::size_t k = 0; k < 4; ++k) {
@@ -249,6 +250,7 @@ void Unit::MoveEach(const UnitMap::Entry* walkers, std::size_t live, const glm::
         u.AnimateMovement(l.speed[k]);
         u.still = still;
     }
+    return total;
 }
 
 void Unit::MoveAll(std::span<const UnitMap::Entry> entries, const glm::vec3* targets, float dt, glm::vec3& sum,
@@ -277,15 +279,17 @@ void Unit::MoveAll(std::span<const UnitMap::Entry> entries, const glm::vec3* tar
         if (!count) return;
         // Lanes without a unit work on the first one's numbers and are left unused.
         for (std::size_t k = count; k < 4; ++k) waiting[k] = waiting[0];
-        MoveFour(waiting.data(), count, targets, rates.step, rates.turn, total, next);
+        total = MoveFour(waiting.data(), count, targets, rates.step, rates.turn, total, next);
         count = 0;
     };
     const std::size_t size = entries.size();
     // A large crowd's units do not stay in cache from one frame to the next: a unit and its
     // placement are asked for some entries ahead of their use.
-    const auto prefetch = [&](std::size_t from, std::size_t to) {
-        for (std::size_t a = from + PrefetchAhead; a < std::min(to + PrefetchAhead, size); ++a)
-            if (const UnitMap::Entry& ahead = entries[a]; ahead.unit) {
+    // (Not in a loop of its own: the compiler takes such a loop for one without effect and drops
+    // it.)
+    const auto prefetch = [&](std::size_t j) {
+        if (j + PrefetchAhead < size)
+            if (const UnitMap::Entry& ahead = entries[j + PrefetchAhead]; ahead.unit) {
                 __builtin_prefetch(&ahead.unit->still);
                 ahead.transform->Prefetch();
             }
@@ -295,7 +299,7 @@ void Unit::MoveAll(std::span<const UnitMap::Entry> entries, const glm::vec3* tar
     };
     std::size_t j = 0;
     while (j < size) {
-        prefetch(j, j + 1);
+        prefetch(j);
         const UnitMap::Entry& e = entries[j];
         if (!e.unit) {
             ++j;
@@ -321,8 +325,10 @@ void Unit::MoveAll(std::span<const UnitMap::Entry> entries, const glm::vec3* tar
         }
         // This unit walks: with the next three, when they walk too, straight from the entries.
         if (count == 0 && j + 4 <= size && walks(entries[j + 1]) && walks(entries[j + 2]) && walks(entries[j + 3])) {
-            prefetch(j + 1, j + 4);
-            MoveFour(&entries[j], 4, targets, rates.step, rates.turn, total, next);
+            prefetch(j + 1);
+            prefetch(j + 2);
+            prefetch(j + 3);
+            total = MoveFour(&entries[j], 4, targets, rates.step, rates.turn, total, next);
             j += 4;
             continue;
         }

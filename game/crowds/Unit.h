@@ -84,15 +84,16 @@ public:
 
 private:
     /// MoveAll for the units of the first `live` (1 to 4) entries, all with the rates `step` and
-    /// `turn`, worked out together: their new positions are added to `total` (lane by lane) in
-    /// order and written to `next`.
-    /// Four entries are always read (those past `live` repeat the first).
-    static void MoveFour(const UnitMap::Entry* walkers, std::size_t live, const glm::vec3* targets, float step,
-                         float turn, engine::Float4& total, glm::vec3*& next);
+    /// `turn`, worked out together; returns `total` with their new positions added (lane by lane,
+    /// in order), which are also written to `next`. Four entries are always read (those past
+    /// `live` repeat the first).
+    static engine::Float4 MoveFour(const UnitMap::Entry* walkers, std::size_t live, const glm::vec3* targets,
+                                   float step, float turn, engine::Float4 total, glm::vec3*& next);
     /// MoveFour one unit after another: units not placed by their local values, turns off the
     /// ground plane.
-    [[gnu::noinline]] static void MoveEach(const UnitMap::Entry* walkers, std::size_t live, const glm::vec3* targets,
-                                           float step, float turn, engine::Float4& total, glm::vec3*& next);
+    [[gnu::noinline]] static engine::Float4 MoveEach(const UnitMap::Entry* walkers, std::size_t live,
+                                                     const glm::vec3* targets, float step, float turn,
+                                                     engine::Float4 total, glm::vec3*& next);
 
     friend class UnitMap;
     const void* mapOwner_ = nullptr;
