@@ -284,9 +284,8 @@ void Unit::MoveAll(std::span<const UnitMap::Entry> entries, const glm::vec3* tar
     };
     const std::size_t size = entries.size();
     // A large crowd's units do not stay in cache from one frame to the next: a unit and its
-    // placement are asked for some entries ahead of their use.
-    // (Not in a loop of its own: the compiler takes such a loop for one without effect and drops
-    // it.)
+    // placement are asked for some entries ahead of their use, entry by entry (the compiler drops
+    // a loop of nothing but these as one without effect).
     const auto prefetch = [&](std::size_t j) {
         if (j + PrefetchAhead < size)
             if (const UnitMap::Entry& ahead = entries[j + PrefetchAhead]; ahead.unit) {
