@@ -75,9 +75,6 @@ public:
         SetFloat(id, value);
         slot = {&Find(id)->floatValue, layout_, id};
     }
-    /// Asks for what a write through a slot reads and writes (the first parameters share a cache
-    /// line with what a slot is checked against), ahead of the write.
-    void Prefetch() const { __builtin_prefetch(&layout_); }
     float GetFloat(int id) const;
     void SetBool(int id, bool value);
     bool GetBool(int id) const;

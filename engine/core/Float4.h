@@ -59,6 +59,20 @@ inline void StoreTriples(void* p, Float4 a, Float4 b, Float4 c) {
     std::memcpy(bytes + 2 * sizeof v0, &v2, sizeof v2);
 }
 
+/// Four rows of four floats turned into four columns: afterwards a holds the first lanes of the
+/// rows a, b, c, d as they were, b the second, and so on (the same call turns them back). Eight
+/// SSE shuffles; a column never needed costs nothing once inlined.
+inline void Transpose(Float4& a, Float4& b, Float4& c, Float4& d) {
+    const Float4 ab01 = __builtin_shufflevector(a, b, 0, 4, 1, 5);
+    const Float4 ab23 = __builtin_shufflevector(a, b, 2, 6, 3, 7);
+    const Float4 cd01 = __builtin_shufflevector(c, d, 0, 4, 1, 5);
+    const Float4 cd23 = __builtin_shufflevector(c, d, 2, 6, 3, 7);
+    a = __builtin_shufflevector(ab01, cd01, 0, 1, 4, 5);
+    b = __builtin_shufflevector(ab01, cd01, 2, 3, 6, 7);
+    c = __builtin_shufflevector(ab23, cd23, 0, 1, 4, 5);
+    d = __builtin_shufflevector(ab23, cd23, 2, 3, 6, 7);
+}
+
 /// The value `v` in every lane of T (float or Float4).
 template <class T>
 T Splat(float v) {

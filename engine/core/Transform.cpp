@@ -37,12 +37,12 @@ glm::mat4 AffineProduct(const glm::mat4& a, const glm::mat4& b) {
 const glm::mat4& Transform::LocalToWorld() const {
     if (stale_.matrix) {
         // Translation * rotation * scale, composed directly.
-        const glm::mat3 r = glm::mat3_cast(localRotation_);
+        const glm::mat3 r = glm::mat3_cast(local_.rotation);
         glm::mat4 local(glm::vec4(r[0] * localScale_.x, 0.0f), glm::vec4(r[1] * localScale_.y, 0.0f),
-                        glm::vec4(r[2] * localScale_.z, 0.0f), glm::vec4(localPosition_, 1.0f));
+                        glm::vec4(r[2] * localScale_.z, 0.0f), glm::vec4(local_.position, 1.0f));
         localToWorld_ = parent_ ? AffineProduct(parent_->LocalToWorld(), local) : local;
-        identity_ = (!parent_ || parent_->identity_) && localPosition_ == glm::vec3(0.0f) &&
-                    localRotation_ == glm::quat(1, 0, 0, 0) && localScale_ == glm::vec3(1.0f);
+        identity_ = (!parent_ || parent_->identity_) && local_.position == glm::vec3(0.0f) &&
+                    local_.rotation == glm::quat(1, 0, 0, 0) && localScale_ == glm::vec3(1.0f);
         stale_.matrix = false;
     }
     return localToWorld_;
@@ -59,13 +59,13 @@ const glm::mat4& Transform::WorldToLocal() const {
 glm::vec3 Transform::PositionUnderParent() const {
     // The position needs only the parent's matrix, not this node's rotation and scale.
     const glm::mat4& p = parent_->LocalToWorld();
-    return glm::vec3(p[0]) * localPosition_.x + glm::vec3(p[1]) * localPosition_.y +
-           glm::vec3(p[2]) * localPosition_.z + glm::vec3(p[3]);
+    return glm::vec3(p[0]) * local_.position.x + glm::vec3(p[1]) * local_.position.y +
+           glm::vec3(p[2]) * local_.position.z + glm::vec3(p[3]);
 }
 
 glm::quat Transform::RotationUnderParent() const {
     if (stale_.rotation) {
-        rotation_ = parent_->Rotation() * localRotation_;
+        rotation_ = parent_->Rotation() * local_.rotation;
         stale_.rotation = false;
     }
     return rotation_;
@@ -145,14 +145,14 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     MarkDirty();
     if (worldPositionStays) {
         if (parent_) {
-            localPosition_ = glm::vec3(parent_->WorldToLocal() * glm::vec4(worldPos, 1.0f));
-            localRotation_ = glm::inverse(parent_->Rotation()) * worldRot;
+            local_.position = glm::vec3(parent_->WorldToLocal() * glm::vec4(worldPos, 1.0f));
+            local_.rotation = glm::inverse(parent_->Rotation()) * worldRot;
             const glm::vec3 ps = parent_->LossyScale();
             auto safe = [](float w, float p) { return std::abs(p) > 1e-12f ? w / p : w; };
             localScale_ = {safe(worldScale.x, ps.x), safe(worldScale.y, ps.y), safe(worldScale.z, ps.z)};
         } else {
-            localPosition_ = worldPos;
-            localRotation_ = worldRot;
+            local_.position = worldPos;
+            local_.rotation = worldRot;
             localScale_ = worldScale;
         }
         stale_.matrix = false;

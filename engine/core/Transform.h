@@ -26,8 +26,8 @@ public:
 
     SceneObject& Object() const { return owner_; }
 
-    glm::vec3 LocalPosition() const { return localPosition_; }
-    glm::quat LocalRotation() const { return localRotation_; }
+    glm::vec3 LocalPosition() const { return local_.position; }
+    glm::quat LocalRotation() const { return local_.rotation; }
     glm::vec3 LocalScale() const { return localScale_; }
     void SetLocalPosition(const glm::vec3& p);
     void SetLocalRotation(const glm::quat& q);
@@ -51,6 +51,15 @@ public:
     /// Turns so the forward axis points along `direction` (world up kept as up where possible).
     void SetForward(const glm::vec3& direction);
     void LookAt(const glm::vec3& worldPoint);
+
+    /// Position() and Rotation() as rows of four floats (x, y, z and a fourth lane that is not part
+    /// of the position; x, y, z, w), for an object placed by its local values whose rotation is
+    /// read from them too: the usual moving object. For any other, false (and rows that mean
+    /// nothing). A group of objects is read this way, worked on four at a time and written back by
+    /// the SetLocalPositionAndRotation below.
+    bool GetLocalPlacementRows(Float4& position, Float4& rotation) const;
+    /// SetLocalPositionAndRotation from rows of four floats, the position's fourth lane ignored.
+    void SetLocalPositionAndRotation(Float4 position, Float4 rotation);
 
     /// Asks for the one cache line a frame of movement reads and writes, ahead of its use.
     void Prefetch() const { __builtin_prefetch(&localToWorld_[3]); }
@@ -112,8 +121,15 @@ private:
     // origin, unrotated, unscaled), refreshed with the matrix. Children of such a node, the usual
     // case for pooled objects under their holders, are placed by their local values unchanged.
     mutable bool identity_ = true;
-    glm::vec3 localPosition_{0.0f};
-    glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    // The local position and rotation side by side, so that both are read and written as two
+    // rows of four floats (the position's row runs into the rotation's first float).
+    struct Local {
+        glm::vec3 position{0.0f};
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    };
+    static_assert(offsetof(Local, rotation) == sizeof(glm::vec3) && offsetof(glm::quat, x) == 0 &&
+                  offsetof(glm::quat, w) == 3 * sizeof(float));
+    Local local_;
     mutable glm::mat4 worldToLocal_{1.0f};
 
     bool IsIdentity() const;
@@ -133,18 +149,25 @@ inline void Transform::MarkDirty() {
 }
 
 inline void Transform::SetLocalPosition(const glm::vec3& p) {
-    localPosition_ = p;
+    local_.position = p;
     MarkDirty();
 }
 
 inline void Transform::SetLocalRotation(const glm::quat& q) {
-    localRotation_ = q;
+    local_.rotation = q;
     MarkDirty();
 }
 
 inline void Transform::SetLocalPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
-    localPosition_ = p;
-    localRotation_ = q;
+    local_.position = p;
+    local_.rotation = q;
+    MarkDirty();
+}
+
+inline void Transform::SetLocalPositionAndRotation(Float4 position, Float4 rotation) {
+    // The position's fourth lane lands on the rotation's first float, written right after.
+    std::memcpy(static_cast<void*>(&local_), &position, sizeof position);
+    std::memcpy(static_cast<void*>(&local_.rotation), &rotation, sizeof rotation);
     MarkDirty();
 }
 
@@ -157,19 +180,27 @@ inline bool Transform::PlacedAsLocal() const { return !parent_ || parent_->IsIde
 
 inline glm::vec3 Transform::Position() const {
     if (!stale_.matrix) return glm::vec3(localToWorld_[3]);
-    return PlacedAsLocal() ? localPosition_ : PositionUnderParent();
+    return PlacedAsLocal() ? local_.position : PositionUnderParent();
 }
 
 inline glm::quat Transform::Rotation() const {
     if (!stale_.rotation) return rotation_;
-    return PlacedAsLocal() ? localRotation_ : RotationUnderParent();
+    return PlacedAsLocal() ? local_.rotation : RotationUnderParent();
 }
 
 inline bool Transform::GetPositionAndRotation(glm::vec3& position, glm::quat& rotation) const {
     const bool local = PlacedAsLocal();
-    position = !stale_.matrix ? glm::vec3(localToWorld_[3]) : local ? localPosition_ : PositionUnderParent();
-    rotation = !stale_.rotation ? rotation_ : local ? localRotation_ : RotationUnderParent();
+    position = !stale_.matrix ? glm::vec3(localToWorld_[3]) : local ? local_.position : PositionUnderParent();
+    rotation = !stale_.rotation ? rotation_ : local ? local_.rotation : RotationUnderParent();
     return local;
+}
+
+inline bool Transform::GetLocalPlacementRows(Float4& position, Float4& rotation) const {
+    // The same reads as GetPositionAndRotation's for such an object, made whatever the answer.
+    const void* row = stale_.matrix ? static_cast<const void*>(&local_) : &localToWorld_[3];
+    std::memcpy(&position, row, sizeof position);
+    std::memcpy(&rotation, &local_.rotation, sizeof rotation);
+    return stale_.rotation && PlacedAsLocal();
 }
 
 // The products with the parent's inverse placement are written here rather than behind a call,

@@ -3,9 +3,11 @@
 #include <span>
 
 #include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Component.h"
+#include "engine/core/Float4.h"
 #include "framework/core/IPoolable.h"
 #include "game/crowds/UnitMap.h"
 
@@ -39,7 +41,8 @@ public:
     engine::Animator* unitAnimator = nullptr;
 
 private:
-    glm::vec3 velocity{0.0f};
+    // This frame's displacement, and a fourth float (always 0) so that it is written as one row.
+    glm::vec4 velocity{0.0f};
     // Where the animator keeps "Speed", written every frame.
     engine::Animator::FloatSlot speedSlot;
     // What a unit standing still adds.
@@ -62,12 +65,10 @@ public:
     void Move(const glm::vec3& target);
     /// One frame of `deltaTime` seconds toward a world point; returns the unit's new world position.
     glm::vec3 Move(const glm::vec3& target, float deltaTime);
-    /// How many units MoveAll works out together.
-    static constexpr std::size_t MoveGroup = 64;
     /// One frame of `deltaTime` seconds for the unit of each entry (empty entries skipped) toward
     /// targets[entry.index], exactly as Move each would do; their new world positions are added to
     /// `sum` in the entries' order and, when `next` is given, written to it one per unit. A crowd
-    /// moves all its units this way: their arithmetic is done several at a time.
+    /// moves all its units this way: their arithmetic is done four at a time.
     static void MoveAll(std::span<const UnitMap::Entry> entries, const glm::vec3* targets, float deltaTime,
                         glm::vec3& sum, glm::vec3* next = nullptr);
     /// Sets the animator's "Speed" (the unit's alone to write).
@@ -75,13 +76,25 @@ public:
     void ToggleFightAnimation(bool value);
     void ToggleDance(bool value);
 
-    glm::vec3 Velocity() const { return velocity; }
+    glm::vec3 Velocity() const { return glm::vec3(velocity); }
     bool IsAttackMode() const { return isAttackMode; }
 
     const engine::Template* OriginalTemplate() const override { return originalTemplate; }
     void SetOriginalTemplate(const engine::Template* original) override { originalTemplate = original; }
 
 private:
+    /// MoveAll for the units of the first `live` (1 to 4) entries, all with the rates `step` and
+    /// `turn`, worked out together; returns `total` with their new positions added (lane by lane,
+    /// in order), which are also written to `next`. Four entries are always read (those past
+    /// `live` repeat the first).
+    static engine::Float4 MoveFour(const UnitMap::Entry* walkers, std::size_t live, const glm::vec3* targets,
+                                   float step, float turn, engine::Float4 total, glm::vec3*& next);
+    /// MoveFour one unit after another: units not placed by their local values, turns off the
+    /// ground plane.
+    [[gnu::noinline]] static engine::Float4 MoveEach(const UnitMap::Entry* walkers, std::size_t live,
+                                                     const glm::vec3* targets, float step, float turn,
+                                                     engine::Float4 total, glm::vec3*& next);
+
     friend class UnitMap;
     const void* mapOwner_ = nullptr;
     std::size_t mapSlot_ = 0;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/anim/Animator.h"
+#include "engine/core/SceneObject.h"
 #include "game/crowds/Crowd.h"
 #include "game/crowds/CrowdSettings.h"
 #include "game/crowds/Unit.h"
@@ -108,16 +109,28 @@ protected:
         float heading; // radians about +Y
         glm::vec3 target;
         bool attacking;
+        // Its world placement read before the frame (then the frame reads the position from it).
+        bool placementRead = false;
+        // Under a parent placed away from the origin and turned.
+        bool underParent = false;
     };
-    // Every branch of a frame: no move, below and above the turning threshold, turning from
-    // backwards and to a backward direction, a target above the ground (a turn off the ground
-    // plane), attack mode; nine units, so a group of four, another, and one on its own.
+    // Every branch of a frame: no move (it then stands still), below and above the turning
+    // threshold, turning from backwards and to a backward direction, a target above the ground
+    // (a turn off the ground plane), attack mode, a placement read before the frame, a unit under
+    // a moved parent; twelve units, three fours when packed.
     const std::vector<Case> cases = {
-        {{0, 0, 0}, 0.0f, {0, 0, 0}, false},          {{1, 0, 2}, 0.3f, {1.2f, 0, 2.1f}, false},
-        {{-3, 0, 5}, 3.1f, {4, 0, -7}, false},        {{2, 0, -1}, -1.2f, {-6, 0, -9}, true},
-        {{0.5f, 0, 0.5f}, 1.0f, {9, 0, 0.5f}, false}, {{7, 0, 7}, 2.5f, {7, 0, 20}, false},
-        {{-1, 0, -1}, -2.9f, {-1, 3, -12}, false},    {{4, 0, 1}, 0.0f, {4.0001f, 0, 1}, true},
+        {{0, 0, 0}, 0.0f, {0, 0, 0}, false},
+        {{1, 0, 2}, 0.3f, {1.2f, 0, 2.1f}, false},
+        {{-3, 0, 5}, 3.1f, {4, 0, -7}, false},
+        {{2, 0, -1}, -1.2f, {-6, 0, -9}, true},
+        {{0.5f, 0, 0.5f}, 1.0f, {9, 0, 0.5f}, false},
+        {{7, 0, 7}, 2.5f, {7, 0, 20}, false},
+        {{-2, 0, 6}, 0.7f, {-2.5f, 0, 9}, false, true},
+        {{4, 0, 1}, 0.0f, {4.0001f, 0, 1}, true},
+        {{-1, 0, -1}, -2.9f, {-1, 3, -12}, false},
+        {{5, 0, -4}, 1.3f, {1, 0, -2}, false, false, true},
         {{3, 0, 3}, 1.7f, {-5, 0, 4}, false},
+        {{-6, 0, 2}, -0.4f, {-6.5f, 0, 1.8f}, false, true},
     };
 
     void SetUp() override {
@@ -125,6 +138,11 @@ protected:
         crowd->AddUnits(static_cast<int>(cases.size()) - 1);
         crowd->PointIndexByUnit().Units(units);
         ASSERT_EQ(units.size(), cases.size());
+        engine::SceneObject* holder = engine::SceneObject::Create("Holder");
+        holder->GetTransform().SetPosition({1.5f, 0.25f, -2.0f});
+        holder->GetTransform().SetRotation(glm::angleAxis(0.4f, glm::vec3(0, 1, 0)));
+        for (std::size_t i = 0; i < cases.size(); ++i)
+            if (cases[i].underParent) units[i]->GetTransform().SetParent(&holder->GetTransform());
     }
     void Place() {
         for (std::size_t i = 0; i < cases.size(); ++i) {
@@ -134,37 +152,69 @@ protected:
             units[i]->ToggleFightAnimation(cases[i].attacking);
         }
     }
+    void ReadPlacements() {
+        for (std::size_t i = 0; i < cases.size(); ++i)
+            if (cases[i].placementRead) (void)units[i]->GetTransform().LocalToWorld();
+    }
 
     std::vector<Unit*> units;
 };
 
 TEST_F(UnitGroupTest, MovingAGroupAtOnceGivesEveryUnitTheBitsOfMovingItAlone) {
-    std::vector<glm::vec3> targets;
-    for (const auto& c : cases) targets.push_back(c.target);
-    Place();
-    std::vector<UnitState> alone;
-    std::vector<glm::vec3> aloneNext;
-    for (std::size_t i = 0; i < units.size(); ++i) {
-        aloneNext.push_back(units[i]->Move(targets[i], dt));
-        alone.push_back(UnitState::Of(*units[i]));
+    // How the crowd's entries hold the units: with empty slots in between (as a crowd that lost
+    // units has them), one after another, and one after another with their points out of order
+    // (neighbours swapped: 1, 0, 3, 2, ...).
+    struct Arrangement {
+        const char* what;
+        bool gaps;
+        bool shuffled;
+    } arrangements[] = {{"with gaps", true, false}, {"packed", false, false}, {"points out of order", false, true}};
+    const std::size_t n = units.size();
+    for (const auto& a : arrangements) {
+        // Unit i walks to point index[i].
+        std::vector<int> index(n);
+        std::vector<glm::vec3> targets(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            index[i] = static_cast<int>(a.shuffled ? i ^ 1 : i);
+            targets[static_cast<std::size_t>(index[i])] = cases[i].target;
+        }
+        // Two frames, so the unit that stood still the first one is also left standing.
+        constexpr int frames = 2;
+        Place();
+        std::vector<UnitState> alone;
+        std::vector<glm::vec3> aloneNext;
+        glm::vec3 aloneSum(0.0f);
+        for (int f = 0; f < frames; ++f) {
+            ReadPlacements();
+            for (std::size_t i = 0; i < n; ++i) {
+                const glm::vec3 p = units[i]->Move(cases[i].target, dt);
+                if (f == frames - 1) {
+                    aloneNext.push_back(p);
+                    aloneSum += p;
+                }
+            }
+        }
+        for (std::size_t i = 0; i < n; ++i) alone.push_back(UnitState::Of(*units[i]));
+
+        Place();
+        std::vector<UnitMap::Entry> entries;
+        for (std::size_t i = 0; i < n; ++i) {
+            entries.push_back({units[i], &units[i]->GetTransform(), index[i]});
+            if (a.gaps && i % 3 == 1) entries.push_back({});
+        }
+        std::vector<glm::vec3> next(n);
+        glm::vec3 sum(0.0f);
+        for (int f = 0; f < frames; ++f) {
+            ReadPlacements();
+            sum = glm::vec3(0.0f);
+            Unit::MoveAll(entries, targets.data(), dt, sum, next.data());
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            EXPECT_TRUE(UnitState::Of(*units[i]) == alone[i]) << a.what << ": unit " << i;
+            EXPECT_EQ(std::memcmp(&next[i], &aloneNext[i], sizeof next[i]), 0) << a.what << ": unit " << i;
+        }
+        EXPECT_EQ(std::memcmp(&sum, &aloneSum, sizeof sum), 0) << a.what << ": the positions summed in order";
     }
-    Place();
-    std::vector<glm::vec3> next(units.size());
-    // Empty slots in between, as a crowd that lost units has them.
-    std::vector<UnitMap::Entry> entries;
-    for (std::size_t i = 0; i < units.size(); ++i) {
-        entries.push_back({units[i], &units[i]->GetTransform(), static_cast<int>(i)});
-        if (i % 3 == 1) entries.push_back({});
-    }
-    glm::vec3 sum(0.0f);
-    Unit::MoveAll(entries, targets.data(), dt, sum, next.data());
-    glm::vec3 aloneSum(0.0f);
-    for (std::size_t i = 0; i < units.size(); ++i) {
-        EXPECT_TRUE(UnitState::Of(*units[i]) == alone[i]) << "unit " << i;
-        EXPECT_EQ(std::memcmp(&next[i], &aloneNext[i], sizeof next[i]), 0) << "unit " << i;
-        aloneSum += aloneNext[i];
-    }
-    EXPECT_EQ(std::memcmp(&sum, &aloneSum, sizeof sum), 0) << "the positions summed in order";
 }
 
 TEST_F(UnitTest, AStillUnitStaysPutUntilSomethingAboutItChanges) {
