@@ -139,6 +139,18 @@ float Gait(const Unit& u) { return u.animationMaxSpeed * (u.IsAttackMode() ? 0.1
     FromRows(rows[0], rows[1], rows[2], rows[3], in.tx, in.ty, in.tz, unused);
 }
 
+/// Four units walked from their places and rotations given as rows; `in` and `gait` are kept for
+/// what follows the walk.
+[[gnu::always_inline]] inline Lanes WalkRows(const UnitMap::Entry* walkers, const glm::vec3* targets, const Float4* at,
+                                             const Float4* facing, float step, float turn, Quad& in, Float4& gait) {
+    Float4 unused;
+    FromRows(at[0], at[1], at[2], at[3], in.cx, in.cy, in.cz, unused);
+    FromRows(facing[0], facing[1], facing[2], facing[3], in.qx, in.qy, in.qz, in.qw);
+    LoadTargets(walkers, targets, in);
+    gait = Float4{Gait(*walkers[0].unit), Gait(*walkers[1].unit), Gait(*walkers[2].unit), Gait(*walkers[3].unit)};
+    return Walk(in, engine::Splat<Float4>(step), engine::Splat<Float4>(turn), gait);
+}
+
 } // namespace
 
 Float4 Unit::MoveFour(const UnitMap::Entry* walkers, std::size_t live, const glm::vec3* targets, float step, float turn,
@@ -151,12 +163,8 @@ Float4 Unit::MoveFour(const UnitMap::Entry* walkers, std::size_t live, const glm
     for (std::size_t k = 0; k < 4; ++k) rows = walkers[k].transform->GetLocalPlacementRows(at[k], facing[k]) && rows;
     if (!rows) return MoveEach(walkers, live, targets, step, turn, total, next);
     Quad in;
-    Float4 unused;
-    FromRows(at[0], at[1], at[2], at[3], in.cx, in.cy, in.cz, unused);
-    FromRows(facing[0], facing[1], facing[2], facing[3], in.qx, in.qy, in.qz, in.qw);
-    LoadTargets(walkers, targets, in);
-    const Float4 gait{Gait(*walkers[0].unit), Gait(*walkers[1].unit), Gait(*walkers[2].unit), Gait(*walkers[3].unit)};
-    const Lanes l = Walk(in, engine::Splat<Float4>(step), engine::Splat<Float4>(turn), gait);
+    Float4 gait;
+    const Lanes l = WalkRows(walkers, targets, at, facing, step, turn, in, gait);
     // A turn off the ground plane is built one by one.
     if (l.turns && engine::Any((l.len > 0.0f) & (l.dy != 0.0f)))
         return MoveEach(walkers, live, targets, step, turn, total, next);
@@ -208,12 +216,8 @@ Float4 Unit::MoveEach(const UnitMap::Entry* walkers, std::size_t live, const glm
         facing[k] = Float4{q.x, q.y, q.z, q.w};
     }
     Quad in;
-    Float4 unused;
-    FromRows(at[0], at[1], at[2], at[3], in.cx, in.cy, in.cz, unused);
-    FromRows(facing[0], facing[1], facing[2], facing[3], in.qx, in.qy, in.qz, in.qw);
-    LoadTargets(walkers, targets, in);
-    const Float4 gait{Gait(*walkers[0].unit), Gait(*walkers[1].unit), Gait(*walkers[2].unit), Gait(*walkers[3].unit)};
-    const Lanes l = Walk(in, engine::Splat<Float4>(step), engine::Splat<Float4>(turn), gait);
+    Float4 gait;
+    const Lanes l = WalkRows(walkers, targets, at, facing, step, turn, in, gait);
     for (std::size_t k = 0; k < live; ++k) {
         const UnitMap::Entry& w = walkers[k];
         Unit& u = *w.unit;
