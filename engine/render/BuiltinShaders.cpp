@@ -46,6 +46,8 @@ uniform vec3 uAmbientGround;
 uniform vec3 uFogColor;
 uniform float uFogAmount;
 
+// The fogged pixels' inputs come in the shapes' order (a pair, then two flat fours): software GL
+// builds a triangle set-up per layout of inputs, never cached, and the first frame needs both.
 #ifndef FACET_FOG
 out vec2 vFog;
 #endif
@@ -120,8 +122,9 @@ layout(location = 3) in vec4 aShape;
 uniform mat4 uTransform;
 uniform sampler2D uFont;
 
-// A quad has one colour and one shape, so they need no interpolating. Text comes in texels and
-// leaves in the font's texture coordinates.
+// A quad has one colour and one shape, so they need no interpolating (and the scene's fogged
+// pixels take inputs of the same layout). Text comes in texels and leaves in the font's texture
+// coordinates.
 out vec2 vLocal;
 flat out vec4 vColor;
 flat out vec4 vShape;
